@@ -1,0 +1,38 @@
+// Where the scene and the frame loop read keys and the mouse. The window supplies
+// it by default; tests, the capture tool and the benchmark script it instead.
+#pragma once
+
+namespace QORV
+{
+
+// Key states keep the values of the windowing library: a key reads KeyPress while down.
+enum : int
+{
+    KeyRelease = 0,
+    KeyPress = 1
+};
+
+enum class Key
+{
+    Escape,
+    F1,
+    Space,
+    Up,
+    Down,
+    Left,
+    Right,
+    PageUp,
+    PageDown,
+    Count
+};
+
+class InputSource
+{
+public:
+    virtual ~InputSource() = default;
+    virtual int GetKey(Key eKey) = 0;
+    virtual void GetMousePos(int& iX, int& iY) = 0;
+    virtual void SetMousePos(int iX, int iY) = 0;
+};
+
+} // namespace QORV

@@ -1,0 +1,162 @@
+#include "QORV_Platform.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+#include <iostream>
+#include <string>
+
+namespace QORV
+{
+
+namespace
+{
+
+GLFWwindow* s_pWindow = nullptr;
+std::string s_LastError;
+
+// The window's own input and timer, used while no test seam is installed.
+class WindowInput final : public InputSource
+{
+public:
+    int GetKey(Key eKey) override
+    {
+        static const int kGLFWKeys[] = {GLFW_KEY_ESCAPE, GLFW_KEY_F1,    GLFW_KEY_SPACE,
+                                        GLFW_KEY_UP,     GLFW_KEY_DOWN,  GLFW_KEY_LEFT,
+                                        GLFW_KEY_RIGHT,  GLFW_KEY_PAGE_UP, GLFW_KEY_PAGE_DOWN};
+        if (s_pWindow == nullptr || eKey >= Key::Count)
+            return KeyRelease;
+        return glfwGetKey(s_pWindow, kGLFWKeys[static_cast<int>(eKey)]) == GLFW_PRESS ? KeyPress : KeyRelease;
+    }
+
+    void GetMousePos(int& iX, int& iY) override
+    {
+        double dX = 0.0;
+        double dY = 0.0;
+        if (s_pWindow != nullptr)
+            glfwGetCursorPos(s_pWindow, &dX, &dY);
+        iX = static_cast<int>(std::floor(dX));
+        iY = static_cast<int>(std::floor(dY));
+    }
+
+    void SetMousePos(int iX, int iY) override
+    {
+        if (s_pWindow != nullptr)
+            glfwSetCursorPos(s_pWindow, iX, iY);
+    }
+};
+
+class WindowClock final : public Clock
+{
+public:
+    double GetTime() override { return glfwGetTime(); }
+};
+
+WindowInput s_WindowInput;
+WindowClock s_WindowClock;
+InputSource* s_pInput = &s_WindowInput;
+Clock* s_pClock = &s_WindowClock;
+
+void RememberError(int /*iCode*/, const char* pDescription)
+{
+    s_LastError = pDescription != nullptr ? pDescription : "";
+}
+
+} // namespace
+
+bool Platform::Init()
+{
+    glfwSetErrorCallback(RememberError);
+    if (glfwInit() == GLFW_FALSE)
+    {
+        std::cerr << "Halcyra needs a display: the window system could not start (" << s_LastError << ")"
+                  << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool Platform::OpenWindow(int iWidth, int iHeight, bool bFullscreen)
+{
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    // Without a window manager a focus change would iconify a full-screen window.
+    glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
+    GLFWmonitor* pMonitor = bFullscreen ? glfwGetPrimaryMonitor() : nullptr;
+    s_pWindow = glfwCreateWindow(iWidth, iHeight, "HALCYRA", pMonitor, nullptr);
+    if (s_pWindow == nullptr)
+    {
+        std::cerr << "Halcyra needs OpenGL 3.3: no window with such a context could be opened (" << s_LastError
+                  << ")" << std::endl;
+        return false;
+    }
+    glfwMakeContextCurrent(s_pWindow);
+    // A slow renderer polls keys seldom: sticky keys keep a short press until it is read.
+    glfwSetInputMode(s_pWindow, GLFW_STICKY_KEYS, GLFW_TRUE);
+    // Without a window manager nothing else gives the window focus, and mouse look needs it.
+    glfwFocusWindow(s_pWindow);
+    return true;
+}
+
+int Platform::GetContextVersionMajor()
+{
+    return glfwGetWindowAttrib(s_pWindow, GLFW_CONTEXT_VERSION_MAJOR);
+}
+
+int Platform::GetContextVersionMinor()
+{
+    return glfwGetWindowAttrib(s_pWindow, GLFW_CONTEXT_VERSION_MINOR);
+}
+
+void Platform::SetWindowTitle(const char* pTitle)
+{
+    glfwSetWindowTitle(s_pWindow, pTitle);
+}
+
+void Platform::DisableMouseCursor()
+{
+    glfwSetInputMode(s_pWindow, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+}
+
+void Platform::SwapBuffers()
+{
+    glfwSwapBuffers(s_pWindow);
+    glfwPollEvents();
+}
+
+void* Platform::GetProcAddress(const char* pName)
+{
+    return reinterpret_cast<void*>(glfwGetProcAddress(pName));
+}
+
+double Platform::GetTime()
+{
+    return s_pClock->GetTime();
+}
+
+int Platform::GetKey(Key eKey)
+{
+    return s_pInput->GetKey(eKey);
+}
+
+void Platform::GetMousePos(int& iX, int& iY)
+{
+    s_pInput->GetMousePos(iX, iY);
+}
+
+void Platform::SetMousePos(int iX, int iY)
+{
+    s_pInput->SetMousePos(iX, iY);
+}
+
+void Platform::SetInputSource(InputSource* pInput)
+{
+    s_pInput = pInput != nullptr ? pInput : &s_WindowInput;
+}
+
+void Platform::SetClock(Clock* pClock)
+{
+    s_pClock = pClock != nullptr ? pClock : &s_WindowClock;
+}
+
+} // namespace QORV

@@ -1,0 +1,45 @@
+// The platform layer: the one place that talks to the windowing library (GLFW 3).
+// It offers what the program needs of a window: a 3.3 context, the title, a hidden
+// and captured cursor, the timer, key and mouse polling, parking the mouse, buffer
+// swaps that also process events, and GL entry points by name.
+//
+// It is also the seam for tests: an InputSource and a Clock installed here replace
+// the window's keyboard, mouse and timer for everything that reads them.
+#pragma once
+
+#include "QORV_Clock.h"
+#include "QORV_InputSource.h"
+
+namespace QORV
+{
+
+class Platform
+{
+public:
+    // Starts the windowing library. On failure writes one line saying why
+    // (no display, usually) to standard error and returns false.
+    static bool Init();
+
+    // Opens the one window with a context of at least 3.3, full screen or windowed.
+    // On failure writes one line saying why and returns false.
+    static bool OpenWindow(int iWidth, int iHeight, bool bFullscreen);
+
+    static int GetContextVersionMajor();
+    static int GetContextVersionMinor();
+    static void SetWindowTitle(const char* pTitle);
+    static void DisableMouseCursor();
+    static void SwapBuffers();
+    static void* GetProcAddress(const char* pName);
+
+    // Routed through the installed seam, or to the window when none is installed.
+    static double GetTime();
+    static int GetKey(Key eKey);
+    static void GetMousePos(int& iX, int& iY);
+    static void SetMousePos(int iX, int iY);
+
+    // nullptr restores the window's own input or timer.
+    static void SetInputSource(InputSource* pInput);
+    static void SetClock(Clock* pClock);
+};
+
+} // namespace QORV

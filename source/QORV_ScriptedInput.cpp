@@ -1,0 +1,44 @@
+#include "QORV_ScriptedInput.h"
+
+namespace QORV
+{
+
+int ScriptedInput::GetKey(Key eKey)
+{
+    if (eKey >= Key::Count)
+        return KeyRelease;
+    return m_abKeyDown[static_cast<int>(eKey)] ? KeyPress : KeyRelease;
+}
+
+void ScriptedInput::GetMousePos(int& iX, int& iY)
+{
+    iX = m_iMouseX;
+    iY = m_iMouseY;
+}
+
+void ScriptedInput::SetMousePos(int iX, int iY)
+{
+    m_iMouseX = iX;
+    m_iMouseY = iY;
+    ++m_iParkCount;
+}
+
+void ScriptedInput::SetKeyDown(Key eKey, bool bDown)
+{
+    if (eKey < Key::Count)
+        m_abKeyDown[static_cast<int>(eKey)] = bDown;
+}
+
+void ScriptedInput::ReleaseAllKeys()
+{
+    for (bool& bDown : m_abKeyDown)
+        bDown = false;
+}
+
+void ScriptedInput::MoveMouseTo(int iX, int iY)
+{
+    m_iMouseX = iX;
+    m_iMouseY = iY;
+}
+
+} // namespace QORV

@@ -1,0 +1,30 @@
+// Keys and mouse set by a script instead of a person: used by tests, the capture
+// tool and the benchmark through the platform seam.
+#pragma once
+
+#include "QORV_InputSource.h"
+
+namespace QORV
+{
+
+class ScriptedInput final : public InputSource
+{
+public:
+    int GetKey(Key eKey) override;
+    void GetMousePos(int& iX, int& iY) override;
+    void SetMousePos(int iX, int iY) override;
+
+    void SetKeyDown(Key eKey, bool bDown);
+    void ReleaseAllKeys();
+    // Moves the mouse as a person would; the program parks it again itself.
+    void MoveMouseTo(int iX, int iY);
+    int GetParkCount() const { return m_iParkCount; }
+
+private:
+    bool m_abKeyDown[static_cast<int>(Key::Count)] = {};
+    int m_iMouseX = 0;
+    int m_iMouseY = 0;
+    int m_iParkCount = 0;
+};
+
+} // namespace QORV
