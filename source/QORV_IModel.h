@@ -1,0 +1,77 @@
+// A model file imported through Assimp and uploaded once into static GL buffers: one
+// vertex array per mesh, one buffer per attribute at fixed locations (0 position,
+// 1 texture coordinate, 2 normal, 3 tangent, 4 bitangent) and 32-bit indices. The
+// placement is kept as separate translation, rotation and scale matrices.
+#pragma once
+
+#include <GL/glew.h>
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace QORV
+{
+
+struct MeshInfo
+{
+    std::uint32_t nNumFaces;   // triangles; drawn with nNumFaces * 3 indices
+    GLuint glnVertexArrayID;   // holds all of the mesh's buffers and its index buffer
+};
+
+class IModel
+{
+public:
+    IModel();
+    virtual ~IModel();
+
+    IModel(const IModel&) = delete;
+    IModel& operator=(const IModel&) = delete;
+
+    // Appends the file's meshes, resets every environment-mapped flag, then InitTextures.
+    virtual void Load(const char* pFileName);
+    virtual void RenderMesh(unsigned int nMeshID);
+    virtual void Render();
+
+    // Angles in degrees; each rotation turns about the model's already rotated axes.
+    virtual void Rotate(float fAngleX, float fAngleY, float fAngleZ);
+    virtual void RotateX(float fAngle);
+    virtual void RotateY(float fAngle);
+    virtual void RotateZ(float fAngle);
+    virtual void Translate(glm::vec3 v3Offset);
+    virtual void SetPosition(glm::vec3 v3Position);
+    virtual void SetPosition(float fX, float fY, float fZ);
+    virtual void Scale(float fFactor);
+    virtual void Scale(glm::vec3 v3Factors);
+
+    virtual void SetColor(glm::vec3 v3Color);
+    virtual glm::vec3 GetColor() const;
+
+    virtual bool SetEnvironmentMapped(bool bFlag);
+    virtual bool SetEnvironmentMapped(unsigned int nMeshID, bool bFlag);
+    virtual void SetReflectionCenter(glm::vec3 v3Center);
+    virtual glm::vec3 GetReflectionCenter() const;
+
+    virtual glm::vec3 GetPosition() const;
+    // translation * rotation * scale: a vertex is scaled, then rotated, then moved.
+    virtual glm::mat4 GetModelMatrix() const;
+    virtual unsigned int GetNumMeshes() const;
+
+    // Runs at the end of every Load; subclasses give their meshes textures here.
+    virtual void InitTextures();
+
+    bool IsEnvironmentMapped(unsigned int nMeshID) const;
+
+protected:
+    std::vector<MeshInfo> m_vMeshes;
+    glm::mat4 m_m4RotationMatrix;
+    glm::mat4 m_m4TranslationMatrix;
+    glm::mat4 m_m4ScaleMatrix;
+    glm::vec3 m_v3Position;
+    std::unique_ptr<bool[]> m_pbEnvironmentMappedFlags;
+    glm::vec3 m_v3ReflectionCenter;
+    glm::vec3 m_v3Color;
+};
+
+} // namespace QORV

@@ -1,0 +1,32 @@
+// The star sky: a six-faced box model drawn around the camera, one colour texture
+// per face. The model file's meshes come in the order bottom, top, right, left,
+// back, front, so face i is drawn on mesh 5 - i.
+#pragma once
+
+#include "QORV_IModel.h"
+
+#include <GL/glew.h>
+
+namespace QORV
+{
+
+class Skybox : public IModel
+{
+public:
+    static constexpr unsigned int NumFaces = 6;
+
+    // Loads "resources/models/skybox.obj"; the face textures are set when it returns.
+    Skybox();
+    ~Skybox() override;
+
+    // Looks up the six face textures; runs at the end of every Load.
+    void InitTextures() override;
+
+    // Face 0 front, 1 back, 2 left, 3 right, 4 top, 5 bottom.
+    GLuint GetFaceTextureID(unsigned int nFace) const;
+
+protected:
+    GLuint m_glnFaceTextureIDs[NumFaces];
+};
+
+} // namespace QORV
