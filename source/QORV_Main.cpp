@@ -34,6 +34,10 @@ int main()
 
     Platform::DisableMouseCursor();
 
+
+    // Events that arrived while loading (an early Escape, say) are seen before the first frame.
+    Platform::PollEvents();
+
     // The first delta is the gap between two timer reads: nothing moves in frame one.
     const double dStart = Platform::GetTime();
     double dPrevious = Platform::GetTime();

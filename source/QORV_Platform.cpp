@@ -124,6 +124,11 @@ void Platform::SwapBuffers()
     glfwPollEvents();
 }
 
+void Platform::PollEvents()
+{
+    glfwPollEvents();
+}
+
 void* Platform::GetProcAddress(const char* pName)
 {
     return reinterpret_cast<void*>(glfwGetProcAddress(pName));

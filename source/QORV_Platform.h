@@ -29,6 +29,7 @@ public:
     static void SetWindowTitle(const char* pTitle);
     static void DisableMouseCursor();
     static void SwapBuffers();
+    static void PollEvents();
     static void* GetProcAddress(const char* pName);
 
     // Routed through the installed seam, or to the window when none is installed.

@@ -1,0 +1,16 @@
+// A loaded sound: either music streamed from its file while it plays, or a sample
+// decoded whole into memory. Nothing is ever freed: sounds live until the process ends.
+#include "QORV_Sound.h"
+
+namespace QORV
+{
+
+Sound::Sound(Mix_Music* pMusic, bool bLoop) : m_pMusic(pMusic), m_pChunk(nullptr), m_bLoop(bLoop)
+{
+}
+
+Sound::Sound(Mix_Chunk* pChunk, bool bLoop) : m_pMusic(nullptr), m_pChunk(pChunk), m_bLoop(bLoop)
+{
+}
+
+} // namespace QORV

@@ -1,0 +1,73 @@
+// The handle of one playing sound. Music goes through SDL_mixer's music calls and a
+// sample through its per-channel calls; both take a volume from 0 to MIX_MAX_VOLUME.
+#include "QORV_SoundChannel.h"
+
+#include <SDL_mixer.h>
+
+#include <cmath>
+
+namespace QORV
+{
+
+SoundChannel::SoundChannel(Target eTarget, int iMixingChannel, bool bPaused)
+    : m_eTarget(eTarget),
+      m_iMixingChannel(iMixingChannel),
+      m_iMixerVolume(MIX_MAX_VOLUME),
+      m_fVolume(1.0f),
+      m_bPaused(bPaused)
+{
+}
+
+SoundResult SoundChannel::SetVolume(float fVolume)
+{
+    if (std::isnan(fVolume))
+    {
+        return FMOD_ERR_INVALID_PARAM;
+    }
+    m_fVolume = fVolume < 0.0f ? 0.0f : (fVolume > 1.0f ? 1.0f : fVolume);
+    if (m_eTarget == NONE)
+    {
+        return FMOD_ERR_INVALID_PARAM;
+    }
+
+    const int iMixerVolume = static_cast<int>(std::lround(m_fVolume * MIX_MAX_VOLUME));
+    if (iMixerVolume != m_iMixerVolume)
+    {
+        m_iMixerVolume = iMixerVolume;
+        if (m_eTarget == MUSIC)
+        {
+            Mix_VolumeMusic(iMixerVolume);
+        }
+        else
+        {
+            Mix_Volume(m_iMixingChannel, iMixerVolume);
+        }
+    }
+    return FMOD_OK;
+}
+
+SoundResult SoundChannel::SetPaused(bool bPaused)
+{
+    const bool bChanged = bPaused != m_bPaused;
+    m_bPaused = bPaused;
+    if (m_eTarget == NONE)
+    {
+        return FMOD_ERR_INVALID_PARAM;
+    }
+    if (!bChanged)
+    {
+        return FMOD_OK;
+    }
+
+    if (m_eTarget == MUSIC)
+    {
+        bPaused ? Mix_PauseMusic() : Mix_ResumeMusic();
+    }
+    else
+    {
+        bPaused ? Mix_Pause(m_iMixingChannel) : Mix_Resume(m_iMixingChannel);
+    }
+    return FMOD_OK;
+}
+
+} // namespace QORV

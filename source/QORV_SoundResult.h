@@ -1,0 +1,20 @@
+// Result codes of the sound layer. Every operation that can fail returns one, and
+// the caller turns a result other than FMOD_OK into an invariant check.
+#pragma once
+
+namespace QORV
+{
+
+// The codes keep the names of the sound library this layer replaces, so the
+// checks that read them stay word for word as the scene has always written them.
+enum SoundResult
+{
+    FMOD_OK = 0,
+    FMOD_ERR_INITIALIZATION,
+    FMOD_ERR_OUTPUT_INIT,
+    FMOD_ERR_FILE_NOTFOUND,
+    FMOD_ERR_FILE_BAD,
+    FMOD_ERR_INVALID_PARAM
+};
+
+} // namespace QORV

@@ -1,0 +1,229 @@
+// The sound system over SDL_mixer. Music goes to the mixer's single streamed music
+// slot and other sounds to its sample channels. With no audio device the system
+// falls back to SDL's dummy driver, which consumes the mix in real time and plays
+// nothing, so the program runs the same with or without a sound card.
+#include "QORV_SoundSystem.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <iostream>
+#include <string>
+
+namespace
+{
+
+const int OutputFrequency = 44100;
+const int OutputChannels = 2;
+const int OutputBufferFrames = 1024;
+
+bool g_bSystemCreated = false;
+
+bool OpenOutput()
+{
+    return Mix_OpenAudio(OutputFrequency, MIX_DEFAULT_FORMAT, OutputChannels, OutputBufferFrames) == 0;
+}
+
+// Separates a file that is not there from one that is there but is not a sound.
+QORV::SoundResult OpenFile(const char* pPath, SDL_RWops** ppFile)
+{
+    *ppFile = pPath != nullptr ? SDL_RWFromFile(pPath, "rb") : nullptr;
+    return *ppFile != nullptr ? QORV::FMOD_OK : QORV::FMOD_ERR_FILE_NOTFOUND;
+}
+
+} // namespace
+
+namespace QORV
+{
+
+SoundSystem::SoundSystem() : m_bInitialised(false), m_bSilent(false), m_pMusicOwner(nullptr)
+{
+}
+
+SoundResult SoundSystem::Create(SoundSystem** ppSystem)
+{
+    if (ppSystem == nullptr)
+    {
+        return FMOD_ERR_INVALID_PARAM;
+    }
+    *ppSystem = nullptr;
+    if (g_bSystemCreated)
+    {
+        return FMOD_ERR_INITIALIZATION;
+    }
+
+    SoundSystem* pSystem = new SoundSystem();
+    // A driver that cannot even start (no sound server, say) is no device either.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 && !pSystem->StartSilentDriver())
+    {
+        delete pSystem;
+        return FMOD_ERR_INITIALIZATION;
+    }
+    g_bSystemCreated = true;
+    *ppSystem = pSystem;
+    return FMOD_OK;
+}
+
+SoundResult SoundSystem::Init(int iMaxChannels)
+{
+    if (m_bInitialised)
+    {
+        return FMOD_ERR_INITIALIZATION;
+    }
+    if (iMaxChannels < 1)
+    {
+        return FMOD_ERR_INVALID_PARAM;
+    }
+    bool bOpen = OpenOutput();
+    if (!bOpen && !m_bSilent)
+    {
+        bOpen = StartSilentDriver() && OpenOutput();
+    }
+    if (!bOpen)
+    {
+        return FMOD_ERR_OUTPUT_INIT;
+    }
+
+    Mix_AllocateChannels(iMaxChannels);
+    m_vMixingChannelOwners.assign(static_cast<size_t>(iMaxChannels), nullptr);
+    m_bInitialised = true;
+    return FMOD_OK;
+}
+
+bool SoundSystem::StartSilentDriver()
+{
+    const std::string sReason = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Override, or an SDL_AUDIODRIVER set in the environment would win over the hint.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    {
+        return false;
+    }
+    std::cerr << "No audio device: the sound plays silently (" << sReason << ")\n";
+    m_bSilent = true;
+    return true;
+}
+
+SoundResult SoundSystem::CreateStream(const char* pPath, bool bLoop, Sound** ppSound)
+{
+    if (ppSound == nullptr)
+    {
+        return FMOD_ERR_INVALID_PARAM;
+    }
+    *ppSound = nullptr;
+    if (!m_bInitialised)
+    {
+        return FMOD_ERR_INITIALIZATION;
+    }
+
+    SDL_RWops* pFile = nullptr;
+    const SoundResult eResult = OpenFile(pPath, &pFile);
+    if (eResult != FMOD_OK)
+    {
+        return eResult;
+    }
+    // The music keeps the file open and reads from it while it plays.
+    Mix_Music* pMusic = Mix_LoadMUS_RW(pFile, 1);
+    if (pMusic == nullptr)
+    {
+        return FMOD_ERR_FILE_BAD;
+    }
+    *ppSound = new Sound(pMusic, bLoop);
+    return FMOD_OK;
+}
+
+SoundResult SoundSystem::CreateSound(const char* pPath, bool bLoop, Sound** ppSound)
+{
+    if (ppSound == nullptr)
+    {
+        return FMOD_ERR_INVALID_PARAM;
+    }
+    *ppSound = nullptr;
+    if (!m_bInitialised)
+    {
+        return FMOD_ERR_INITIALIZATION;
+    }
+
+    SDL_RWops* pFile = nullptr;
+    const SoundResult eResult = OpenFile(pPath, &pFile);
+    if (eResult != FMOD_OK)
+    {
+        return eResult;
+    }
+    Mix_Chunk* pChunk = Mix_LoadWAV_RW(pFile, 1);
+    if (pChunk == nullptr)
+    {
+        return FMOD_ERR_FILE_BAD;
+    }
+    *ppSound = new Sound(pChunk, bLoop);
+    return FMOD_OK;
+}
+
+SoundResult SoundSystem::PlaySound(Sound* pSound, bool bPaused, SoundChannel** ppChannel)
+{
+    SoundChannel* pChannel = new SoundChannel(SoundChannel::NONE, -1, bPaused);
+    if (ppChannel != nullptr)
+    {
+        *ppChannel = pChannel;
+    }
+    if (!m_bInitialised)
+    {
+        return FMOD_ERR_INITIALIZATION;
+    }
+    if (pSound == nullptr)
+    {
+        return FMOD_ERR_INVALID_PARAM;
+    }
+
+    // A sound started paused is started at volume 0 and paused at once, so the mixer
+    // cannot play a first slice of it in between; then it gets its full volume.
+    if (pSound->IsStream())
+    {
+        Mix_VolumeMusic(0);
+        if (Mix_PlayMusic(pSound->GetMusic(), pSound->GetLoopCount()) != 0)
+        {
+            Mix_VolumeMusic(MIX_MAX_VOLUME);
+            return FMOD_ERR_FILE_BAD;
+        }
+        if (bPaused)
+        {
+            Mix_PauseMusic();
+        }
+        Mix_VolumeMusic(MIX_MAX_VOLUME);
+        pChannel->m_eTarget = SoundChannel::MUSIC;
+        GiveOutput(m_pMusicOwner, pChannel);
+        return FMOD_OK;
+    }
+
+    const int iMixingChannel = Mix_GroupAvailable(-1);
+    if (iMixingChannel < 0)
+    {
+        return FMOD_ERR_INVALID_PARAM; // every channel is busy
+    }
+    Mix_Volume(iMixingChannel, 0);
+    if (Mix_PlayChannel(iMixingChannel, pSound->GetChunk(), pSound->GetLoopCount()) < 0)
+    {
+        return FMOD_ERR_INVALID_PARAM;
+    }
+    if (bPaused)
+    {
+        Mix_Pause(iMixingChannel);
+    }
+    Mix_Volume(iMixingChannel, MIX_MAX_VOLUME);
+    pChannel->m_eTarget = SoundChannel::MIXING;
+    pChannel->m_iMixingChannel = iMixingChannel;
+    GiveOutput(m_vMixingChannelOwners[static_cast<size_t>(iMixingChannel)], pChannel);
+    return FMOD_OK;
+}
+
+void SoundSystem::GiveOutput(SoundChannel*& pOwner, SoundChannel* pChannel)
+{
+    if (pOwner != nullptr)
+    {
+        pOwner->Detach();
+    }
+    pOwner = pChannel;
+}
+
+} // namespace QORV

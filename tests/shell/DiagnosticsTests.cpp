@@ -1,0 +1,112 @@
+// Log line formats, the stream split of error lines, the GL error check and the
+// invariant check that ends the program.
+#include "QORV_Check.h"
+#include "QORV_GLError.h"
+#include "QORV_LogChannel.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+// This test binary supplies glGetError itself, so that the error queue is scripted:
+// a real driver keeps only one error flag at a time.
+namespace
+{
+std::deque<GLenum> s_PendingErrors;
+}
+
+extern "C" GLenum glGetError()
+{
+    if (s_PendingErrors.empty())
+        return GL_NO_ERROR;
+    const GLenum eError = s_PendingErrors.front();
+    s_PendingErrors.pop_front();
+    return eError;
+}
+
+namespace
+{
+
+using QORV::LogChannel;
+
+struct CapturedLine
+{
+    std::string stdoutText;
+    std::string stderrText;
+};
+
+template <typename Write>
+CapturedLine Capture(Write write)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    write();
+    std::cout.flush();
+    CapturedLine captured;
+    captured.stdoutText = testing::internal::GetCapturedStdout();
+    captured.stderrText = testing::internal::GetCapturedStderr();
+    return captured;
+}
+
+TEST(LogChannel, DebugLineGoesWholeToStandardOutput)
+{
+    LogChannel channel("TextureManager");
+    const CapturedLine line =
+        Capture([&] { channel.Write(LogChannel::DEBUG, "Loading texture: ", "resources/textures/earth.tga"); });
+    EXPECT_EQ(line.stdoutText, "DEBUG(TextureManager): Loading texture: resources/textures/earth.tga\n");
+    EXPECT_EQ(line.stderrText, "");
+    EXPECT_EQ(channel.iLevel, LogChannel::DEBUG);
+}
+
+TEST(LogChannel, ErrorLineSplitsHeaderAndMessage)
+{
+    LogChannel channel("IShader");
+    const CapturedLine line =
+        Capture([&] { channel.Write(LogChannel::ERROR, "Error at compiling: ", "shader/Parallax.frag"); });
+    EXPECT_EQ(line.stderrText, "ERROR(IShader): ");
+    EXPECT_EQ(line.stdoutText, "Error at compiling: shader/Parallax.frag\n");
+    EXPECT_EQ(channel.iLevel, LogChannel::ERROR);
+
+    // The level always holds the most recent line's.
+    Capture([&] { channel.Write(LogChannel::DEBUG, "Loading: ", "shader/Parallax.vert"); });
+    EXPECT_EQ(channel.iLevel, LogChannel::DEBUG);
+}
+
+TEST(LogChannel, EntryPointWritesWithItsOwnTagAndNumbersInDecimal)
+{
+    const CapturedLine line = Capture([] { LogChannel::WriteLine(LogChannel::DEBUG, "QORVMain", "Initializing GLFW"); });
+    EXPECT_EQ(line.stdoutText, "DEBUG(QORVMain): Initializing GLFW\n");
+    const CapturedLine number = Capture([] { LogChannel::WriteLine(LogChannel::DEBUG, "T", "n = ", 0x505u); });
+    EXPECT_EQ(number.stdoutText, "DEBUG(T): n = 1285\n");
+}
+
+TEST(CheckGLError, ReportsOneErrorPerCallInDecimal)
+{
+    s_PendingErrors = {GL_OUT_OF_MEMORY, GL_INVALID_ENUM};
+    const CapturedLine first = Capture([] { QORV::CheckGLError(); });
+    EXPECT_EQ(first.stderrText, "ERROR(OPENGL): ");
+    EXPECT_EQ(first.stdoutText, "An OpenGL error occurred: 1285\n");
+
+    const CapturedLine second = Capture([] { QORV::CheckGLError(); });
+    EXPECT_EQ(second.stdoutText, "An OpenGL error occurred: 1280\n");
+
+    const CapturedLine none = Capture([] { QORV::CheckGLError(); });
+    EXPECT_EQ(none.stdoutText, "");
+    EXPECT_EQ(none.stderrText, "");
+}
+
+TEST(CheckDeathTest, FalseConditionReportsTextFileAndLineAndFails)
+{
+    const int iOk = 0;
+    EXPECT_EXIT(QORV_CHECK(iOk), testing::ExitedWithCode(EXIT_FAILURE),
+                "Assertion failed: iOk, file tests/shell/DiagnosticsTests.cpp, line [0-9]+");
+}
+
+TEST(Check, TrueConditionHasNoEffect)
+{
+    const CapturedLine line = Capture([] { QORV_CHECK(1 + 1 == 2); });
+    EXPECT_EQ(line.stdoutText + line.stderrText, "");
+}
+
+} // namespace

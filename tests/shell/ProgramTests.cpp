@@ -1,0 +1,95 @@
+// The real executables under the test script's X server: start-up lines, the
+// window title, Escape, and a clear failure without a display.
+#include "ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
+namespace
+{
+
+using namespace QORV::Test;
+
+const double kTimeLimit = 120.0;
+
+// Waits until the program's window carries its final title and returns the window id.
+std::string WaitForTitledWindow(RunningProgram& program)
+{
+    for (int i = 0; i < 600 && program.IsRunning(); ++i)
+    {
+        const std::string wid =
+            Shell("xdotool search --all --pid " + std::to_string(program.Pid()) + " --name '^HALCYRA - OpenGL' 2>/dev/null | head -n 1");
+        if (!wid.empty())
+            return wid.substr(0, wid.find('\n'));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
+}
+
+void TapKey(const std::string& key)
+{
+    Shell("xdotool keydown " + key + "; sleep 0.3; xdotool keyup " + key);
+}
+
+class ProgramTest : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(ProgramTest, StartsTitlesItsWindowAndEndsOnEscape)
+{
+    RunningProgram program({BinaryPath(GetParam())}, HALCYRA_SOURCE_DIR);
+    const std::string wid = WaitForTitledWindow(program);
+    ASSERT_FALSE(wid.empty()) << "no window titled HALCYRA appeared";
+
+    // The title carries the version the driver granted, read back from the window.
+    const std::string title = Shell("xprop -id " + wid + " WM_NAME");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(title, match, std::regex("\"HALCYRA - OpenGL version ([0-9]+)\\.([0-9]+)\"")))
+        << title;
+    const int iVersion = std::stoi(match[1]) * 10 + std::stoi(match[2]);
+    EXPECT_GE(iVersion, 33) << title;
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    TapKey("Escape");
+    const ProgramResult result = program.Wait(kTimeLimit);
+    EXPECT_TRUE(result.bExited) << result.stderrText;
+    EXPECT_EQ(result.iExitStatus, 0) << result.stderrText;
+    const std::vector<std::string> lines = result.StdoutLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "DEBUG(QORVMain): Initializing GLFW");
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, ProgramTest, testing::Values("halcyra", "halcyra-800x600"));
+
+TEST(Program, EscapeHeldFromTheStartEndsBeforeTheFirstFrame)
+{
+    RunningProgram program({BinaryPath("halcyra-800x600")}, HALCYRA_SOURCE_DIR);
+    for (int i = 0; i < 600 && program.IsRunning(); ++i)
+    {
+        if (!Shell("xdotool search --all --pid " + std::to_string(program.Pid()) + " 2>/dev/null").empty())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Shell("xdotool keydown Escape");
+    const ProgramResult result = program.Wait(kTimeLimit);
+    Shell("xdotool keyup Escape");
+    EXPECT_TRUE(result.bExited);
+    EXPECT_EQ(result.iExitStatus, 0) << result.stderrText;
+    // The first frame compiles the shader programs; none was compiled.
+    EXPECT_EQ(result.stdoutText.find("DEBUG(IShader)"), std::string::npos) << result.stdoutText;
+}
+
+TEST(Program, WithoutADisplayFailsWithAClearMessage)
+{
+    const ProgramResult result = RunProgram({BinaryPath("halcyra")}, HALCYRA_SOURCE_DIR, kTimeLimit, {"DISPLAY"});
+    ASSERT_TRUE(result.bExited);
+    EXPECT_NE(result.iExitStatus, 0);
+    EXPECT_NE(result.stderrText.find("needs a display"), std::string::npos) << result.stderrText;
+    EXPECT_NE(result.stderrText.find("iOk != GL_FALSE"), std::string::npos) << result.stderrText;
+    EXPECT_EQ(result.StdoutLines().back(), "DEBUG(QORVMain): Initializing GLFW");
+}
+
+} // namespace
