@@ -1,0 +1,284 @@
+// Import with Assimp (tangent space, joined vertices, triangles, smooth normals) and
+// a one-time upload: each attribute in its own static buffer, the index buffer
+// recorded in the mesh's vertex array. No CPU copy of the geometry is kept.
+#include "QORV_IModel.h"
+
+#include "QORV_Check.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <iostream>
+
+namespace QORV
+{
+
+namespace
+{
+
+const unsigned int ImportFlags =
+    aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices | aiProcess_Triangulate | aiProcess_GenSmoothNormals;
+static_assert(ImportFlags == 0x4B, "the import flags are part of the model file contract");
+
+// A scene we can upload: complete, with at least one mesh, and every face index
+// inside its mesh. Assimp rejects out-of-range OBJ indices itself; this guards
+// against any importer that lets one through, since GL would read past the buffers.
+bool IsUsableScene(const aiScene* pScene)
+{
+    if ((pScene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0 || pScene->mNumMeshes == 0 || pScene->mMeshes == nullptr)
+        return false;
+    for (unsigned int nMesh = 0; nMesh < pScene->mNumMeshes; ++nMesh)
+    {
+        const aiMesh* pMesh = pScene->mMeshes[nMesh];
+        if (pMesh == nullptr)
+            return false;
+        for (unsigned int nFace = 0; nFace < pMesh->mNumFaces; ++nFace)
+        {
+            const aiFace& face = pMesh->mFaces[nFace];
+            for (unsigned int nIndex = 0; nIndex < face.mNumIndices && nIndex < 3; ++nIndex)
+                if (face.mIndices[nIndex] >= pMesh->mNumVertices)
+                    return false;
+        }
+    }
+    return true;
+}
+
+// One attribute buffer at a fixed location, tightly packed floats.
+void UploadAttribute(GLuint nLocation, GLint iComponents, const void* pData, std::size_t nBytes)
+{
+    GLuint glnBuffer = 0;
+    glGenBuffers(1, &glnBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, glnBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(nBytes), pData, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(nLocation);
+    glVertexAttribPointer(nLocation, iComponents, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
+
+MeshInfo UploadMesh(const aiMesh* pMesh)
+{
+    // Triangulation leaves point and line faces as they are; they have no third
+    // index and are skipped, so nNumFaces counts the triangles kept.
+    std::vector<std::uint32_t> vIndices;
+    vIndices.reserve(static_cast<std::size_t>(pMesh->mNumFaces) * 3);
+    for (unsigned int nFace = 0; nFace < pMesh->mNumFaces; ++nFace)
+    {
+        const aiFace& face = pMesh->mFaces[nFace];
+        if (face.mNumIndices < 3)
+            continue;
+        vIndices.insert(vIndices.end(), face.mIndices, face.mIndices + 3);
+    }
+
+    MeshInfo mesh;
+    mesh.nNumFaces = static_cast<std::uint32_t>(vIndices.size() / 3);
+    mesh.glnVertexArrayID = 0;
+    glGenVertexArrays(1, &mesh.glnVertexArrayID);
+    glBindVertexArray(mesh.glnVertexArrayID);
+
+    GLuint glnIndexBuffer = 0;
+    glGenBuffers(1, &glnIndexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, glnIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(vIndices.size() * sizeof(std::uint32_t)),
+                 vIndices.data(), GL_STATIC_DRAW);
+
+    const std::size_t nVertices = pMesh->mNumVertices;
+    if (pMesh->mVertices != nullptr && nVertices > 0)
+        UploadAttribute(0, 3, pMesh->mVertices, nVertices * sizeof(aiVector3D));
+    if (pMesh->mTextureCoords[0] != nullptr && nVertices > 0)
+    {
+        std::vector<float> vTexCoords;
+        vTexCoords.reserve(nVertices * 2);
+        for (std::size_t n = 0; n < nVertices; ++n)
+        {
+            vTexCoords.push_back(pMesh->mTextureCoords[0][n].x);
+            vTexCoords.push_back(pMesh->mTextureCoords[0][n].y);
+        }
+        UploadAttribute(1, 2, vTexCoords.data(), vTexCoords.size() * sizeof(float));
+    }
+    if (pMesh->mNormals != nullptr && nVertices > 0)
+        UploadAttribute(2, 3, pMesh->mNormals, nVertices * sizeof(aiVector3D));
+    if (pMesh->mTangents != nullptr && pMesh->mBitangents != nullptr && nVertices > 0)
+    {
+        UploadAttribute(3, 3, pMesh->mTangents, nVertices * sizeof(aiVector3D));
+        UploadAttribute(4, 3, pMesh->mBitangents, nVertices * sizeof(aiVector3D));
+    }
+
+    // The vertex array first: unbinding the element buffer while it is still bound
+    // would remove the index buffer from it.
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    return mesh;
+}
+
+} // namespace
+
+IModel::IModel()
+    : m_m4RotationMatrix(1.0f),
+      m_m4TranslationMatrix(1.0f),
+      m_m4ScaleMatrix(1.0f),
+      m_v3Position(0.0f),
+      m_v3ReflectionCenter(0.0f),
+      m_v3Color(1.0f)
+{
+}
+
+// The GL objects are left alone: models live until the process ends, and the
+// context may already be gone when a destructor runs.
+IModel::~IModel() = default;
+
+void IModel::Load(const char* pFileName)
+{
+    Assimp::Importer importer;
+    const aiScene* pScene = importer.ReadFile(pFileName, ImportFlags);
+    if (pScene == NULL)
+        std::cerr << "Cannot import model file " << pFileName << ": " << importer.GetErrorString() << std::endl;
+    else if (!IsUsableScene(pScene))
+    {
+        std::cerr << "Cannot import model file " << pFileName << ": no complete meshes with valid indices"
+                  << std::endl;
+        pScene = NULL;
+    }
+    QORV_CHECK(pScene != NULL);
+
+    for (unsigned int nMesh = 0; nMesh < pScene->mNumMeshes; ++nMesh)
+        m_vMeshes.push_back(UploadMesh(pScene->mMeshes[nMesh]));
+
+    // Flags of old and new meshes alike start over.
+    m_pbEnvironmentMappedFlags.reset(new bool[m_vMeshes.size()]());
+    InitTextures();
+}
+
+void IModel::RenderMesh(unsigned int nMeshID)
+{
+    QORV_CHECK(nMeshID < m_vMeshes.size());
+    const MeshInfo& mesh = m_vMeshes[nMeshID];
+    glBindVertexArray(mesh.glnVertexArrayID);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.nNumFaces * 3), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}
+
+void IModel::Render()
+{
+    for (const MeshInfo& mesh : m_vMeshes)
+    {
+        glBindVertexArray(mesh.glnVertexArrayID);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.nNumFaces * 3), GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+}
+
+void IModel::Rotate(float fAngleX, float fAngleY, float fAngleZ)
+{
+    RotateX(fAngleX);
+    RotateY(fAngleY);
+    RotateZ(fAngleZ);
+}
+
+void IModel::RotateX(float fAngle)
+{
+    m_m4RotationMatrix = glm::rotate(m_m4RotationMatrix, glm::radians(fAngle), glm::vec3(1.0f, 0.0f, 0.0f));
+}
+
+void IModel::RotateY(float fAngle)
+{
+    m_m4RotationMatrix = glm::rotate(m_m4RotationMatrix, glm::radians(fAngle), glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+void IModel::RotateZ(float fAngle)
+{
+    m_m4RotationMatrix = glm::rotate(m_m4RotationMatrix, glm::radians(fAngle), glm::vec3(0.0f, 0.0f, 1.0f));
+}
+
+void IModel::Translate(glm::vec3 v3Offset)
+{
+    m_v3Position += v3Offset;
+    m_m4TranslationMatrix = glm::translate(m_m4TranslationMatrix, v3Offset);
+}
+
+void IModel::SetPosition(glm::vec3 v3Position)
+{
+    // Relative in effect, so the matrix and m_v3Position always agree.
+    Translate(v3Position - m_v3Position);
+}
+
+void IModel::SetPosition(float fX, float fY, float fZ)
+{
+    SetPosition(glm::vec3(fX, fY, fZ));
+}
+
+void IModel::Scale(float fFactor)
+{
+    Scale(glm::vec3(fFactor, fFactor, fFactor));
+}
+
+void IModel::Scale(glm::vec3 v3Factors)
+{
+    m_m4ScaleMatrix = glm::scale(m_m4ScaleMatrix, v3Factors);
+}
+
+void IModel::SetColor(glm::vec3 v3Color)
+{
+    m_v3Color = v3Color;
+}
+
+glm::vec3 IModel::GetColor() const
+{
+    return m_v3Color;
+}
+
+bool IModel::SetEnvironmentMapped(bool bFlag)
+{
+    QORV_CHECK(m_pbEnvironmentMappedFlags != NULL);
+    for (std::size_t nMeshID = 0; nMeshID < m_vMeshes.size(); ++nMeshID)
+        m_pbEnvironmentMappedFlags[nMeshID] = bFlag;
+    return true;
+}
+
+bool IModel::SetEnvironmentMapped(unsigned int nMeshID, bool bFlag)
+{
+    if (nMeshID >= m_vMeshes.size())
+        return false;
+    QORV_CHECK(m_pbEnvironmentMappedFlags != NULL);
+    m_pbEnvironmentMappedFlags[nMeshID] = bFlag;
+    return true;
+}
+
+void IModel::SetReflectionCenter(glm::vec3 v3Center)
+{
+    m_v3ReflectionCenter = v3Center;
+}
+
+glm::vec3 IModel::GetReflectionCenter() const
+{
+    return m_v3ReflectionCenter;
+}
+
+glm::vec3 IModel::GetPosition() const
+{
+    return m_v3Position;
+}
+
+glm::mat4 IModel::GetModelMatrix() const
+{
+    return m_m4TranslationMatrix * m_m4RotationMatrix * m_m4ScaleMatrix;
+}
+
+unsigned int IModel::GetNumMeshes() const
+{
+    return static_cast<unsigned int>(m_vMeshes.size());
+}
+
+void IModel::InitTextures()
+{
+}
+
+bool IModel::IsEnvironmentMapped(unsigned int nMeshID) const
+{
+    QORV_CHECK(nMeshID < m_vMeshes.size());
+    return m_pbEnvironmentMappedFlags[nMeshID];
+}
+
+} // namespace QORV

@@ -1,0 +1,42 @@
+// A TGA file decoded into a pixel buffer that GL can take as it is: 8 bits per
+// channel, 1, 3 or 4 channels, the picture's bottom row first, and every side a power
+// of two (enlarged by interpolation where it is not one). The file is checked
+// against its own header before anything is decoded, so a damaged or hostile file
+// can never make us allocate more than its contents really describe.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace QORV
+{
+
+class TGAImage
+{
+public:
+    // Larger sides are refused as damaged; no texture of the program comes near it.
+    static constexpr int MaxSide = 8192;
+
+    // Decodes a whole TGA file held in memory; false, with the image left empty, for
+    // anything that is not a complete TGA image of at most MaxSide x MaxSide.
+    bool Decode(const std::uint8_t* pData, std::size_t nSize);
+    // Reads and decodes a file; false for a missing or unreadable one.
+    bool LoadFile(const char* pFileName);
+
+    int GetWidth() const { return m_iWidth; }
+    int GetHeight() const { return m_iHeight; }
+    int GetChannels() const { return m_iChannels; }
+    // Rows bottom first, tightly packed (no row padding).
+    const std::vector<std::uint8_t>& GetPixels() const { return m_vPixels; }
+
+private:
+    void Clear();
+
+    int m_iWidth = 0;
+    int m_iHeight = 0;
+    int m_iChannels = 0;
+    std::vector<std::uint8_t> m_vPixels;
+};
+
+} // namespace QORV

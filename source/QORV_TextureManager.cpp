@@ -1,0 +1,171 @@
+// The texture table is filled once, at start-up, from a fixed list of files, and
+// never changes afterwards. Every missing or damaged file stops the program with
+// "bOk == true"; the last "Loading texture: " line then names the file.
+#include "QORV_TextureManager.h"
+
+#include "QORV_Check.h"
+#include "QORV_GLError.h"
+#include "QORV_TextureUpload.h"
+
+namespace QORV
+{
+
+namespace
+{
+
+struct NamedTexture
+{
+    const char* pName;
+    TextureKind kind;
+    const char* pFileName;
+};
+
+// Load order, which is also the order of the log lines.
+const NamedTexture s_aNamedTextures[] = {
+    {"skybox_front", Color, "resources/textures/space_skybox/front.tga"},
+    {"skybox_back", Color, "resources/textures/space_skybox/back.tga"},
+    {"skybox_left", Color, "resources/textures/space_skybox/left.tga"},
+    {"skybox_right", Color, "resources/textures/space_skybox/right.tga"},
+    {"skybox_top", Color, "resources/textures/space_skybox/top.tga"},
+    {"skybox_bottom", Color, "resources/textures/space_skybox/bottom.tga"},
+    {"earth", Color, "resources/textures/earth.tga"},
+    {"moon", Color, "resources/textures/moon.tga"},
+    {"sun", Color, "resources/textures/Sun.tga"},
+    {"lensflare1", Color, "resources/textures/lensflare1.tga"},
+    {"lensflare2", Color, "resources/textures/lensflare2.tga"},
+    {"lensflare3", Color, "resources/textures/lensflare3.tga"},
+    {"astronaut", Color, "resources/textures/astronaut.tga"},
+    {"astronaut", Bump, "resources/textures/cloth07b.tga"},
+    {"astronaut", Specular, "resources/textures/cloth07s.tga"},
+    {"astronaut", Normal, "resources/textures/cloth07n.tga"},
+    {"container16", Color, "resources/textures/capsule/container16.tga"},
+    {"container16", Bump, "resources/textures/capsule/container16b.tga"},
+    {"container16", Specular, "resources/textures/capsule/container16s.tga"},
+    {"container16", Normal, "resources/textures/capsule/container16n.tga"},
+    {"container14", Color, "resources/textures/capsule/container14.tga"},
+    {"container14", Bump, "resources/textures/capsule/container14b.tga"},
+    {"container14", Specular, "resources/textures/capsule/container14s.tga"},
+    {"container14", Normal, "resources/textures/capsule/container14n.tga"},
+    {"hull15", Color, "resources/textures/capsule/hull15.tga"},
+    {"hull15", Bump, "resources/textures/capsule/hull15b.tga"},
+    {"hull15", Specular, "resources/textures/capsule/hull15s.tga"},
+    {"hull15", Normal, "resources/textures/capsule/hull15n.tga"},
+};
+
+// Loads the file into the bound texture and, on success, sets the only two
+// parameters the program relies on. No mipmaps are ever built.
+bool LoadIntoBoundTexture(const char* pFileName)
+{
+    if (!LoadTGAIntoBoundTexture(pFileName))
+        return false;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return true;
+}
+
+} // namespace
+
+TextureManager* TextureManager::GetInstance()
+{
+    static TextureManager* s_pInstance = nullptr;
+    if (s_pInstance == nullptr)
+        s_pInstance = new TextureManager();
+    return s_pInstance;
+}
+
+TextureManager::TextureManager()
+    : m_glnDefaultColorTextureID(0),
+      m_glnDefaultNormalTextureID(0),
+      m_glnDefaultSpecularTextureID(0),
+      m_glnDefaultBumpTextureID(0),
+      m_pColorTextureMap(new TextureMap()),
+      m_pNormalTextureMap(new TextureMap()),
+      m_pSpecularTextureMap(new TextureMap()),
+      m_pBumpTextureMap(new TextureMap()),
+      m_pLogChannel(new LogChannel("TextureManager"))
+{
+    // The defaults are loaded silently, in the order colour, normal, bump, specular.
+    bool bOk = LoadDefaultTexture(m_glnDefaultColorTextureID, "resources/textures/defaultcolor.tga");
+    QORV_CHECK(bOk == true);
+    bOk = LoadDefaultTexture(m_glnDefaultNormalTextureID, "resources/textures/defaultnormal.tga");
+    QORV_CHECK(bOk == true);
+    bOk = LoadDefaultTexture(m_glnDefaultBumpTextureID, "resources/textures/defaultbump.tga");
+    QORV_CHECK(bOk == true);
+    bOk = LoadDefaultTexture(m_glnDefaultSpecularTextureID, "resources/textures/defaultspecular.tga");
+    QORV_CHECK(bOk == true);
+
+    for (const NamedTexture& texture : s_aNamedTextures)
+    {
+        bOk = LoadTexture(texture.pName, texture.pFileName, texture.kind);
+        QORV_CHECK(bOk == true);
+    }
+}
+
+bool TextureManager::LoadDefaultTexture(GLuint& glnTextureID, const char* pFileName)
+{
+    glGenTextures(1, &glnTextureID);
+    glBindTexture(GL_TEXTURE_2D, glnTextureID);
+    const bool bOk = LoadIntoBoundTexture(pFileName);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    CheckGLError();
+    return bOk;
+}
+
+TextureManager::TextureMap* TextureManager::TextureMapOf(TextureKind kind)
+{
+    TextureMap* pTextureMap = nullptr;
+    switch (kind)
+    {
+    case Color: pTextureMap = m_pColorTextureMap.get(); break;
+    case Normal: pTextureMap = m_pNormalTextureMap.get(); break;
+    case Specular: pTextureMap = m_pSpecularTextureMap.get(); break;
+    case Bump: pTextureMap = m_pBumpTextureMap.get(); break;
+    }
+    return pTextureMap;
+}
+
+GLuint TextureManager::GetTextureID(const char* pName, TextureKind kind)
+{
+    TextureMap* pTextureMap = TextureMapOf(kind);
+    QORV_CHECK(pTextureMap != NULL);
+    const TextureMap::const_iterator found = pTextureMap->find(pName);
+    if (found != pTextureMap->end())
+        return found->second;
+    return GetDefaultTextureID(kind);
+}
+
+GLuint TextureManager::GetDefaultTextureID(TextureKind kind)
+{
+    switch (kind)
+    {
+    case Color: return m_glnDefaultColorTextureID;
+    case Normal: return m_glnDefaultNormalTextureID;
+    case Specular: return m_glnDefaultSpecularTextureID;
+    case Bump: return m_glnDefaultBumpTextureID;
+    }
+    // No texture at all for a kind outside the four: binding 0 draws nothing harmful.
+    return 0;
+}
+
+bool TextureManager::LoadTexture(const char* pName, const char* pFileName, TextureKind kind)
+{
+    // Written before anything can fail, so that the last line names a failing file.
+    m_pLogChannel->Write(LogChannel::DEBUG, "Loading texture: ", pFileName);
+
+    TextureMap* pTextureMap = TextureMapOf(kind);
+    QORV_CHECK(pTextureMap != NULL);
+    if (pTextureMap->count(pName) != 0)
+        return false;
+
+    GLuint glnTextureID = 0;
+    glGenTextures(1, &glnTextureID);
+    glBindTexture(GL_TEXTURE_2D, glnTextureID);
+    const bool bOk = LoadIntoBoundTexture(pFileName);
+    if (bOk)
+        (*pTextureMap)[pName] = glnTextureID;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    CheckGLError();
+    return bOk;
+}
+
+} // namespace QORV

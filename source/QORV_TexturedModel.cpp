@@ -1,0 +1,80 @@
+// Per-mesh texture tables, one per kind, rebuilt with the kind's default texture
+// after every Load; the owner assigns the real textures afterwards.
+#include "QORV_TexturedModel.h"
+
+#include "QORV_TextureManager.h"
+
+namespace QORV
+{
+
+TexturedModel::TexturedModel() = default;
+
+TexturedModel::~TexturedModel() = default;
+
+void TexturedModel::InitTextures()
+{
+    const std::size_t nNumMeshes = m_vMeshes.size();
+    m_pglnColorTextureIDs.reset(new GLuint[nNumMeshes]);
+    m_pglnSpecularTextureIDs.reset(new GLuint[nNumMeshes]);
+    m_pglnNormalTextureIDs.reset(new GLuint[nNumMeshes]);
+    m_pglnBumpTextureIDs.reset(new GLuint[nNumMeshes]);
+
+    TextureManager* pTextureManager = TextureManager::GetInstance();
+    for (std::size_t nMeshID = 0; nMeshID < nNumMeshes; ++nMeshID)
+    {
+        m_pglnColorTextureIDs[nMeshID] = pTextureManager->GetDefaultTextureID(Color);
+        m_pglnSpecularTextureIDs[nMeshID] = pTextureManager->GetDefaultTextureID(Specular);
+        m_pglnNormalTextureIDs[nMeshID] = pTextureManager->GetDefaultTextureID(Normal);
+        m_pglnBumpTextureIDs[nMeshID] = pTextureManager->GetDefaultTextureID(Bump);
+    }
+}
+
+void TexturedModel::SetMeshTextures(unsigned int nMeshID, const char* pName)
+{
+    if (nMeshID >= m_vMeshes.size())
+        return;
+    TextureManager* pTextureManager = TextureManager::GetInstance();
+    QORV_CHECK(m_pglnColorTextureIDs != NULL);
+    m_pglnColorTextureIDs[nMeshID] = pTextureManager->GetTextureID(pName, Color);
+    QORV_CHECK(m_pglnNormalTextureIDs != NULL);
+    m_pglnNormalTextureIDs[nMeshID] = pTextureManager->GetTextureID(pName, Normal);
+    QORV_CHECK(m_pglnBumpTextureIDs != NULL);
+    m_pglnBumpTextureIDs[nMeshID] = pTextureManager->GetTextureID(pName, Bump);
+    QORV_CHECK(m_pglnSpecularTextureIDs != NULL);
+    m_pglnSpecularTextureIDs[nMeshID] = pTextureManager->GetTextureID(pName, Specular);
+}
+
+bool TexturedModel::SetTextures(const char* pName)
+{
+    QORV_CHECK(m_pglnColorTextureIDs != NULL);
+    QORV_CHECK(m_pglnNormalTextureIDs != NULL);
+    QORV_CHECK(m_pglnBumpTextureIDs != NULL);
+    QORV_CHECK(m_pglnSpecularTextureIDs != NULL);
+    TextureManager* pTextureManager = TextureManager::GetInstance();
+    for (std::size_t nMeshID = 0; nMeshID < m_vMeshes.size(); ++nMeshID)
+    {
+        m_pglnColorTextureIDs[nMeshID] = pTextureManager->GetTextureID(pName, Color);
+        m_pglnNormalTextureIDs[nMeshID] = pTextureManager->GetTextureID(pName, Normal);
+        m_pglnBumpTextureIDs[nMeshID] = pTextureManager->GetTextureID(pName, Bump);
+        m_pglnSpecularTextureIDs[nMeshID] = pTextureManager->GetTextureID(pName, Specular);
+    }
+    return true;
+}
+
+bool TexturedModel::SetAllTextureIDs(GLuint glnTextureID)
+{
+    QORV_CHECK(m_pglnColorTextureIDs != NULL);
+    QORV_CHECK(m_pglnNormalTextureIDs != NULL);
+    QORV_CHECK(m_pglnBumpTextureIDs != NULL);
+    QORV_CHECK(m_pglnSpecularTextureIDs != NULL);
+    for (std::size_t nMeshID = 0; nMeshID < m_vMeshes.size(); ++nMeshID)
+    {
+        m_pglnColorTextureIDs[nMeshID] = glnTextureID;
+        m_pglnNormalTextureIDs[nMeshID] = glnTextureID;
+        m_pglnBumpTextureIDs[nMeshID] = glnTextureID;
+        m_pglnSpecularTextureIDs[nMeshID] = glnTextureID;
+    }
+    return true;
+}
+
+} // namespace QORV
