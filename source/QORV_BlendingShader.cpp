@@ -1,0 +1,47 @@
+#include "QORV_BlendingShader.h"
+
+#include "QORV_Check.h"
+#include "QORV_TexturedModel.h"
+
+#include <cstddef>
+
+namespace QORV
+{
+
+BlendingShader* BlendingShader::GetInstance()
+{
+    static BlendingShader* s_pInstance = new BlendingShader();
+    return s_pInstance;
+}
+
+BlendingShader::BlendingShader()
+{
+    bool bOk = LoadProgram("shader/Blending.vert", "shader/Blending.frag");
+    QORV_CHECK(bOk == true);
+
+    m_iColorTexture1Location = glGetUniformLocation(m_glnProgramID, "tColorTexture1");
+    m_iColorTexture2Location = glGetUniformLocation(m_glnProgramID, "tColorTexture2");
+}
+
+void BlendingShader::Render(TexturedModel* pTexturedModel)
+{
+    QORV_CHECK(pTexturedModel != NULL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glUseProgram(m_glnProgramID);
+
+    for (unsigned int nMeshID = 0; nMeshID < pTexturedModel->GetNumMeshes(); ++nMeshID)
+    {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, pTexturedModel->GetMeshTextureID(nMeshID, Color));
+        glUniform1i(m_iColorTexture1Location, 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, pTexturedModel->GetMeshTextureID(nMeshID, Normal));
+        glUniform1i(m_iColorTexture2Location, 1);
+        pTexturedModel->RenderMesh(nMeshID);
+    }
+
+    glUseProgram(0);
+}
+
+} // namespace QORV

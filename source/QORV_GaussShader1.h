@@ -1,0 +1,28 @@
+// Separable Gaussian blur, horizontal half: blurring along one axis per pass costs 2n
+// texture reads per pixel instead of n squared. The step is one texel of the
+// quarter-size target's width, a build constant of the display settings.
+#pragma once
+
+#include "QORV_IShader.h"
+
+namespace QORV
+{
+
+class TexturedModel;
+
+class GaussShader1 : public IShader
+{
+public:
+    static GaussShader1* GetInstance();
+
+    // Draws the screen quad with its colour texture; leaves back-face culling on.
+    void Render(TexturedModel* pTexturedModel);
+
+private:
+    GaussShader1();
+
+    GLint m_iColorTextureLocation;
+    GLint m_iPixelOffsetLocation;
+};
+
+} // namespace QORV

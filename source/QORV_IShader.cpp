@@ -1,0 +1,91 @@
+#include "QORV_IShader.h"
+
+#include "QORV_GLError.h"
+#include "QORV_LogChannel.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace QORV
+{
+
+IShader::IShader()
+    : m_pLogChannel(new LogChannel("IShader")), m_glnVertexShaderID(0), m_glnFragmentShaderID(0), m_glnProgramID(0)
+{
+}
+
+bool IShader::LoadProgram(const char* pVertexShaderPath, const char* pFragmentShaderPath)
+{
+    // A failed vertex stage stops here: no fragment shader and no program are made.
+    if (!CompileShader(GL_VERTEX_SHADER, pVertexShaderPath, m_glnVertexShaderID))
+        return false;
+    if (!CompileShader(GL_FRAGMENT_SHADER, pFragmentShaderPath, m_glnFragmentShaderID))
+        return false;
+
+    m_glnProgramID = glCreateProgram();
+    glAttachShader(m_glnProgramID, m_glnVertexShaderID);
+    glAttachShader(m_glnProgramID, m_glnFragmentShaderID);
+    glLinkProgram(m_glnProgramID);
+    return true;
+}
+
+bool IShader::CompileShader(GLenum eShaderType, const char* pPath, GLuint& glnShaderID)
+{
+    m_pLogChannel->Write(LogChannel::DEBUG, "Loading: ", pPath);
+    const std::string source = ReadFile(pPath);
+    const char* pSource = source.c_str();
+
+    glnShaderID = glCreateShader(eShaderType);
+    glShaderSource(glnShaderID, 1, &pSource, nullptr);
+    glCompileShader(glnShaderID);
+    GLint iStatus = GL_FALSE;
+    glGetShaderiv(glnShaderID, GL_COMPILE_STATUS, &iStatus);
+    if (iStatus == GL_FALSE)
+    {
+        m_pLogChannel->Write(LogChannel::ERROR, "Error at compiling: ", pPath);
+        PrintInfoLog(glnShaderID);
+        return false;
+    }
+    // Also catches an error left pending by whatever ran before this shader.
+    CheckGLError();
+    return true;
+}
+
+std::string IShader::ReadFile(const char* pPath)
+{
+    std::ifstream file(pPath);
+    if (!file.is_open())
+    {
+        // The compiler's complaint about an empty source does not name the file;
+        // this line does, on standard error only, so standard output is unchanged.
+        std::cerr << "Cannot read shader file: " << pPath << "\n";
+        return std::string();
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void IShader::PrintInfoLog(GLuint glnObjectID)
+{
+    const bool bIsShader = glIsShader(glnObjectID) == GL_TRUE;
+    GLint iLength = 0;
+    if (bIsShader)
+        glGetShaderiv(glnObjectID, GL_INFO_LOG_LENGTH, &iLength);
+    else
+        glGetProgramiv(glnObjectID, GL_INFO_LOG_LENGTH, &iLength);
+    if (iLength <= 0)
+        return;
+
+    // The length counts the terminating zero.
+    std::unique_ptr<char[]> pLog(new char[iLength]);
+    if (bIsShader)
+        glGetShaderInfoLog(glnObjectID, iLength, nullptr, pLog.get());
+    else
+        glGetProgramInfoLog(glnObjectID, iLength, nullptr, pLog.get());
+    m_pLogChannel->Write(LogChannel::ERROR, pLog.get());
+}
+
+} // namespace QORV

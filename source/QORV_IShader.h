@@ -1,0 +1,47 @@
+// Base of the shader classes: one vertex and one fragment GLSL file, read at run
+// time, become one linked program. Compile failures are reported with the driver's
+// info log; the link is trusted, so a mismatched pair shows up only on screen.
+#pragma once
+
+#include <GL/glew.h>
+
+#include <string>
+
+namespace QORV
+{
+
+struct LogChannel;
+
+class IShader
+{
+public:
+    IShader(const IShader&) = delete;
+    IShader& operator=(const IShader&) = delete;
+
+    // Read-only, for tests that read a program's uniforms back.
+    GLuint GetProgramID() const { return m_glnProgramID; }
+
+protected:
+    IShader();
+    ~IShader() = default;
+
+    // True when both files compiled and the program was linked.
+    bool LoadProgram(const char* pVertexShaderPath, const char* pFragmentShaderPath);
+
+    // The whole text of the file, or an empty string when it does not open.
+    static std::string ReadFile(const char* pPath);
+
+    // Writes the object's info log as one ERROR line; an empty log writes nothing.
+    void PrintInfoLog(GLuint glnObjectID);
+
+    LogChannel* m_pLogChannel;
+    GLuint m_glnVertexShaderID;
+    GLuint m_glnFragmentShaderID;
+    GLuint m_glnProgramID;
+
+private:
+    // Announces, reads, creates and compiles one stage; reports a failure.
+    bool CompileShader(GLenum eShaderType, const char* pPath, GLuint& glnShaderID);
+};
+
+} // namespace QORV

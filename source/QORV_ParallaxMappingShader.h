@@ -1,0 +1,42 @@
+// Parallax mapping with shadows: each mesh's bump map shifts its texture lookups
+// along the view ray, and the shadow map decides which fragments the light reaches.
+// Environment-mapped meshes are skipped here; the environment mapping shader draws them.
+#pragma once
+
+#include "QORV_IShader.h"
+
+#include <glm/glm.hpp>
+
+namespace QORV
+{
+
+class TexturedModel;
+
+class ParallaxMappingShader : public IShader
+{
+public:
+    static ParallaxMappingShader* GetInstance();
+
+    // Positions are in world space; the shadow matrix takes a world point into the shadow map.
+    void Render(TexturedModel* pTexturedModel, GLuint glnShadowMapTextureID, glm::vec3 v3LightPosition,
+                glm::vec3 v3CameraPosition, glm::mat4 m4ShadowMatrix, glm::mat4 m4ViewProjectionMatrix,
+                glm::mat4 m4ViewMatrix);
+
+private:
+    ParallaxMappingShader();
+
+    GLint m_iModelViewProjectionMatrixLocation;
+    GLint m_iModelViewMatrixLocation;
+    GLint m_iShadowMatrixLocation;
+    GLint m_iViewMatrixLocation;
+    GLint m_iNormalMatrixLocation;
+    GLint m_iLightPositionLocation;
+    GLint m_iCameraPositionLocation;
+    GLint m_iShadowMapLocation;
+    GLint m_iColorTextureLocation;
+    GLint m_iSpecularTextureLocation;
+    GLint m_iNormalMapLocation;
+    GLint m_iBumpMapLocation;
+};
+
+} // namespace QORV
