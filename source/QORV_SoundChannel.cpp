@@ -2,6 +2,7 @@
 // sample through its per-channel calls; both take a volume from 0 to MIX_MAX_VOLUME.
 #include "QORV_SoundChannel.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <cmath>
@@ -54,20 +55,27 @@ SoundResult SoundChannel::SetPaused(bool bPaused)
     {
         return FMOD_ERR_INVALID_PARAM;
     }
-    if (!bChanged)
+    if (bChanged)
     {
-        return FMOD_OK;
+        ApplyPause(bPaused);
     }
+    return FMOD_OK;
+}
 
+void SoundChannel::ApplyPause(bool bPaused) const
+{
     if (m_eTarget == MUSIC)
     {
         bPaused ? Mix_PauseMusic() : Mix_ResumeMusic();
+        return;
     }
-    else
+    // SDL_mixer records a pause as the time it began, and a time of 0 reads as "not
+    // paused": in the first millisecond after SDL starts, a pause would be lost.
+    while (bPaused && SDL_GetTicks() == 0)
     {
-        bPaused ? Mix_Pause(m_iMixingChannel) : Mix_Resume(m_iMixingChannel);
+        SDL_Delay(1);
     }
-    return FMOD_OK;
+    bPaused ? Mix_Pause(m_iMixingChannel) : Mix_Resume(m_iMixingChannel);
 }
 
 } // namespace QORV

@@ -33,6 +33,8 @@ private:
     // this handle can no longer change that other sound.
     void Detach() { m_eTarget = NONE; }
 
+    void ApplyPause(bool bPaused) const;
+
     Target m_eTarget;
     int m_iMixingChannel;
     int m_iMixerVolume;

@@ -186,12 +186,12 @@ SoundResult SoundSystem::PlaySound(Sound* pSound, bool bPaused, SoundChannel** p
             Mix_VolumeMusic(MIX_MAX_VOLUME);
             return FMOD_ERR_FILE_BAD;
         }
+        pChannel->m_eTarget = SoundChannel::MUSIC;
         if (bPaused)
         {
-            Mix_PauseMusic();
+            pChannel->ApplyPause(true);
         }
         Mix_VolumeMusic(MIX_MAX_VOLUME);
-        pChannel->m_eTarget = SoundChannel::MUSIC;
         GiveOutput(m_pMusicOwner, pChannel);
         return FMOD_OK;
     }
@@ -206,13 +206,13 @@ SoundResult SoundSystem::PlaySound(Sound* pSound, bool bPaused, SoundChannel** p
     {
         return FMOD_ERR_INVALID_PARAM;
     }
-    if (bPaused)
-    {
-        Mix_Pause(iMixingChannel);
-    }
-    Mix_Volume(iMixingChannel, MIX_MAX_VOLUME);
     pChannel->m_eTarget = SoundChannel::MIXING;
     pChannel->m_iMixingChannel = iMixingChannel;
+    if (bPaused)
+    {
+        pChannel->ApplyPause(true);
+    }
+    Mix_Volume(iMixingChannel, MIX_MAX_VOLUME);
     GiveOutput(m_vMixingChannelOwners[static_cast<size_t>(iMixingChannel)], pChannel);
     return FMOD_OK;
 }

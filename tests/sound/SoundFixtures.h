@@ -1,0 +1,19 @@
+// Small sound files made at run time for the sound tests: pure sine tones, so a
+// test can tell the sounds apart in the mixed output by their frequencies.
+#pragma once
+
+#include <string>
+
+namespace SoundFixtures
+{
+
+// A fresh folder for this test process's files, removed when the process ends.
+std::string Path(const std::string& sName);
+
+// Mono, 16-bit, 44100 Hz; dAmplitude is a fraction of full scale.
+void WriteSineWav(const std::string& sPath, double dSeconds, double dFrequency, double dAmplitude);
+void WriteSineMp3(const std::string& sPath, double dSeconds, double dFrequency, double dAmplitude);
+
+void WriteBytes(const std::string& sPath, const std::string& sBytes);
+
+} // namespace SoundFixtures

@@ -1,0 +1,324 @@
+// The sound layer driven the way the scene drives it, with the mixer's own state
+// read back through SDL_mixer. Runs on SDL's dummy driver: no sound card needed.
+#include "QORV_SoundSystem.h"
+#include "SoundFixtures.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace QORV;
+
+namespace
+{
+
+struct SharedSystem
+{
+    SoundResult eCreate = FMOD_ERR_INITIALIZATION;
+    SoundResult eInit = FMOD_ERR_INITIALIZATION;
+    SoundSystem* pSystem = nullptr;
+
+    SharedSystem()
+    {
+        eCreate = SoundSystem::Create(&pSystem);
+        if (eCreate == FMOD_OK)
+        {
+            eInit = pSystem->Init(32);
+        }
+    }
+};
+
+// The mixer is one per process, and so is the sound system.
+SharedSystem& Shared()
+{
+    static SharedSystem shared;
+    return shared;
+}
+
+// The one sample channel that is playing, or -1.
+int PlayingMixingChannel()
+{
+    int iFound = -1;
+    for (int i = 0; i < Mix_AllocateChannels(-1); ++i)
+    {
+        if (Mix_Playing(i))
+        {
+            EXPECT_EQ(iFound, -1) << "more than one channel is playing";
+            iFound = i;
+        }
+    }
+    return iFound;
+}
+
+class SoundSystemTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        SoundFixtures::WriteSineMp3(SoundFixtures::Path("music.mp3"), 0.2, 440.0, 0.5);
+        SoundFixtures::WriteSineWav(SoundFixtures::Path("short.wav"), 0.2, 1000.0, 0.5);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(Shared().eCreate, FMOD_OK);
+        ASSERT_EQ(Shared().eInit, FMOD_OK);
+        m_pSystem = Shared().pSystem;
+    }
+
+    void TearDown() override
+    {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
+
+    Sound* Open(const char* pName, bool bStream, bool bLoop)
+    {
+        Sound* pSound = nullptr;
+        const std::string sPath = SoundFixtures::Path(pName);
+        const SoundResult eResult = bStream ? m_pSystem->CreateStream(sPath.c_str(), bLoop, &pSound)
+                                            : m_pSystem->CreateSound(sPath.c_str(), bLoop, &pSound);
+        EXPECT_EQ(eResult, FMOD_OK) << pName;
+        EXPECT_NE(pSound, nullptr) << pName;
+        return pSound;
+    }
+
+    SoundSystem* m_pSystem = nullptr;
+};
+
+TEST_F(SoundSystemTest, ThereIsOneSystemAndItInitialisesOnce)
+{
+    EXPECT_FALSE(m_pSystem->IsSilent()) << "the dummy driver opens: nothing to fall back from";
+
+    SoundSystem* pSecond = m_pSystem;
+    EXPECT_NE(SoundSystem::Create(&pSecond), FMOD_OK);
+    EXPECT_EQ(pSecond, nullptr);
+    EXPECT_NE(m_pSystem->Init(32), FMOD_OK);
+}
+
+// The scene starts the music, starts the second sound paused, then each frame sets
+// the mix for the active camera.
+TEST_F(SoundSystemTest, MixFollowsTheActiveCameraFrameByFrame)
+{
+    Sound* pMusic = Open("music.mp3", true, true);
+    SoundChannel* pMusicChannel = nullptr;
+    ASSERT_EQ(m_pSystem->PlaySound(pMusic, false, &pMusicChannel), FMOD_OK);
+    Sound* pVader = Open("short.wav", false, false);
+    SoundChannel* pVaderChannel = nullptr;
+    ASSERT_EQ(m_pSystem->PlaySound(pVader, true, &pVaderChannel), FMOD_OK);
+    ASSERT_NE(pMusicChannel, nullptr);
+    ASSERT_NE(pVaderChannel, nullptr);
+
+    const int iVader = PlayingMixingChannel();
+    ASSERT_GE(iVader, 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    EXPECT_EQ(Mix_Paused(iVader), 1) << "the second sound starts paused";
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    EXPECT_TRUE(pVaderChannel->GetPaused());
+
+    const bool abAstronautActive[] = {false, true, true, false, true};
+    for (bool bAstronaut : abAstronautActive)
+    {
+        SCOPED_TRACE(bAstronaut ? "astronaut camera" : "flight camera");
+        EXPECT_EQ(pMusicChannel->SetVolume(bAstronaut ? 0.2f : 1.0f), FMOD_OK);
+        EXPECT_EQ(pVaderChannel->SetPaused(!bAstronaut), FMOD_OK);
+
+        EXPECT_EQ(Mix_VolumeMusic(-1), bAstronaut ? 26 : MIX_MAX_VOLUME);
+        EXPECT_EQ(Mix_Paused(iVader), bAstronaut ? 0 : 1);
+        EXPECT_EQ(Mix_PausedMusic(), 0);
+        EXPECT_FLOAT_EQ(pMusicChannel->GetVolume(), bAstronaut ? 0.2f : 1.0f);
+        EXPECT_EQ(pVaderChannel->GetPaused(), !bAstronaut);
+    }
+}
+
+TEST_F(SoundSystemTest, VolumeIsClampedAndScaledToTheMixer)
+{
+    struct Case
+    {
+        float fSet;
+        float fReported;
+        int iMixerVolume;
+    };
+    const Case aCases[] = {
+        {0.2f, 0.2f, 26}, {0.0f, 0.0f, 0}, {1.0f, 1.0f, MIX_MAX_VOLUME},
+        {0.5f, 0.5f, 64}, {1.7f, 1.0f, MIX_MAX_VOLUME}, {-0.3f, 0.0f, 0},
+    };
+
+    SoundChannel* pMusicChannel = nullptr;
+    ASSERT_EQ(m_pSystem->PlaySound(Open("music.mp3", true, true), false, &pMusicChannel), FMOD_OK);
+    SoundChannel* pSampleChannel = nullptr;
+    ASSERT_EQ(m_pSystem->PlaySound(Open("short.wav", false, true), false, &pSampleChannel), FMOD_OK);
+    const int iSample = PlayingMixingChannel();
+    ASSERT_GE(iSample, 0);
+
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.fSet);
+        EXPECT_EQ(pMusicChannel->SetVolume(c.fSet), FMOD_OK);
+        EXPECT_EQ(pSampleChannel->SetVolume(c.fSet), FMOD_OK);
+        EXPECT_FLOAT_EQ(pMusicChannel->GetVolume(), c.fReported);
+        EXPECT_FLOAT_EQ(pSampleChannel->GetVolume(), c.fReported);
+        EXPECT_EQ(Mix_VolumeMusic(-1), c.iMixerVolume);
+        EXPECT_EQ(Mix_Volume(iSample, -1), c.iMixerVolume);
+    }
+}
+
+TEST_F(SoundSystemTest, MusicPausesAndResumes)
+{
+    SoundChannel* pChannel = nullptr;
+    ASSERT_EQ(m_pSystem->PlaySound(Open("music.mp3", true, true), true, &pChannel), FMOD_OK);
+    EXPECT_EQ(Mix_PausedMusic(), 1) << "music started paused";
+    EXPECT_TRUE(pChannel->GetPaused());
+
+    EXPECT_EQ(pChannel->SetPaused(false), FMOD_OK);
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    EXPECT_EQ(pChannel->SetPaused(true), FMOD_OK);
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    EXPECT_TRUE(pChannel->GetPaused());
+}
+
+// Both sounds last 0.2 s; after half a second only the looping music still plays.
+TEST_F(SoundSystemTest, MusicLoopsWhileTheSecondSoundPlaysOnce)
+{
+    SoundChannel* pMusicChannel = nullptr;
+    SoundChannel* pSampleChannel = nullptr;
+    ASSERT_EQ(m_pSystem->PlaySound(Open("music.mp3", true, true), false, &pMusicChannel), FMOD_OK);
+    ASSERT_EQ(m_pSystem->PlaySound(Open("short.wav", false, false), false, &pSampleChannel), FMOD_OK);
+    const int iSample = PlayingMixingChannel();
+    ASSERT_GE(iSample, 0);
+
+    SDL_Delay(500);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_Playing(iSample), 0);
+    // A frame's calls on the finished sound are harmless.
+    EXPECT_EQ(pSampleChannel->SetPaused(true), FMOD_OK);
+    EXPECT_EQ(pSampleChannel->SetPaused(false), FMOD_OK);
+    EXPECT_EQ(Mix_Playing(iSample), 0);
+}
+
+TEST_F(SoundSystemTest, MissingOrDamagedFilesAreReportedNotFatal)
+{
+    SoundFixtures::WriteBytes(SoundFixtures::Path("empty.wav"), "");
+    std::string sText;
+    for (int i = 0; i < 100; ++i)
+    {
+        sText += "this is text, not sound\n";
+    }
+    SoundFixtures::WriteBytes(SoundFixtures::Path("text.mp3"), sText);
+    SoundFixtures::WriteBytes(SoundFixtures::Path("text.wav"), sText);
+    SoundFixtures::WriteSineWav(SoundFixtures::Path("whole.wav"), 0.1, 440.0, 0.5);
+    SoundFixtures::WriteBytes(SoundFixtures::Path("cut_in_header.wav"), std::string("RIFF\x24\x10\0\0WAVEfmt ", 16));
+
+    struct Case
+    {
+        std::string sPath;
+        bool bMissing;
+    };
+    const Case aCases[] = {
+        {SoundFixtures::Path("no_such_file.mp3"), true},
+        {SoundFixtures::Path("no_such_folder/vader.wav"), true},
+        {SoundFixtures::Path("empty.wav"), false},
+        {SoundFixtures::Path("text.mp3"), false},
+        {SoundFixtures::Path("text.wav"), false},
+        {SoundFixtures::Path("cut_in_header.wav"), false},
+        {SoundFixtures::Path(""), false}, // the fixture folder itself
+    };
+    Sound* pLeftOver = Open("whole.wav", false, false);
+    for (const Case& c : aCases)
+    {
+        for (bool bStream : {true, false})
+        {
+            SCOPED_TRACE(c.sPath + (bStream ? " as stream" : " as sound"));
+            Sound* pSound = pLeftOver;
+            const SoundResult eResult = bStream ? m_pSystem->CreateStream(c.sPath.c_str(), true, &pSound)
+                                                : m_pSystem->CreateSound(c.sPath.c_str(), false, &pSound);
+            EXPECT_NE(eResult, FMOD_OK);
+            if (c.bMissing)
+            {
+                EXPECT_EQ(eResult, FMOD_ERR_FILE_NOTFOUND);
+            }
+            EXPECT_EQ(pSound, nullptr);
+        }
+    }
+}
+
+// The scene does not test the result of starting the second sound, and calls its
+// channel every frame regardless.
+TEST_F(SoundSystemTest, AFailedStartStillGivesAChannelThatChangesNothing)
+{
+    SoundChannel* pMusicChannel = nullptr;
+    ASSERT_EQ(m_pSystem->PlaySound(Open("music.mp3", true, true), false, &pMusicChannel), FMOD_OK);
+    pMusicChannel->SetVolume(0.5f);
+
+    SoundChannel* pChannel = nullptr;
+    EXPECT_NE(m_pSystem->PlaySound(nullptr, true, &pChannel), FMOD_OK);
+    ASSERT_NE(pChannel, nullptr);
+    EXPECT_NE(pChannel->SetVolume(0.2f), FMOD_OK);
+    EXPECT_NE(pChannel->SetPaused(false), FMOD_OK);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+}
+
+// Once the mixer gives a channel's output to another sound, the old handle must not
+// steer the new sound.
+TEST_F(SoundSystemTest, AHandleLosesItsOutputToTheNextSound)
+{
+    SoundChannel* pFirst = nullptr;
+    ASSERT_EQ(m_pSystem->PlaySound(Open("short.wav", false, false), false, &pFirst), FMOD_OK);
+    const int iChannel = PlayingMixingChannel();
+    Mix_HaltChannel(iChannel); // as if it had played to its end
+    SoundChannel* pSecond = nullptr;
+    ASSERT_EQ(m_pSystem->PlaySound(Open("short.wav", false, false), false, &pSecond), FMOD_OK);
+    ASSERT_EQ(PlayingMixingChannel(), iChannel) << "the mixer reuses the freed channel";
+
+    pFirst->SetPaused(true);
+    pFirst->SetVolume(0.0f);
+    EXPECT_EQ(Mix_Paused(iChannel), 0);
+    EXPECT_EQ(Mix_Volume(iChannel, -1), MIX_MAX_VOLUME);
+
+    SoundChannel* pFirstMusic = nullptr;
+    SoundChannel* pSecondMusic = nullptr;
+    ASSERT_EQ(m_pSystem->PlaySound(Open("music.mp3", true, true), false, &pFirstMusic), FMOD_OK);
+    ASSERT_EQ(m_pSystem->PlaySound(Open("music.mp3", true, true), false, &pSecondMusic), FMOD_OK);
+    pFirstMusic->SetVolume(0.0f);
+    pFirstMusic->SetPaused(true);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+}
+
+// Run only with SDL_AUDIODRIVER naming a driver that cannot open a device here.
+TEST(SoundFallback, NoAudioDeviceMeansSilentOutputNotFailure)
+{
+    const char* pDriver = std::getenv("SDL_AUDIODRIVER");
+    if (pDriver != nullptr && std::string(pDriver) == "alsa" && std::filesystem::exists("/dev/snd"))
+    {
+        GTEST_SKIP() << "this machine has a sound card";
+    }
+    SoundFixtures::WriteSineWav(SoundFixtures::Path("tone.wav"), 0.2, 440.0, 0.5);
+
+    testing::internal::CaptureStderr();
+    SoundSystem* pSystem = nullptr;
+    const SoundResult eCreate = SoundSystem::Create(&pSystem);
+    const SoundResult eInit = pSystem != nullptr ? pSystem->Init(32) : FMOD_ERR_INITIALIZATION;
+    const std::string sErrors = testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(eCreate, FMOD_OK);
+    ASSERT_EQ(eInit, FMOD_OK);
+    EXPECT_TRUE(pSystem->IsSilent());
+    EXPECT_NE(sErrors.find("No audio device: the sound plays silently ("), std::string::npos) << sErrors;
+    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+
+    Sound* pSound = nullptr;
+    SoundChannel* pChannel = nullptr;
+    ASSERT_EQ(pSystem->CreateStream(SoundFixtures::Path("tone.wav").c_str(), true, &pSound), FMOD_OK);
+    EXPECT_EQ(pSystem->PlaySound(pSound, false, &pChannel), FMOD_OK);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+}
+
+} // namespace
