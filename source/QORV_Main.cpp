@@ -4,7 +4,11 @@
 #include "QORV_Check.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_LogChannel.h"
+#include "QORV_ObjectManager.h"
 #include "QORV_Platform.h"
+#include "QORV_Scene.h"
+#include "QORV_ShadowMap.h"
+#include "QORV_TextureManager.h"
 
 #include <GL/glew.h>
 
@@ -34,6 +38,12 @@ int main()
 
     Platform::DisableMouseCursor();
 
+    TextureManager::GetInstance();
+    ObjectManager::GetInstance();
+    // Created before the first frame, so that frame's cube map is drawn completely:
+    // its set-up binds the window's frame buffer, which would cut a cube pass short.
+    ShadowMap::GetInstance();
+    Scene scene;
 
     // Events that arrived while loading (an early Escape, say) are seen before the first frame.
     Platform::PollEvents();
@@ -44,8 +54,7 @@ int main()
     double dDelta = dPrevious - dStart;
     while (Platform::GetKey(Key::Escape) != KeyPress)
     {
-        (void)dDelta;
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        scene.RenderFrame(dDelta);
         Platform::SwapBuffers();
         const double dNow = Platform::GetTime();
         dDelta = dNow - dPrevious;

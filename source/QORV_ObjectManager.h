@@ -1,0 +1,46 @@
+// The scene's models: the star sky box, the astronaut, the capsule, the earth, the
+// moon and the light. Loaded and placed once; drawn three ways per frame: the lit
+// scene (camera and cube faces), the shadow casters, and the mirroring meshes.
+#pragma once
+
+#include "QORV_IModel.h"
+#include "QORV_Skybox.h"
+#include "QORV_TexturedModel.h"
+
+#include <glm/glm.hpp>
+
+namespace QORV
+{
+
+class ObjectManager
+{
+public:
+    static ObjectManager* GetInstance();
+
+    IModel* GetLight1();
+    Skybox* GetSkybox();
+    TexturedModel* GetAstronaut() { return m_pAstronaut; }
+    TexturedModel* GetCapsule() { return m_pCapsule; }
+    TexturedModel* GetEarth() { return m_pEarth; }
+    TexturedModel* GetMoon() { return m_pMoon; }
+
+    void RenderScene(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix);
+    void RenderShadowCasters(glm::mat4 m4LightViewProjectionMatrix);
+    void RenderEnvironmentMapped(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix,
+                                 glm::mat4 m4ViewMatrix);
+
+    ObjectManager(const ObjectManager&) = delete;
+    ObjectManager& operator=(const ObjectManager&) = delete;
+
+private:
+    ObjectManager();
+
+    Skybox* m_pSkybox = nullptr;
+    TexturedModel* m_pAstronaut = nullptr;
+    TexturedModel* m_pCapsule = nullptr;
+    TexturedModel* m_pEarth = nullptr;
+    TexturedModel* m_pMoon = nullptr;
+    IModel* m_pLight1 = nullptr;
+};
+
+} // namespace QORV

@@ -1,0 +1,246 @@
+#include "QORV_PostProcessingEffects.h"
+
+#include "QORV_BlendingShader.h"
+#include "QORV_BrightPassShader.h"
+#include "QORV_Check.h"
+#include "QORV_DisplaySettings.h"
+#include "QORV_GaussShader1.h"
+#include "QORV_GaussShader2.h"
+#include "QORV_LensFlareShader.h"
+#include "QORV_ObjectManager.h"
+#include "QORV_SimpleTextureShader.h"
+#include "QORV_TextureManager.h"
+
+namespace QORV
+{
+
+namespace
+{
+
+const glm::mat4 kIdentity(1.0f);
+
+// The sun and eight flares along the line from the light through the screen centre;
+// the factor scales the light's screen position, negative factors mirror it.
+struct LensFlareSprite
+{
+    const char* pTextureName;
+    float fFactor;
+    float fScale;
+    glm::vec4 v4Color;
+};
+
+const LensFlareSprite kSprites[] = {
+    {"sun", 1.0f, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}},
+    {"lensflare1", 0.5f, 0.2f, {0.4f, 0.4f, 0.1f, 1.0f}},
+    {"lensflare2", 0.3f, 0.05f, {0.4f, 0.4f, 0.4f, 1.0f}},
+    {"lensflare3", 0.2f, 0.1f, {0.3f, 0.4f, 0.1f, 1.0f}},
+    {"lensflare1", -0.3f, 0.15f, {0.3f, 0.3f, 0.35f, 1.0f}},
+    {"lensflare2", -0.5f, 0.05f, {0.4f, 0.25f, 0.1f, 1.0f}},
+    {"lensflare3", -0.8f, 0.2f, {0.4f, 0.4f, 0.4f, 1.0f}},
+    {"lensflare2", -1.0f, 0.1f, {0.4f, 0.4f, 0.0f, 1.0f}},
+    {"lensflare3", -2.0f, 0.15f, {0.4f, 0.35f, 0.3f, 1.0f}},
+};
+
+void SetLinearSingleLevel()
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+// A colour texture with a depth render buffer. Targets read with an offset (the blur
+// taps) clamp at the edge so that no texel wraps around from the far side.
+void CreateTarget(GLuint& glnFramebufferID, GLuint& glnRenderbufferID, GLuint& glnTextureID, int iWidth,
+                  int iHeight, bool bClampToEdge)
+{
+    glGenTextures(1, &glnTextureID);
+    glBindTexture(GL_TEXTURE_2D, glnTextureID);
+    SetLinearSingleLevel();
+    if (bClampToEdge)
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, iWidth, iHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+
+    glGenRenderbuffers(1, &glnRenderbufferID);
+    glBindRenderbuffer(GL_RENDERBUFFER, glnRenderbufferID);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, iWidth, iHeight);
+
+    glGenFramebuffers(1, &glnFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, glnFramebufferID);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glnTextureID, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, glnRenderbufferID);
+    QORV_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void BindTarget(GLuint glnFramebufferID, GLuint glnRenderbufferID)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, glnFramebufferID);
+    glBindRenderbuffer(GL_RENDERBUFFER, glnRenderbufferID);
+}
+
+void SelectColorAttachment0()
+{
+    const GLenum eDrawBuffer = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &eDrawBuffer);
+}
+
+} // namespace
+
+PostProcessingEffects* PostProcessingEffects::GetInstance()
+{
+    static PostProcessingEffects* s_pInstance = new PostProcessingEffects();
+    return s_pInstance;
+}
+
+PostProcessingEffects::PostProcessingEffects()
+{
+    m_pScreenQuad = new TexturedModel();
+    m_pScreenQuad->Load("resources/models/screenquad.obj");
+
+    const int iWidth = DisplaySettings::Width;
+    const int iHeight = DisplaySettings::Height;
+
+    glGenTextures(1, &m_glnSceneColorTextureID);
+    glBindTexture(GL_TEXTURE_2D, m_glnSceneColorTextureID);
+    SetLinearSingleLevel();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, iWidth, iHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+
+    // The scene's depth is a texture, not a render buffer: the flares read it to
+    // find out whether something covers the sun.
+    glGenTextures(1, &m_glnSceneDepthTextureID);
+    glBindTexture(GL_TEXTURE_2D, m_glnSceneDepthTextureID);
+    SetLinearSingleLevel();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, iWidth, iHeight, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+
+    glGenFramebuffers(1, &m_glnSceneFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_glnSceneFramebufferID);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_glnSceneColorTextureID, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_glnSceneDepthTextureID, 0);
+    QORV_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    const int iQuarterWidth = DisplaySettings::QuarterWidth;
+    const int iQuarterHeight = DisplaySettings::QuarterHeight;
+    CreateTarget(m_glnDownsampleFramebufferID, m_glnDownsampleRenderbufferID, m_glnDownsampleTextureID,
+                 iQuarterWidth, iQuarterHeight, true);
+    CreateTarget(m_glnBrightPassFramebufferID, m_glnBrightPassRenderbufferID, m_glnBrightPassTextureID,
+                 iQuarterWidth, iQuarterHeight, true);
+    CreateTarget(m_glnBlur1FramebufferID, m_glnBlur1RenderbufferID, m_glnBlur1TextureID, iQuarterWidth,
+                 iQuarterHeight, true);
+    CreateTarget(m_glnBlur2FramebufferID, m_glnBlur2RenderbufferID, m_glnBlur2TextureID, iQuarterWidth,
+                 iQuarterHeight, true);
+    CreateTarget(m_glnBloomFramebufferID, m_glnBloomRenderbufferID, m_glnBloomTextureID, iWidth, iHeight, true);
+    CreateTarget(m_glnLensFlareFramebufferID, m_glnLensFlareRenderbufferID, m_glnLensFlareTextureID, iWidth,
+                 iHeight, false);
+}
+
+void PostProcessingEffects::BeginFrame()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, m_glnSceneFramebufferID);
+    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+    SelectColorAttachment0();
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_bLensFlaresDrawn = false;
+}
+
+void PostProcessingEffects::RenderBloom()
+{
+    // 1. Downsample: linear filtering of the full-size image does the reduction.
+    BindTarget(m_glnDownsampleFramebufferID, m_glnDownsampleRenderbufferID);
+    glViewport(0, 0, DisplaySettings::QuarterWidth, DisplaySettings::QuarterHeight);
+    SelectColorAttachment0();
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_pScreenQuad->SetAllTextureIDs(m_glnSceneColorTextureID);
+    SimpleTextureShader::GetInstance()->Render(m_pScreenQuad, kIdentity);
+
+    // 2. Bright pass: keep what is bright enough to glow.
+    BindTarget(m_glnBrightPassFramebufferID, m_glnBrightPassRenderbufferID);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_pScreenQuad->SetAllTextureIDs(m_glnDownsampleTextureID);
+    BrightPassShader::GetInstance()->Render(m_pScreenQuad);
+
+    // 3 and 4. A separable Gaussian: horizontal, then vertical.
+    BindTarget(m_glnBlur1FramebufferID, m_glnBlur1RenderbufferID);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_pScreenQuad->SetAllTextureIDs(m_glnBrightPassTextureID);
+    GaussShader1::GetInstance()->Render(m_pScreenQuad);
+
+    BindTarget(m_glnBlur2FramebufferID, m_glnBlur2RenderbufferID);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_pScreenQuad->SetAllTextureIDs(m_glnBlur1TextureID);
+    GaussShader2::GetInstance()->Render(m_pScreenQuad);
+
+    // 5. Blend the glow onto the full-size scene; the quad's normal table carries
+    // the second image.
+    BindTarget(m_glnBloomFramebufferID, m_glnBloomRenderbufferID);
+    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_pScreenQuad->SetTextureIDForAllMeshes(Color, m_glnSceneColorTextureID);
+    m_pScreenQuad->SetTextureIDForAllMeshes(Normal, m_glnBlur2TextureID);
+    BlendingShader::GetInstance()->Render(m_pScreenQuad);
+
+    BindTarget(0, 0);
+    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+}
+
+void PostProcessingEffects::RenderLensFlares(glm::mat4 m4ViewProjectionMatrix)
+{
+    const glm::vec3 v3Light = ObjectManager::GetInstance()->GetLight1()->GetPosition();
+    const glm::vec4 v4Clip = m4ViewProjectionMatrix * glm::vec4(v3Light, 1.0f);
+    const float fNdcX = v4Clip.x / v4Clip.w;
+    const float fNdcY = v4Clip.y / v4Clip.w;
+    const float fNdcZ = v4Clip.z / v4Clip.w;
+    // Strict bounds: a comparison with a non-finite value (w = 0) fails too.
+    const bool bOnScreen = fNdcX > -1.0f && fNdcX < 1.0f && fNdcY > -1.0f && fNdcY < 1.0f && v4Clip.z > 0.0f;
+    if (!bOnScreen)
+        return;
+
+    BindTarget(m_glnLensFlareFramebufferID, m_glnLensFlareRenderbufferID);
+    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SelectColorAttachment0();
+
+    // c + d * (1 - c): light adds up without ever darkening a channel.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+
+    m_pScreenQuad->SetTextureIDForAllMeshes(Color, m_glnBloomTextureID);
+    SimpleTextureShader::GetInstance()->Render(m_pScreenQuad, kIdentity);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    const glm::vec4 v4SunPosition(fNdcX, fNdcY, fNdcZ, 1.0f);
+    TextureManager* pTextureManager = TextureManager::GetInstance();
+    LensFlareShader* pLensFlareShader = LensFlareShader::GetInstance();
+    const size_t nSprites = sizeof(kSprites) / sizeof(kSprites[0]);
+    for (size_t i = 0; i < nSprites; ++i)
+    {
+        const LensFlareSprite& sprite = kSprites[i];
+        const glm::vec2 v2Position(sprite.fFactor * fNdcX, sprite.fFactor * fNdcY);
+        pLensFlareShader->Render(m_pScreenQuad, v4SunPosition, v2Position, sprite.fScale, sprite.v4Color,
+                                 pTextureManager->GetTextureID(sprite.pTextureName, Color),
+                                 m_glnSceneDepthTextureID);
+        if (i + 1 < nSprites)
+            glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    BindTarget(0, 0);
+    glDisable(GL_BLEND);
+    m_bLensFlaresDrawn = true;
+}
+
+void PostProcessingEffects::Present()
+{
+    m_pScreenQuad->SetAllTextureIDs(m_bLensFlaresDrawn ? m_glnLensFlareTextureID : m_glnBloomTextureID);
+    SimpleTextureShader::GetInstance()->Render(m_pScreenQuad, kIdentity);
+}
+
+} // namespace QORV

@@ -1,0 +1,55 @@
+// Post-processing: the scene is drawn into an off-screen target; a bloom chain
+// (downsample, bright pass, two separable blur passes, blend) makes its bright parts
+// glow, sun and lens-flare sprites are added where the light is on screen, and the
+// result is drawn into the window through one screen quad.
+#pragma once
+
+#include "QORV_TexturedModel.h"
+
+#include <GL/glew.h>
+#include <glm/glm.hpp>
+
+namespace QORV
+{
+
+class PostProcessingEffects
+{
+public:
+    static PostProcessingEffects* GetInstance();
+
+    void BeginFrame();
+    void RenderBloom();
+    void RenderLensFlares(glm::mat4 m4ViewProjectionMatrix);
+    void Present();
+
+    // Read access for tests and tools that look at the targets.
+    bool AreLensFlaresDrawn() const { return m_bLensFlaresDrawn; }
+    GLuint GetSceneFramebufferID() const { return m_glnSceneFramebufferID; }
+    GLuint GetSceneColorTextureID() const { return m_glnSceneColorTextureID; }
+    GLuint GetSceneDepthTextureID() const { return m_glnSceneDepthTextureID; }
+    GLuint GetBloomFramebufferID() const { return m_glnBloomFramebufferID; }
+    GLuint GetBloomTextureID() const { return m_glnBloomTextureID; }
+    GLuint GetLensFlareFramebufferID() const { return m_glnLensFlareFramebufferID; }
+    GLuint GetLensFlareTextureID() const { return m_glnLensFlareTextureID; }
+    TexturedModel* GetScreenQuad() const { return m_pScreenQuad; }
+
+    PostProcessingEffects(const PostProcessingEffects&) = delete;
+    PostProcessingEffects& operator=(const PostProcessingEffects&) = delete;
+
+private:
+    PostProcessingEffects();
+
+    bool m_bLensFlaresDrawn = false;
+    TexturedModel* m_pScreenQuad = nullptr;
+    GLuint m_glnSceneFramebufferID = 0;
+    GLuint m_glnSceneColorTextureID = 0;
+    GLuint m_glnSceneDepthTextureID = 0;
+    GLuint m_glnDownsampleFramebufferID = 0, m_glnDownsampleRenderbufferID = 0, m_glnDownsampleTextureID = 0;
+    GLuint m_glnBrightPassFramebufferID = 0, m_glnBrightPassRenderbufferID = 0, m_glnBrightPassTextureID = 0;
+    GLuint m_glnBlur1FramebufferID = 0, m_glnBlur1RenderbufferID = 0, m_glnBlur1TextureID = 0;
+    GLuint m_glnBlur2FramebufferID = 0, m_glnBlur2RenderbufferID = 0, m_glnBlur2TextureID = 0;
+    GLuint m_glnBloomFramebufferID = 0, m_glnBloomRenderbufferID = 0, m_glnBloomTextureID = 0;
+    GLuint m_glnLensFlareFramebufferID = 0, m_glnLensFlareRenderbufferID = 0, m_glnLensFlareTextureID = 0;
+};
+
+} // namespace QORV

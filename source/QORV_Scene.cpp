@@ -1,0 +1,253 @@
+#include "QORV_Scene.h"
+
+#include "QORV_Check.h"
+#include "QORV_DisplaySettings.h"
+#include "QORV_EnvironmentCubeMap.h"
+#include "QORV_ObjectManager.h"
+#include "QORV_Platform.h"
+#include "QORV_PostProcessingEffects.h"
+#include "QORV_ShadowMap.h"
+
+#include <GL/glew.h>
+
+namespace QORV
+{
+
+namespace
+{
+const float kFieldOfView = 45.0f;
+const float kFar = 1000.0f;
+const float kFlightNear = 0.1f;
+const float kAstronautNear = 0.001f;
+const double kLoopSeconds = 80.0;
+// The earlier revision's sun rises at this speed until the clock reaches the limit.
+const double kSunriseSpeed = 0.5;
+const double kSunriseSeconds = 26.0;
+
+bool Between(double dLower, double dTime, double dUpper)
+{
+    return dLower < dTime && dTime < dUpper;
+}
+} // namespace
+
+Scene::Scene()
+    : m_dTime(0.0),
+      m_iMouseCentreX(DisplaySettings::MouseCentreX),
+      m_iMouseCentreY(DisplaySettings::MouseCentreY),
+      m_pFlightCamera(nullptr),
+      m_pAstronautCamera(nullptr),
+      m_pActiveCamera(nullptr),
+      m_iLastSpaceState(0),
+      m_iLastF1State(0),
+      m_bAutoFlight(true),
+      m_pSoundSystem(nullptr),
+      m_pMusic(nullptr),
+      m_pVaderSound(nullptr),
+      m_pMusicChannel(nullptr),
+      m_pVaderChannel(nullptr)
+{
+    Platform::SetMousePos(m_iMouseCentreX, m_iMouseCentreY);
+
+    // The only place the depth test is enabled; it stays on for the whole run.
+    glEnable(GL_DEPTH_TEST);
+
+    m_pFlightCamera = new Camera(kFieldOfView, DisplaySettings::AspectRatio, kFlightNear, kFar);
+    m_pFlightCamera->SetPosition(0.0f, 1.0f, 3.0f);
+
+    // Inside the helmet, 0.03 behind the visor's reflection centre, looking out.
+    m_pAstronautCamera = new Camera(kFieldOfView, DisplaySettings::AspectRatio, kAstronautNear, kFar);
+    m_pAstronautCamera->SetPosition(0.0f, 1.04f, 1.36f);
+    m_pAstronautCamera->Yaw(180.0f);
+
+    m_pActiveCamera = m_pFlightCamera;
+    StartSound();
+}
+
+void Scene::StartSound()
+{
+    SoundResult fmResult = SoundSystem::Create(&m_pSoundSystem);
+    QORV_CHECK(fmResult == FMOD_OK);
+    fmResult = m_pSoundSystem->Init(32);
+    QORV_CHECK(fmResult == FMOD_OK);
+    fmResult = m_pSoundSystem->CreateStream("resources/sounds/sound1.mp3", true, &m_pMusic);
+    QORV_CHECK(fmResult == FMOD_OK);
+    fmResult = m_pSoundSystem->PlaySound(m_pMusic, false, &m_pMusicChannel);
+    QORV_CHECK(fmResult == FMOD_OK);
+    fmResult = m_pSoundSystem->CreateSound("resources/sounds/vader.wav", false, &m_pVaderSound);
+    QORV_CHECK(fmResult == FMOD_OK);
+    // The breathing starts paused; only the astronaut camera lets it play.
+    m_pSoundSystem->PlaySound(m_pVaderSound, true, &m_pVaderChannel);
+}
+
+void Scene::RenderFrame(double dDelta)
+{
+    if (DisplaySettings::EarlierRevision)
+        m_dTime += dDelta;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    Direct(dDelta);
+    RenderPasses();
+}
+
+void Scene::Direct(double dDelta)
+{
+    HandleModeKey();
+    if (DisplaySettings::EarlierRevision || !m_bAutoFlight)
+        SteerFreely(dDelta);
+    else
+        PlayTimeline(dDelta);
+    SetSoundMix();
+
+    if (DisplaySettings::EarlierRevision && m_dTime < kSunriseSeconds)
+    {
+        IModel* pLight = ObjectManager::GetInstance()->GetLight1();
+        const glm::vec3 v3Light = pLight->GetPosition();
+        pLight->SetPosition(v3Light.x, v3Light.y + static_cast<float>(kSunriseSpeed * dDelta), v3Light.z);
+    }
+}
+
+void Scene::HandleModeKey()
+{
+    // Edge-triggered: one press toggles once however long it is held.
+    if (Platform::GetKey(Key::F1) == KeyPress && m_iLastF1State == 0)
+    {
+        m_bAutoFlight = !m_bAutoFlight;
+        // The earlier revision's clock runs on and is never reset.
+        if (!DisplaySettings::EarlierRevision)
+            m_dTime = 0.0;
+    }
+    m_iLastF1State = Platform::GetKey(Key::F1);
+}
+
+void Scene::SteerFreely(double dDelta)
+{
+    if (Platform::GetKey(Key::Space) == KeyPress && m_iLastSpaceState == 0)
+        m_pActiveCamera = m_pActiveCamera == m_pFlightCamera ? m_pAstronautCamera : m_pFlightCamera;
+    m_iLastSpaceState = Platform::GetKey(Key::Space);
+
+    // One unit per second along the camera's own axes; the astronaut camera stays put.
+    if (m_pActiveCamera == m_pFlightCamera)
+    {
+        const float fStep = static_cast<float>(dDelta);
+        if (Platform::GetKey(Key::Up) == KeyPress)
+            m_pFlightCamera->Move(fStep, 0.0f, 0.0f);
+        if (Platform::GetKey(Key::Down) == KeyPress)
+            m_pFlightCamera->Move(-fStep, 0.0f, 0.0f);
+        if (Platform::GetKey(Key::Right) == KeyPress)
+            m_pFlightCamera->Move(0.0f, fStep, 0.0f);
+        if (Platform::GetKey(Key::Left) == KeyPress)
+            m_pFlightCamera->Move(0.0f, -fStep, 0.0f);
+        if (Platform::GetKey(Key::PageUp) == KeyPress)
+            m_pFlightCamera->Move(0.0f, 0.0f, fStep);
+        if (Platform::GetKey(Key::PageDown) == KeyPress)
+            m_pFlightCamera->Move(0.0f, 0.0f, -fStep);
+    }
+
+    // Mouse look turns by the distance from the parking point, scaled by the delta.
+    int iMouseX = 0;
+    int iMouseY = 0;
+    Platform::GetMousePos(iMouseX, iMouseY);
+    const float fDelta = static_cast<float>(dDelta);
+    m_pActiveCamera->Yaw(static_cast<float>(m_iMouseCentreX - iMouseX) * fDelta * 2.0f);
+    m_pActiveCamera->Pitch(static_cast<float>(m_iMouseCentreY - iMouseY) * fDelta * 2.0f);
+    m_iMouseCentreX = DisplaySettings::MouseCentreX;
+    m_iMouseCentreY = DisplaySettings::MouseCentreY;
+    Platform::SetMousePos(m_iMouseCentreX, m_iMouseCentreY);
+}
+
+void Scene::PlayTimeline(double dDelta)
+{
+    Camera* pCamera = m_pFlightCamera;
+    if (m_dTime == 0.0)
+    {
+        pCamera->Reset(kFieldOfView, DisplaySettings::AspectRatio, kFlightNear, kFar);
+        pCamera->SetPosition(0.0f, 1.0f, 3.0f);
+    }
+    m_dTime += dDelta;
+
+    // The flight: segments with strict bounds, evaluated in order; overlapping
+    // segments all act in the same frame.
+    const double t = m_dTime;
+    const double d = dDelta;
+    const auto f = [](double dValue) { return static_cast<float>(dValue); };
+    if (Between(0.0, t, 10.0))
+        pCamera->Translate(0.0f, 0.0f, f(d / -10.0));
+    if (Between(9.0, t, 13.0))
+        pCamera->Pitch(f(d * -5.0));
+    if (Between(9.0, t, 13.0))
+        pCamera->Translate(f(d / -10.0), f(d / -10.0), f(d / -10.0));
+    if (Between(13.0, t, 16.0))
+        pCamera->Translate(0.0f, f(d / -10.0), f(d / -10.0));
+    if (Between(16.0, t, 25.0))
+        pCamera->Translate(0.0f, 0.0f, f(d / -10.0));
+    if (Between(24.0, t, 27.5))
+    {
+        pCamera->Translate(f(d / 6.0), 0.0f, f(d / 5.0));
+        pCamera->Pitch(f(d * 8.0));
+        pCamera->Yaw(f(d * -50.0));
+    }
+    if (Between(27.0, t, 32.0))
+        pCamera->Translate(0.0f, f(d * 0.125), 0.0f);
+    if (Between(32.0, t, 43.0))
+        pCamera->Yaw(f(d * -15.0));
+    if (Between(32.0, t, 50.0))
+        pCamera->Translate(f(d / 12.0), 0.0f, f(d * 0.25));
+    if (Between(39.0, t, 45.0))
+        pCamera->Pitch(f(d * -4.0));
+    if (Between(50.0, t, 80.0))
+    {
+        pCamera->Translate(0.0f, 0.0f, f(d * -0.25));
+        pCamera->Yaw(f(d * 4.0));
+    }
+
+    if (t > kLoopSeconds)
+        m_dTime = 0.0;
+}
+
+void Scene::SetSoundMix()
+{
+    const bool bAstronautView = m_pActiveCamera == m_pAstronautCamera;
+    m_pMusicChannel->SetVolume(bAstronautView ? 0.2f : 1.0f);
+    if (m_pVaderChannel != nullptr)
+        m_pVaderChannel->SetPaused(!bAstronautView);
+}
+
+void Scene::RenderPasses()
+{
+    // 1. The active camera's matrices and position serve every pass of the frame.
+    const glm::mat4 m4View = m_pActiveCamera->GetViewMatrix();
+    const glm::mat4 m4ViewProjection = m_pActiveCamera->GetProjectionMatrix() * m4View;
+    const glm::vec3 v3Eye = m_pActiveCamera->GetPosition();
+    ObjectManager* pObjectManager = ObjectManager::GetInstance();
+
+    // 2. The sky box follows the camera, so its stars stay at infinity.
+    pObjectManager->GetSkybox()->SetPosition(v3Eye);
+
+    // 3. The visor's surroundings, six faces from its reflection centre.
+    EnvironmentCubeMap::GetInstance()->Render(pObjectManager->GetAstronaut()->GetReflectionCenter());
+
+    // 4. The shadow casters' depth, seen from the light.
+    ShadowMap::GetInstance()->UpdateMatrices(pObjectManager->GetLight1()->GetPosition(), glm::vec3(0.0f));
+    ShadowMap::GetInstance()->Render();
+
+    // 5. The camera's view goes into the off-screen scene target.
+    PostProcessingEffects* pPostProcessing = PostProcessingEffects::GetInstance();
+    pPostProcessing->BeginFrame();
+
+    // 6 and 7. The lit scene, then the mirroring visor over it.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    pObjectManager->RenderScene(v3Eye, m4ViewProjection, m4View);
+    pObjectManager->RenderEnvironmentMapped(v3Eye, m4ViewProjection, m4View);
+
+    // 8. Back to the window.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+
+    // 9 to 11. Glow, sun and flares, and the final image.
+    pPostProcessing->RenderBloom();
+    pPostProcessing->RenderLensFlares(m4ViewProjection);
+    pPostProcessing->Present();
+}
+
+} // namespace QORV

@@ -1,0 +1,61 @@
+// The per-frame director: reads keys and mouse, switches modes and cameras, plays
+// the scripted 80-second flight, sets the sound mix, and calls the render passes in
+// their fixed order. It draws nothing itself.
+#pragma once
+
+#include "QORV_Camera.h"
+#include "QORV_Sound.h"
+#include "QORV_SoundChannel.h"
+#include "QORV_SoundSystem.h"
+
+namespace QORV
+{
+
+class Scene
+{
+public:
+    Scene();
+
+    // One frame: clear, direct (input, mode, timeline, sound), render.
+    void RenderFrame(double dDelta);
+
+    // The two halves of a frame after the clear, apart so that tests and tools can
+    // play the direction without rendering.
+    void Direct(double dDelta);
+    void RenderPasses();
+
+    double GetTime() const { return m_dTime; }
+    bool IsAutoFlight() const { return m_bAutoFlight; }
+    Camera* GetFlightCamera() const { return m_pFlightCamera; }
+    Camera* GetAstronautCamera() const { return m_pAstronautCamera; }
+    Camera* GetActiveCamera() const { return m_pActiveCamera; }
+    SoundChannel* GetMusicChannel() const { return m_pMusicChannel; }
+    SoundChannel* GetVaderChannel() const { return m_pVaderChannel; }
+
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+private:
+    void HandleModeKey();
+    void SteerFreely(double dDelta);
+    void PlayTimeline(double dDelta);
+    void SetSoundMix();
+    void StartSound();
+
+    double m_dTime;
+    int m_iMouseCentreX;
+    int m_iMouseCentreY;
+    Camera* m_pFlightCamera;
+    Camera* m_pAstronautCamera;
+    Camera* m_pActiveCamera;
+    int m_iLastSpaceState;
+    int m_iLastF1State;
+    bool m_bAutoFlight;
+    SoundSystem* m_pSoundSystem;
+    Sound* m_pMusic;
+    Sound* m_pVaderSound;
+    SoundChannel* m_pMusicChannel;
+    SoundChannel* m_pVaderChannel;
+};
+
+} // namespace QORV

@@ -1,0 +1,78 @@
+#include "QORV_ShadowMap.h"
+
+#include "QORV_DisplaySettings.h"
+#include "QORV_LogChannel.h"
+#include "QORV_ObjectManager.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace QORV
+{
+
+namespace
+{
+LogChannel s_OpenGLLog("OPENGL");
+}
+
+ShadowMap* ShadowMap::GetInstance()
+{
+    static ShadowMap* s_pInstance = new ShadowMap();
+    return s_pInstance;
+}
+
+ShadowMap::ShadowMap()
+{
+    // A 90-degree frustum from 0.1 to 100 holds every caster near the origin.
+    m_m4ProjectionMatrix = glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 100.0f);
+    // Clip space [-1, 1] to texture coordinates and depth in [0, 1].
+    m_m4BiasMatrix = glm::mat4(glm::vec4(0.5f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 0.5f, 0.0f, 0.0f),
+                               glm::vec4(0.0f, 0.0f, 0.5f, 0.0f), glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
+
+    glGenTextures(1, &m_glnDepthTextureID);
+    glBindTexture(GL_TEXTURE_2D, m_glnDepthTextureID);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // GL_CLAMP is not part of the core profile; clamping to the edge is its core form.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, Size, Size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    glGenFramebuffers(1, &m_glnFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebufferID);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_glnDepthTextureID, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        s_OpenGLLog.Write(LogChannel::ERROR, "Framebuffer of the Shadow Map is not completed");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void ShadowMap::UpdateMatrices(glm::vec3 v3LightPosition, glm::vec3 v3Target)
+{
+    const glm::vec3 v3Eye = 0.25f * v3LightPosition;
+    const glm::mat4 m4View = glm::lookAt(v3Eye, v3Target, glm::vec3(0.0f, 1.0f, 0.0f));
+    m_m4ViewProjectionMatrix = m_m4ProjectionMatrix * m4View;
+    m_m4ShadowMatrix = m_m4BiasMatrix * m_m4ViewProjectionMatrix;
+}
+
+void ShadowMap::Render()
+{
+    glViewport(0, 0, Size, Size);
+    // Only the faces turned away from the light reach the depth map, which keeps
+    // the lit surfaces free of self-shadowing.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebufferID);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+
+    ObjectManager::GetInstance()->RenderShadowCasters(m_m4ViewProjectionMatrix);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+} // namespace QORV
