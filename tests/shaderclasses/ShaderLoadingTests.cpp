@@ -1,0 +1,267 @@
+// Shader loading as the console shows it: the lines written for a good pair, for a
+// missing file and for a compile error, a GL error left pending by earlier work, and
+// the shader classes loading their own file pairs once.
+#include "GLTestWindow.h"
+
+#include "QORV_BlendingShader.h"
+#include "QORV_BrightPassShader.h"
+#include "QORV_ColorShader.h"
+#include "QORV_EnvironmentMappingShader.h"
+#include "QORV_GaussShader1.h"
+#include "QORV_GaussShader2.h"
+#include "QORV_IShader.h"
+#include "QORV_LensFlareShader.h"
+#include "QORV_ParallaxMappingShader.h"
+#include "QORV_SimpleTextureShader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+// Exposes the loader to the tests; the shader classes keep it to themselves.
+class FixtureShader : public QORV::IShader
+{
+public:
+    using IShader::LoadProgram;
+    using IShader::PrintInfoLog;
+};
+
+struct Console
+{
+    std::string out;
+    std::string err;
+};
+
+template <typename Action>
+Console CaptureConsole(Action action)
+{
+    std::cout.flush();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    action();
+    std::cout.flush();
+    Console console;
+    console.out = testing::internal::GetCapturedStdout();
+    console.err = testing::internal::GetCapturedStderr();
+    return console;
+}
+
+size_t CountOf(const std::string& text, const std::string& piece)
+{
+    size_t nCount = 0;
+    for (size_t nAt = text.find(piece); nAt != std::string::npos; nAt = text.find(piece, nAt + piece.size()))
+        ++nCount;
+    return nCount;
+}
+
+// Small GLSL files, written once per process.
+class ShaderFiles
+{
+public:
+    static const ShaderFiles& Get()
+    {
+        static ShaderFiles s_Files;
+        return s_Files;
+    }
+
+    std::string Path(const char* pName) const { return m_Folder + "/" + pName; }
+    const std::string& Folder() const { return m_Folder; }
+
+private:
+    ShaderFiles()
+    {
+        // Outside the repository root, so that no shader/ folder is found from it.
+        m_Folder = HALCYRA_TEST_OUTPUT_DIR "/shaderclasses-fixtures";
+        mkdir(m_Folder.c_str(), 0755);
+        Write("good.vert", "#version 330 core\n"
+                           "layout(location = 0) in vec3 v3Position;\n"
+                           "void main() { gl_Position = vec4(v3Position, 1.0); }\n");
+        Write("good.frag", "#version 330 core\n"
+                           "out vec4 v4Color;\n"
+                           "void main() { v4Color = vec4(1.0); }\n");
+        Write("bad.frag", "#version 330 core\n"
+                          "out vec4 v4Color;\n"
+                          "void main() { v4Color = vec4(1.0) }\n");
+    }
+
+    void Write(const char* pName, const char* pText) const { std::ofstream(Path(pName)) << pText; }
+
+    std::string m_Folder;
+};
+
+TEST(ShaderLoading, GoodPairWritesOnlyItsTwoLoadingLinesAndLinks)
+{
+    QORV::Test::EnsureGLContext();
+    const ShaderFiles& files = ShaderFiles::Get();
+    const std::string vertex = files.Path("good.vert");
+    const std::string fragment = files.Path("good.frag");
+
+    FixtureShader shader;
+    bool bOk = false;
+    const Console console = CaptureConsole([&] { bOk = shader.LoadProgram(vertex.c_str(), fragment.c_str()); });
+
+    EXPECT_TRUE(bOk);
+    EXPECT_EQ(console.out, "DEBUG(IShader): Loading: " + vertex + "\nDEBUG(IShader): Loading: " + fragment + "\n");
+    EXPECT_EQ(console.err, "");
+    ASSERT_TRUE(glIsProgram(shader.GetProgramID()));
+    GLint iLinked = GL_FALSE;
+    glGetProgramiv(shader.GetProgramID(), GL_LINK_STATUS, &iLinked);
+    EXPECT_EQ(iLinked, GL_TRUE);
+
+    // A clean link leaves an empty program log, and an empty log writes nothing.
+    GLint iLogLength = -1;
+    glGetProgramiv(shader.GetProgramID(), GL_INFO_LOG_LENGTH, &iLogLength);
+    ASSERT_EQ(iLogLength, 0);
+    const Console silence = CaptureConsole([&] { shader.PrintInfoLog(shader.GetProgramID()); });
+    EXPECT_EQ(silence.out, "");
+    EXPECT_EQ(silence.err, "");
+}
+
+struct FailureCase
+{
+    const char* pName;
+    const char* pVertexFile;
+    const char* pFragmentFile;
+    bool bVertexFails;
+};
+
+class ShaderLoadingFailure : public testing::TestWithParam<FailureCase>
+{
+};
+
+// The failing file is named in an ERROR line, the driver's log follows as a second
+// ERROR line, and nothing after the failing stage is loaded.
+TEST_P(ShaderLoadingFailure, ReportsTheFailingFileThenTheInfoLog)
+{
+    QORV::Test::EnsureGLContext();
+    const ShaderFiles& files = ShaderFiles::Get();
+    const std::string vertex = files.Path(GetParam().pVertexFile);
+    const std::string fragment = files.Path(GetParam().pFragmentFile);
+    const std::string failing = GetParam().bVertexFails ? vertex : fragment;
+
+    FixtureShader shader;
+    bool bOk = true;
+    const Console console = CaptureConsole([&] { bOk = shader.LoadProgram(vertex.c_str(), fragment.c_str()); });
+
+    EXPECT_FALSE(bOk);
+    EXPECT_EQ(shader.GetProgramID(), 0u);
+    std::string expected = "DEBUG(IShader): Loading: " + vertex + "\n";
+    if (!GetParam().bVertexFails)
+        expected += "DEBUG(IShader): Loading: " + fragment + "\n";
+    expected += "Error at compiling: " + failing + "\n";
+    ASSERT_EQ(console.out.substr(0, expected.size()), expected) << console.out;
+
+    const std::string infoLog = console.out.substr(expected.size());
+    EXPECT_GT(infoLog.size(), 1u) << "the driver's info log is missing";
+    EXPECT_EQ(infoLog.find("Loading: "), std::string::npos);
+    EXPECT_EQ(CountOf(console.err, "ERROR(IShader): "), 2u) << console.err;
+    if (GetParam().bVertexFails)
+    {
+        EXPECT_NE(console.err.find("Cannot read shader file: " + vertex), std::string::npos) << console.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShaderLoadingFailure,
+                         testing::Values(FailureCase{"MissingVertexFile", "absent.vert", "good.frag", true},
+                                         FailureCase{"FragmentSyntaxError", "good.vert", "bad.frag", false}),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return info.param.pName; });
+
+TEST(ShaderLoading, PendingGLErrorIsReportedAndTheProgramStillLoads)
+{
+    QORV::Test::EnsureGLContext();
+    const ShaderFiles& files = ShaderFiles::Get();
+    const std::string vertex = files.Path("good.vert");
+    const std::string fragment = files.Path("good.frag");
+
+    glEnable(0xFFFF); // GL_INVALID_ENUM, left pending
+    FixtureShader shader;
+    bool bOk = false;
+    const Console console = CaptureConsole([&] { bOk = shader.LoadProgram(vertex.c_str(), fragment.c_str()); });
+
+    EXPECT_TRUE(bOk);
+    EXPECT_TRUE(glIsProgram(shader.GetProgramID()));
+    EXPECT_EQ(console.out, "DEBUG(IShader): Loading: " + vertex + "\nAn OpenGL error occurred: 1280\n" +
+                               "DEBUG(IShader): Loading: " + fragment + "\n");
+    EXPECT_EQ(console.err, "ERROR(OPENGL): ");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+struct ShaderClass
+{
+    const char* pName;
+    std::function<const void*()> getInstance;
+    const char* pVertexPath;
+    const char* pFragmentPath;
+};
+
+class ShaderClassLoading : public testing::TestWithParam<ShaderClass>
+{
+};
+
+// Each class compiles its own pair on the first call, and only then.
+TEST_P(ShaderClassLoading, FirstCallLoadsItsPairLaterCallsReturnTheSameInstance)
+{
+    QORV::Test::EnsureGLContext();
+    const ShaderClass& shaderClass = GetParam();
+
+    const void* pFirst = nullptr;
+    const Console first = CaptureConsole([&] { pFirst = shaderClass.getInstance(); });
+    EXPECT_EQ(first.out, std::string("DEBUG(IShader): Loading: ") + shaderClass.pVertexPath +
+                             "\nDEBUG(IShader): Loading: " + shaderClass.pFragmentPath + "\n");
+    EXPECT_EQ(first.err, "");
+    ASSERT_NE(pFirst, nullptr);
+
+    const void* pSecond = nullptr;
+    const Console second = CaptureConsole([&] { pSecond = shaderClass.getInstance(); });
+    EXPECT_EQ(pSecond, pFirst);
+    EXPECT_EQ(second.out, "");
+}
+
+template <typename Shader>
+ShaderClass Entry(const char* pName, const char* pVertexPath, const char* pFragmentPath)
+{
+    return ShaderClass{pName, [] { return static_cast<const void*>(Shader::GetInstance()); }, pVertexPath,
+                       pFragmentPath};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllNine, ShaderClassLoading,
+    testing::Values(
+        Entry<QORV::ParallaxMappingShader>("ParallaxMapping", "shader/Parallax.vert", "shader/Parallax.frag"),
+        Entry<QORV::EnvironmentMappingShader>("EnvironmentMapping", "shader/EnvironmentMapping.vert",
+                                              "shader/EnvironmentMapping.frag"),
+        Entry<QORV::ColorShader>("Color", "shader/SimpleColoring.vert", "shader/SimpleColoring.frag"),
+        Entry<QORV::SimpleTextureShader>("SimpleTexture", "shader/SimpleTexturing.vert",
+                                         "shader/SimpleTexturing.frag"),
+        Entry<QORV::BrightPassShader>("BrightPass", "shader/BrightPass.vert", "shader/BrightPass.frag"),
+        Entry<QORV::GaussShader1>("Gauss1", "shader/GaussPass.vert", "shader/GaussPass1.frag"),
+        Entry<QORV::GaussShader2>("Gauss2", "shader/GaussPass.vert", "shader/GaussPass2.frag"),
+        Entry<QORV::BlendingShader>("Blending", "shader/Blending.vert", "shader/Blending.frag"),
+        Entry<QORV::LensFlareShader>("LensFlare", "shader/LensFlare.vert", "shader/LensFlare.frag")),
+    [](const testing::TestParamInfo<ShaderClass>& info) { return info.param.pName; });
+
+// Without its files a shader class stops the program at its load check.
+TEST(ShaderClassLoadingDeathTest, MissingFilesStopAtTheLoadCheck)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            QORV::Test::EnsureGLContext();
+            if (chdir(ShaderFiles::Get().Folder().c_str()) != 0)
+                std::abort();
+            QORV::GaussShader2::GetInstance();
+        },
+        "bOk == true.*source/QORV_GaussShader2.cpp");
+}
+
+} // namespace
