@@ -81,8 +81,6 @@ void Scene::StartSound()
 
 void Scene::RenderFrame(double dDelta)
 {
-    if (DisplaySettings::EarlierRevision)
-        m_dTime += dDelta;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     Direct(dDelta);
     RenderPasses();
@@ -90,6 +88,9 @@ void Scene::RenderFrame(double dDelta)
 
 void Scene::Direct(double dDelta)
 {
+    // The earlier revision's clock simply accumulates from the first frame on.
+    if (DisplaySettings::EarlierRevision)
+        m_dTime += dDelta;
     HandleModeKey();
     if (DisplaySettings::EarlierRevision || !m_bAutoFlight)
         SteerFreely(dDelta);
@@ -207,8 +208,7 @@ void Scene::SetSoundMix()
 {
     const bool bAstronautView = m_pActiveCamera == m_pAstronautCamera;
     m_pMusicChannel->SetVolume(bAstronautView ? 0.2f : 1.0f);
-    if (m_pVaderChannel != nullptr)
-        m_pVaderChannel->SetPaused(!bAstronautView);
+    m_pVaderChannel->SetPaused(!bAstronautView);
 }
 
 void Scene::RenderPasses()
