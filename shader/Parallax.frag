@@ -1,0 +1,117 @@
+// Lit, normal-mapped, parallax-mapped and shadowed models: the fragment stage.
+// Parallax occlusion mapping marches 8 to 20 layers of the height map (more at
+// grazing angles); the shadow is 3x3 percentage-closer filtering with a
+// slope-scaled depth bias; a dim two-colour ambient keeps the night side readable.
+#version 330 core
+
+uniform sampler2D tShadowMap;       // depth seen from the light, .r in [0, 1]
+uniform sampler2D tColorTexture;
+uniform sampler2D tSpecularTexture;
+uniform sampler2D tNormalMap;       // tangent-space normal, RGB
+uniform sampler2D tBumpMap;         // height, white = high
+
+in vec2 vTexCoord;
+in vec3 vEyeTangent;
+in vec3 vLightTangent;
+in vec3 vUpTangent;
+in vec4 vShadowCoord;
+
+out vec4 fragColor;
+
+// The textures tile once over small models: a few hundredths of the texture
+// is as deep as the relief can look before it swims.
+const float kHeightScale = 0.03;
+const float kMinLayers = 8.0;
+const float kMaxLayers = 20.0;
+
+// Depth bias in shadow-map depth units. Around the models (about 5.6 units
+// from the light's camera) one shadow texel spans about 4.4e-6 of depth per
+// unit of slope; the filter reaches 1.5 texels.
+const float kConstantBias = 2.0e-6;
+const float kSlopeBias = 8.0e-6;
+const float kMaxSlope = 10.0;
+const float kFilterSpacing = 1.5; // texels between filter taps
+
+const vec3 kLightColor = vec3(1.0, 0.96, 0.90);
+const vec3 kSpaceAmbient = vec3(0.035, 0.038, 0.050); // faces turned to the stars
+const vec3 kEarthAmbient = vec3(0.070, 0.100, 0.160); // faces turned to the earth below
+const float kShininess = 48.0;
+
+// Walks down the height field along the view ray until the ray passes under
+// the surface, then interpolates between the last two layers.
+vec2 ParallaxOcclusion(vec2 v2TexCoord, vec3 v3Eye)
+{
+    float fLayers = floor(mix(kMaxLayers, kMinLayers, v3Eye.z));
+    float fLayerDepth = 1.0 / fLayers;
+    // The division by z is limited so grazing views don't shift the texture wildly.
+    vec2 v2Step = v3Eye.xy / max(v3Eye.z, 0.25) * kHeightScale / fLayers;
+
+    // Explicit gradients: the loop is non-uniform control flow.
+    vec2 v2Dx = dFdx(v2TexCoord);
+    vec2 v2Dy = dFdy(v2TexCoord);
+
+    vec2 v2Current = v2TexCoord;
+    float fRayDepth = 0.0;
+    float fSurfaceDepth = 1.0 - textureGrad(tBumpMap, v2Current, v2Dx, v2Dy).r;
+    float fPreviousGap = fSurfaceDepth;
+    for (int i = 0; i < int(kMaxLayers) && fRayDepth < fSurfaceDepth; ++i)
+    {
+        fPreviousGap = fSurfaceDepth - fRayDepth;
+        v2Current -= v2Step;
+        fRayDepth += fLayerDepth;
+        fSurfaceDepth = 1.0 - textureGrad(tBumpMap, v2Current, v2Dx, v2Dy).r;
+    }
+    float fGapAfter = fSurfaceDepth - fRayDepth; // <= 0 once the ray is under the surface
+    float fWeight = clamp(fGapAfter / min(fGapAfter - fPreviousGap, -1e-5), 0.0, 1.0);
+    return mix(v2Current, v2Current + v2Step, fWeight);
+}
+
+// Fraction of light reaching the point: 1 lit, 0 in shadow.
+float ShadowFactor(float fGeometricNdotL)
+{
+    if (vShadowCoord.w <= 0.0)
+        return 1.0;
+    vec3 v3Shadow = vShadowCoord.xyz / vShadowCoord.w;
+    // Outside the light's view nothing is known to block the light.
+    if (any(lessThan(v3Shadow, vec3(0.0))) || any(greaterThan(v3Shadow, vec3(1.0))))
+        return 1.0;
+
+    float fCos = clamp(fGeometricNdotL, 1e-3, 1.0);
+    float fTan = min(sqrt(1.0 - fCos * fCos) / fCos, kMaxSlope);
+    float fReceiver = v3Shadow.z - (kConstantBias + kSlopeBias * fTan);
+
+    vec2 v2Texel = kFilterSpacing / vec2(textureSize(tShadowMap, 0));
+    float fLit = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            fLit += step(fReceiver, texture(tShadowMap, v3Shadow.xy + vec2(x, y) * v2Texel).r);
+    return fLit / 9.0;
+}
+
+void main()
+{
+    vec3 v3Eye = normalize(vEyeTangent);
+    vec3 v3Light = normalize(vLightTangent);
+
+    vec2 v2TexCoord = ParallaxOcclusion(vTexCoord, v3Eye);
+    vec4 v4Albedo = texture(tColorTexture, v2TexCoord);
+    vec3 v3Specular = texture(tSpecularTexture, v2TexCoord).rgb;
+    vec3 N = normalize(texture(tNormalMap, v2TexCoord).rgb * 2.0 - 1.0);
+
+    // The geometric normal is +z in tangent space. Faces turned away from the
+    // light are in their own shadow whatever the normal map says; fading over
+    // a small angle also hides the depth map's acne at the terminator.
+    float fGeometricNdotL = v3Light.z;
+    float fShadow = ShadowFactor(fGeometricNdotL) * smoothstep(0.0, 0.1, fGeometricNdotL);
+
+    float fNdotL = max(dot(N, v3Light), 0.0);
+    vec3 H = normalize(v3Light + v3Eye);
+    float fSpecular = pow(max(dot(N, H), 0.0), kShininess) * step(0.0, dot(N, v3Light));
+
+    float fUp = dot(N, normalize(vUpTangent)) * 0.5 + 0.5;
+    vec3 v3Ambient = mix(kEarthAmbient, kSpaceAmbient, fUp);
+
+    vec3 v3Color = v4Albedo.rgb * (v3Ambient + kLightColor * fNdotL * fShadow)
+                 + v3Specular * kLightColor * fSpecular * fShadow;
+    fragColor = vec4(v3Color, 1.0);
+}
