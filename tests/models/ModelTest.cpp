@@ -1,0 +1,273 @@
+// The model: import into per-mesh vertex arrays, drawing, the transform order, the
+// per-mesh environment-mapped flags, and model files that must stop the program.
+#include "QORV_IModel.h"
+#include "GLTestWindow.h"
+#include "ObjFixtures.h"
+
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <functional>
+
+using namespace QORV;
+using namespace QORV::Test;
+
+namespace
+{
+
+class InspectableModel : public IModel
+{
+public:
+    const std::vector<MeshInfo>& Meshes() const { return m_vMeshes; }
+};
+
+class Model : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EnsureGLContext();
+        m_Dir = MakeModelDir();
+    }
+    std::string Fixture(const std::string& name, const std::string& text) { return WriteText(m_Dir + "/" + name, text); }
+
+    std::string m_Dir;
+};
+
+GLuint Compile(GLenum eType, const char* pSource)
+{
+    const GLuint glnShader = glCreateShader(eType);
+    glShaderSource(glnShader, 1, &pSource, nullptr);
+    glCompileShader(glnShader);
+    return glnShader;
+}
+
+// Draws one mesh in white into an 8 x 8 frame buffer cleared to black and reads it.
+std::vector<std::uint8_t> DrawIntoSmallTarget(IModel& model, unsigned int nMeshID)
+{
+    static const char* s_pVertex = R"(#version 330 core
+        layout(location = 0) in vec3 v3Position;
+        void main() { gl_Position = vec4(v3Position, 1.0); })";
+    static const char* s_pFragment = R"(#version 330 core
+        out vec4 v4Color;
+        void main() { v4Color = vec4(1.0); })";
+    const GLuint glnProgram = glCreateProgram();
+    glAttachShader(glnProgram, Compile(GL_VERTEX_SHADER, s_pVertex));
+    glAttachShader(glnProgram, Compile(GL_FRAGMENT_SHADER, s_pFragment));
+    glLinkProgram(glnProgram);
+
+    GLuint glnTarget = 0, glnFramebuffer = 0;
+    glGenTextures(1, &glnTarget);
+    glBindTexture(GL_TEXTURE_2D, glnTarget);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &glnFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, glnFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glnTarget, 0);
+    glViewport(0, 0, 8, 8);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    glUseProgram(glnProgram);
+    model.RenderMesh(nMeshID);
+    glUseProgram(0);
+
+    std::vector<std::uint8_t> vPixels(8 * 8 * 4);
+    glReadPixels(0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, vPixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &glnFramebuffer);
+    glDeleteTextures(1, &glnTarget);
+    glDeleteProgram(glnProgram);
+    return vPixels;
+}
+
+std::uint8_t RedAt(const std::vector<std::uint8_t>& vPixels, int iX, int iY)
+{
+    return vPixels[(iY * 8 + iX) * 4];
+}
+
+bool AttributeEnabled(GLuint nLocation)
+{
+    GLint iEnabled = GL_FALSE;
+    glGetVertexAttribiv(nLocation, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &iEnabled);
+    return iEnabled == GL_TRUE;
+}
+
+} // namespace
+
+TEST_F(Model, OneTriangleFileGivesOneDrawableMesh)
+{
+    InspectableModel model;
+    model.Load(Fixture("triangle.obj", OneTriangleObj()).c_str());
+    ASSERT_EQ(1u, model.GetNumMeshes());
+    EXPECT_EQ(1u, model.Meshes()[0].nNumFaces);
+
+    // The index buffer must be part of the vertex array for this to draw anything.
+    const std::vector<std::uint8_t> vPixels = DrawIntoSmallTarget(model, 0);
+    EXPECT_EQ(255, RedAt(vPixels, 1, 1)) << "inside the triangle";
+    EXPECT_EQ(0, RedAt(vPixels, 6, 6)) << "outside the triangle";
+    GLint iBound = -1;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &iBound);
+    EXPECT_EQ(0, iBound);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+
+    EXPECT_EXIT(model.RenderMesh(1), testing::ExitedWithCode(1), "nMeshID < m_vMeshes.size\\(\\)");
+}
+
+TEST_F(Model, AttributesFollowWhatTheMeshHas)
+{
+    const struct { const char* pCase; std::string obj; bool bTexCoords; } aCases[] = {
+        {"with texture coordinates", OneTriangleObj(), true},
+        {"without texture coordinates", OneTriangleWithoutTexCoordsObj(), false},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pCase);
+        InspectableModel model;
+        model.Load(Fixture("attributes.obj", c.obj).c_str());
+        ASSERT_EQ(1u, model.GetNumMeshes());
+        glBindVertexArray(model.Meshes()[0].glnVertexArrayID);
+        EXPECT_TRUE(AttributeEnabled(0));
+        EXPECT_EQ(c.bTexCoords, AttributeEnabled(1));
+        EXPECT_TRUE(AttributeEnabled(2)) << "normals come from the smooth-normal step";
+        EXPECT_EQ(c.bTexCoords, AttributeEnabled(3)) << "tangents need texture coordinates";
+        EXPECT_EQ(c.bTexCoords, AttributeEnabled(4));
+        GLint iSize = 0;
+        glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_SIZE, &iSize);
+        if (c.bTexCoords)
+        {
+            EXPECT_EQ(2, iSize);
+        }
+        GLint iElementBuffer = 0;
+        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &iElementBuffer);
+        EXPECT_NE(0, iElementBuffer);
+        glBindVertexArray(0);
+    }
+}
+
+// Triangulation leaves points and lines alone; they are not drawn as triangles.
+TEST_F(Model, PointAndLineFacesAreSkipped)
+{
+    InspectableModel model;
+    model.Load(Fixture("mixed.obj", "o Mixed\nv -1 -1 0\nv 1 -1 0\nv -1 1 0\np 1\nl 1 2\nf 1 2 3\nl 2 3\n").c_str());
+    ASSERT_EQ(1u, model.GetNumMeshes());
+    EXPECT_EQ(1u, model.Meshes()[0].nNumFaces);
+    glBindVertexArray(model.Meshes()[0].glnVertexArrayID);
+    GLint iBytes = 0;
+    glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &iBytes);
+    glBindVertexArray(0);
+    EXPECT_EQ(12, iBytes);
+    EXPECT_EQ(255, RedAt(DrawIntoSmallTarget(model, 0), 1, 1));
+}
+
+TEST_F(Model, TransformsScaleThenRotateThenMove)
+{
+    const struct
+    {
+        const char* pCase;
+        std::function<void(IModel&)> setUp;
+        glm::vec3 v3Vertex;
+        glm::vec3 v3Expected;
+        glm::vec3 v3Position;
+    } aCases[] = {
+        {"fresh model", [](IModel&) {}, {1, 2, 3}, {1, 2, 3}, {0, 0, 0}},
+        {"earth set-up", [](IModel& m) { m.SetPosition(0, -100, 0); m.Scale(10); }, {1, 0, 0}, {10, -100, 0}, {0, -100, 0}},
+        {"rotate 90 about x", [](IModel& m) { m.Rotate(90, 0, 0); }, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}},
+        // In the model's own frame: x first, then z about the turned axes.
+        {"rotate x then z", [](IModel& m) { m.Rotate(90, 0, 90); }, {1, 0, 0}, {0, 0, 1}, {0, 0, 0}},
+        {"rotate y", [](IModel& m) { m.RotateY(90); }, {1, 0, 0}, {0, 0, -1}, {0, 0, 0}},
+        {"same position twice", [](IModel& m) { m.SetPosition(3, 4, 5); m.SetPosition(glm::vec3(3, 4, 5)); }, {0, 0, 0}, {3, 4, 5}, {3, 4, 5}},
+        {"positions are absolute", [](IModel& m) { m.SetPosition(3, 4, 5); m.SetPosition(1, 1, 1); }, {0, 0, 0}, {1, 1, 1}, {1, 1, 1}},
+        {"translations add up", [](IModel& m) { m.Translate({1, 0, 0}); m.Translate({0, 2, 0}); }, {0, 0, 0}, {1, 2, 0}, {1, 2, 0}},
+        {"scale, rotate, move", [](IModel& m) { m.SetPosition(1, 2, 3); m.RotateZ(90); m.Scale(glm::vec3(2, 1, 1)); }, {1, 0, 0}, {1, 4, 3}, {1, 2, 3}},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pCase);
+        IModel model;
+        c.setUp(model);
+        const glm::vec4 v4Moved = model.GetModelMatrix() * glm::vec4(c.v3Vertex, 1.0f);
+        EXPECT_NEAR(c.v3Expected.x, v4Moved.x, 1e-4f);
+        EXPECT_NEAR(c.v3Expected.y, v4Moved.y, 1e-4f);
+        EXPECT_NEAR(c.v3Expected.z, v4Moved.z, 1e-4f);
+        EXPECT_NEAR(1.0f, v4Moved.w, 1e-6f);
+        EXPECT_EQ(c.v3Position, model.GetPosition());
+    }
+}
+
+TEST_F(Model, FreshModelIsWhiteAndCentred)
+{
+    IModel model;
+    EXPECT_EQ(glm::mat4(1.0f), model.GetModelMatrix());
+    EXPECT_EQ(glm::vec3(1, 1, 1), model.GetColor());
+    EXPECT_EQ(glm::vec3(0, 0, 0), model.GetReflectionCenter());
+    EXPECT_EQ(0u, model.GetNumMeshes());
+    model.SetColor({0.5f, 0.25f, 1});
+    model.SetReflectionCenter({1, 2, 3});
+    EXPECT_EQ(glm::vec3(0.5f, 0.25f, 1), model.GetColor());
+    EXPECT_EQ(glm::vec3(1, 2, 3), model.GetReflectionCenter());
+    EXPECT_EXIT(model.SetEnvironmentMapped(true), testing::ExitedWithCode(1), "m_pbEnvironmentMappedFlags != NULL");
+}
+
+TEST_F(Model, EnvironmentMappedFlagsArePerMesh)
+{
+    const struct { unsigned int nMeshes; bool bAccepted; } aCases[] = {{14, false}, {15, true}};
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.nMeshes << " meshes");
+        IModel model;
+        model.Load(Fixture("parts.obj", ManyMeshesObj(c.nMeshes)).c_str());
+        ASSERT_EQ(c.nMeshes, model.GetNumMeshes());
+        EXPECT_EQ(c.bAccepted, model.SetEnvironmentMapped(14, true));
+        for (unsigned int nMeshID = 0; nMeshID < c.nMeshes; ++nMeshID)
+            EXPECT_EQ(nMeshID == 14, model.IsEnvironmentMapped(nMeshID)) << "mesh " << nMeshID;
+    }
+}
+
+TEST_F(Model, SecondLoadAppendsMeshesAndClearsFlags)
+{
+    InspectableModel model;
+    model.Load(Fixture("triangle.obj", OneTriangleObj()).c_str());
+    EXPECT_TRUE(model.SetEnvironmentMapped(true));
+    const GLuint glnFirstVertexArray = model.Meshes()[0].glnVertexArrayID;
+
+    model.Load(Fixture("parts.obj", ManyMeshesObj(3)).c_str());
+    ASSERT_EQ(4u, model.GetNumMeshes());
+    EXPECT_EQ(glnFirstVertexArray, model.Meshes()[0].glnVertexArrayID);
+    for (unsigned int nMeshID = 0; nMeshID < 4; ++nMeshID)
+        EXPECT_FALSE(model.IsEnvironmentMapped(nMeshID)) << "mesh " << nMeshID;
+    EXPECT_EQ(255, RedAt(DrawIntoSmallTarget(model, 0), 1, 1)) << "the first mesh still draws";
+}
+
+// Every model file that cannot be used stops the program at the import check and
+// names the file on standard error first.
+TEST_F(Model, UnusableModelFilesStopTheProgram)
+{
+    std::string garbage;
+    for (int n = 0; n < 3000; ++n)
+        garbage.push_back(static_cast<char>((n * 7919) % 251));
+    const struct { const char* pName; std::string text; bool bWrite; } aCases[] = {
+        {"missing.obj", "", false},
+        {"empty.obj", "", true},
+        {"garbage.obj", garbage, true},
+        {"no_geometry.obj", "this is not a model\nat all\n", true},
+        {"index_past_the_end.obj", "o T\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 7\n", true},
+        {"negative_index_past_the_start.obj", "o T\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -7\n", true},
+    };
+    for (const auto& c : aCases)
+    {
+        const std::string path = m_Dir + "/" + c.pName;
+        if (c.bWrite)
+            WriteText(path, c.text);
+        EXPECT_EXIT(
+            {
+                IModel model;
+                model.Load(path.c_str());
+            },
+            testing::ExitedWithCode(1), std::string(c.pName) + ".*pScene != NULL")
+            << c.pName;
+    }
+}
