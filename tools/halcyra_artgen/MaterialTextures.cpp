@@ -1,0 +1,307 @@
+// Surface materials: each is one function from texture position to colour, height
+// and shininess. The height becomes the bump map and, by its slopes, the normal
+// map, so parallax and lighting describe the same relief. Heights keep the main
+// surface high (white) and carve seams and grooves into it.
+#include "ArtImage.h"
+#include "ArtJobs.h"
+#include "AstronautAtlas.h"
+#include "Noise.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace artgen
+{
+
+namespace
+{
+
+struct Surface
+{
+    glm::vec3 v3Color;
+    float fHeight;   // 0 low .. 1 high
+    float fSpecular; // 0 dull .. 1 shiny
+};
+
+using SurfaceFunction = std::function<Surface(float fU, float fV)>;
+
+bool WriteMaterial(const std::string& base, int iSize, const SurfaceFunction& f, float fNormalStrength)
+{
+    Image color(iSize, iSize, 3), height(iSize, iSize, 1), specular(iSize, iSize, 1);
+    for (int y = 0; y < iSize; ++y)
+        for (int x = 0; x < iSize; ++x)
+        {
+            const Surface s = f((x + 0.5f) / iSize, (y + 0.5f) / iSize);
+            color.SetRGB(x, y, s.v3Color);
+            height.At(x, y, 0) = s.fHeight;
+            specular.At(x, y, 0) = s.fSpecular;
+        }
+    return color.WriteTga(base + ".tga") && height.WriteTga(base + "b.tga") &&
+           specular.WriteTga(base + "s.tga") && NormalMapFromHeight(height, fNormalStrength).WriteTga(base + "n.tga");
+}
+
+// A groove profile: 0 in the middle of a line of half-width fHalf (in the same
+// units as fDistance), rising smoothly to 1 away from it.
+float Groove(float fDistance, float fHalf)
+{
+    return SmoothStep(0.0f, fHalf, std::fabs(fDistance));
+}
+
+// Distance from f to the nearest multiple of fStep.
+float LineDistance(float f, float fStep)
+{
+    const float r = f / fStep - std::floor(f / fStep + 0.5f);
+    return std::fabs(r) * fStep;
+}
+
+float Fract(float f)
+{
+    return f - std::floor(f);
+}
+
+// ---- Space capsule hull: staggered metal plates with rivets.
+Surface Hull(float u, float v)
+{
+    const float fRowHeight = 1.0f / 8.0f;
+    const int iRow = static_cast<int>(std::floor(v / fRowHeight));
+    const float fRowShift = (iRow % 2) * 0.125f;
+    const float fPlateWidth = 1.0f / 4.0f;
+    const float uShifted = u + fRowShift;
+    const int iColumn = static_cast<int>(std::floor(uShifted / fPlateWidth)) % 4;
+    const std::uint32_t plate = Hash(iColumn, iRow & 7, 0, 15u);
+
+    const float fDu = LineDistance(uShifted, fPlateWidth);
+    const float fDv = LineDistance(v, fRowHeight);
+    const float fSeam = std::min(Groove(fDu, 0.0035f), Groove(fDv, 0.0035f));
+
+    // Rivets in a row just inside every plate edge.
+    const float fRivetStep = 1.0f / 96.0f;
+    float fRivet = 0.0f;
+    {
+        const float fInset = 0.009f;
+        auto Dot = [&](float fAlong, float fAcross) {
+            const float fA = LineDistance(fAlong, fRivetStep);
+            const float r = std::sqrt(fA * fA + fAcross * fAcross);
+            return SmoothStep(0.0028f, 0.0012f, r);
+        };
+        fRivet = std::max(fRivet, Dot(uShifted, std::fabs(fDv - fInset)));
+        fRivet = std::max(fRivet, Dot(v, std::fabs(fDu - fInset)));
+    }
+
+    const float fKind = (plate & 0xFF) / 255.0f;
+    const bool bDark = fKind < 0.16f;
+    const bool bRibbed = fKind > 0.78f;
+    float fHeight = 0.82f + 0.04f * TiledFbm(u * 16.0f, v * 16.0f, 16, 3, 0.5f, 150u);
+    if (bRibbed)
+        fHeight -= 0.12f * (0.5f - 0.5f * std::cos(uShifted * 6.2831853f * 48.0f));
+    fHeight = fHeight * fSeam + 0.12f * fRivet;
+
+    const float fTone = 0.72f + 0.12f * ((plate >> 8 & 0xFF) / 255.0f);
+    glm::vec3 v3Color = bDark ? glm::vec3(0.16f, 0.16f, 0.17f) : glm::vec3(fTone, fTone, fTone * 0.98f);
+    // Weathering: soft stains and fine scratches.
+    const float fGrime = TiledFbm(u * 6.0f, v * 6.0f, 6, 5, 0.55f, 151u);
+    v3Color *= 0.9f + 0.15f * fGrime;
+    const float fScratch = std::pow(std::max(0.0f, TiledNoise(u * 4.0f, v * 160.0f, 160, 152u)), 6.0f);
+    v3Color += glm::vec3(0.25f * fScratch);
+    v3Color *= 0.55f + 0.45f * fSeam;
+    const float fSpecular = (bDark ? 0.25f : 0.55f + 0.1f * fGrime) * fSeam + 0.5f * fRivet;
+    return Surface{v3Color, fHeight, fSpecular};
+}
+
+// ---- Cargo containers: painted corrugated sheet in a steel frame, worn at the edges.
+Surface Container(float u, float v, const glm::vec3& v3Paint, bool bRibsAcross, bool bHazardBand, std::uint32_t seed)
+{
+    const float fEdge = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v));
+    const bool bFrame = fEdge < 0.06f;
+    const float fRibCoordinate = bRibsAcross ? v : u;
+    const float fRib = 0.5f - 0.5f * std::cos(fRibCoordinate * 6.2831853f * 14.0f);
+    float fHeight = bFrame ? 1.0f : 0.45f + 0.3f * fRib;
+    // The frame's inner lip.
+    fHeight *= Groove(fEdge - 0.06f, 0.004f) * 0.3f + 0.7f;
+    // Corner bolts.
+    const float fBolt = SmoothStep(0.014f, 0.008f, glm::length(glm::vec2(std::min(u, 1.0f - u), std::min(v, 1.0f - v)) - glm::vec2(0.03f)));
+    fHeight = std::max(fHeight, fBolt);
+
+    const float fWear = TiledFbm(u * 8.0f, v * 8.0f, 8, 5, 0.6f, seed);
+    glm::vec3 v3Color = v3Paint;
+    if (bHazardBand && !bFrame && std::fabs(v - 0.5f) < 0.06f)
+        v3Color = Fract((u + v) * 10.0f) < 0.5f ? glm::vec3(0.9f, 0.72f, 0.1f) : glm::vec3(0.08f, 0.08f, 0.08f);
+    if (bFrame)
+        v3Color = glm::vec3(0.32f, 0.33f, 0.35f);
+    // Paint chips show bare metal, more of them near the edges and on the rib crests.
+    const float fChip = SmoothStep(0.35f, 0.45f, fWear + 0.25f * fRib + 0.3f * SmoothStep(0.2f, 0.0f, fEdge));
+    const glm::vec3 v3Metal(0.55f, 0.56f, 0.58f);
+    v3Color = glm::mix(v3Color, v3Metal, fChip * 0.85f);
+    v3Color *= 0.85f + 0.2f * TiledFbm(u * 24.0f, v * 24.0f, 24, 3, 0.5f, seed + 1) + 0.1f * fRib;
+    const float fSpecular = bFrame ? 0.45f : 0.25f + 0.45f * fChip;
+    return Surface{v3Color, fHeight, fSpecular};
+}
+
+// ---- The astronaut's atlas.
+Surface Fabric(float s, float t)
+{
+    // Quilted bands across the limbs, sewn panels along them, and a fine weave.
+    const float fBand = 1.0f / 10.0f;
+    const float fAcross = Fract(t / fBand);
+    const float fQuilt = std::pow(std::sin(3.14159265f * fAcross), 0.4f);
+    const float fPanel = Groove(LineDistance(s, 0.25f), 0.012f);
+    const float fWeave = 0.5f + 0.25f * (std::sin(s * 6.2831853f * 256.0f) + std::sin(t * 6.2831853f * 256.0f));
+    const float fHeight = (0.55f + 0.4f * fQuilt) * (0.7f + 0.3f * fPanel) + 0.04f * fWeave;
+    const float fStitch = (1.0f - SmoothStep(0.0f, 0.006f, std::fabs(LineDistance(s, 0.25f) - 0.016f))) *
+                          (Fract(t * 120.0f) < 0.5f ? 1.0f : 0.0f);
+    const float fDirt = TiledFbm(s * 8.0f, t * 8.0f, 8, 5, 0.55f, 700u);
+    glm::vec3 v3Color = glm::vec3(0.93f, 0.92f, 0.89f) * (0.93f + 0.07f * fDirt);
+    v3Color *= 0.8f + 0.2f * fQuilt;
+    v3Color = glm::mix(v3Color, glm::vec3(0.55f, 0.55f, 0.58f), 0.5f * fStitch);
+    return Surface{v3Color, fHeight, 0.12f + 0.05f * fQuilt};
+}
+
+Surface Shell(float s, float t)
+{
+    const float fLines = std::min(Groove(LineDistance(s, 0.5f), 0.004f), Groove(LineDistance(t, 0.34f), 0.004f));
+    const float fScrew = SmoothStep(0.012f, 0.007f, glm::length(glm::vec2(LineDistance(s, 0.125f), LineDistance(t - 0.17f, 0.34f))));
+    const float fHeight = 0.9f * fLines + 0.08f * fScrew + 0.02f * TiledFbm(s * 16.0f, t * 16.0f, 16, 3, 0.5f, 710u);
+    glm::vec3 v3Color = glm::vec3(0.95f, 0.95f, 0.94f) * (0.96f + 0.04f * TiledFbm(s * 5.0f, t * 5.0f, 5, 4, 0.5f, 711u));
+    v3Color *= 0.7f + 0.3f * fLines;
+    v3Color = glm::mix(v3Color, glm::vec3(0.6f), fScrew * 0.6f);
+    return Surface{v3Color, fHeight, 0.45f * fLines + 0.3f};
+}
+
+Surface Ring(float s, float t)
+{
+    // Grooves run round the ring; the middle band is anodised blue.
+    const float fGroove = Groove(LineDistance(t, 0.2f), 0.02f);
+    const float fBrushed = 0.9f + 0.1f * TiledNoise(s * 2.0f, t * 200.0f, 200, 720u);
+    const bool bBlue = t > 0.3f && t < 0.7f;
+    glm::vec3 v3Color = bBlue ? glm::vec3(0.18f, 0.32f, 0.62f) : glm::vec3(0.72f, 0.73f, 0.75f);
+    v3Color *= fBrushed * (0.6f + 0.4f * fGroove);
+    return Surface{v3Color, 0.3f + 0.7f * fGroove, 0.85f * fGroove};
+}
+
+Surface Boot(float s, float t)
+{
+    const float fLug = 0.5f - 0.5f * std::cos(t * 6.2831853f * 12.0f);
+    const float fGrip = Groove(LineDistance(s + 0.02f * std::sin(t * 40.0f), 1.0f / 16.0f), 0.01f);
+    const float fHeight = 0.5f + 0.35f * fLug * fGrip + 0.05f * TiledFbm(s * 32.0f, t * 32.0f, 32, 2, 0.5f, 730u);
+    const glm::vec3 v3Color = glm::vec3(0.78f, 0.78f, 0.76f) * (0.8f + 0.2f * fLug);
+    return Surface{v3Color, fHeight, 0.1f};
+}
+
+Surface Panel(float s, float t)
+{
+    glm::vec3 v3Color(0.78f, 0.79f, 0.8f);
+    float fHeight = 0.7f;
+    float fSpecular = 0.35f;
+    // Border groove round the panel face.
+    const float fBorder = std::min(std::min(s, 1.0f - s), std::min(t, 1.0f - t));
+    fHeight *= 0.6f + 0.4f * Groove(fBorder - 0.05f, 0.01f);
+    // A 4 x 3 grid of round buttons in the lower half, coloured by row.
+    const glm::vec2 v2Cell(Fract(s * 4.0f), Fract(t * 6.0f));
+    const int iRow = static_cast<int>(t * 6.0f);
+    const float fButton = SmoothStep(0.34f, 0.28f, glm::length(v2Cell - glm::vec2(0.5f)));
+    if (iRow >= 1 && iRow <= 3 && s > 0.05f && s < 0.95f)
+    {
+        static const glm::vec3 kButtonColors[3] = {{0.8f, 0.15f, 0.1f}, {0.15f, 0.15f, 0.16f}, {0.9f, 0.75f, 0.2f}};
+        v3Color = glm::mix(v3Color, kButtonColors[iRow - 1], fButton);
+        fHeight = std::max(fHeight, 0.7f + 0.3f * fButton);
+        fSpecular = glm::mix(fSpecular, 0.6f, fButton);
+    }
+    // Two dials and a dark display in the upper half.
+    if (t > 0.66f && t < 0.95f)
+    {
+        const glm::vec2 v2Dial(Fract(s * 3.0f), (t - 0.66f) / 0.29f);
+        const float r = glm::length(v2Dial - glm::vec2(0.5f));
+        const int iColumn = static_cast<int>(s * 3.0f);
+        if (iColumn == 1)
+        {
+            const float fScreen = SmoothStep(0.46f, 0.42f, std::max(std::fabs(v2Dial.x - 0.5f), std::fabs(v2Dial.y - 0.5f)));
+            v3Color = glm::mix(v3Color, glm::vec3(0.05f, 0.12f, 0.08f), fScreen);
+            fHeight = glm::mix(fHeight, 0.5f, fScreen);
+            fSpecular = glm::mix(fSpecular, 0.9f, fScreen);
+        }
+        else
+        {
+            const float fRim = std::exp(-std::pow((r - 0.36f) / 0.04f, 2.0f));
+            const float fFace = SmoothStep(0.34f, 0.3f, r);
+            v3Color = glm::mix(v3Color, glm::vec3(0.1f), fFace * 0.8f);
+            v3Color = glm::mix(v3Color, glm::vec3(0.85f), fRim);
+            fHeight = std::max(fHeight * (1.0f - 0.3f * fFace), 0.7f + 0.3f * fRim);
+            fSpecular = glm::mix(fSpecular, 0.8f, fRim);
+        }
+    }
+    return Surface{v3Color, fHeight, fSpecular};
+}
+
+Surface AstronautAtlas(float u, float v)
+{
+    // Local coordinates inside the region; a thin margin repeats the region's edge
+    // so filtering and parallax steps stay within the same material.
+    struct Region { const UVRect* pRect; Surface (*f)(float, float); };
+    static const Region kRegions[5] = {{&kAtlasFabric, Fabric}, {&kAtlasShell, Shell}, {&kAtlasRing, Ring},
+                                       {&kAtlasBoot, Boot}, {&kAtlasPanel, Panel}};
+    for (const Region& r : kRegions)
+    {
+        if (u >= r.pRect->v2Min.x && u < r.pRect->v2Max.x && v >= r.pRect->v2Min.y && v < r.pRect->v2Max.y)
+        {
+            const float s = (u - r.pRect->v2Min.x) / (r.pRect->v2Max.x - r.pRect->v2Min.x);
+            const float t = (v - r.pRect->v2Min.y) / (r.pRect->v2Max.y - r.pRect->v2Min.y);
+            return r.f(s, std::clamp(t, 0.01f, 0.99f));
+        }
+    }
+    return Surface{glm::vec3(1.0f), 1.0f, 0.5f};
+}
+
+bool WriteFlat(const std::string& path, int iChannels, const glm::vec3& v3Value)
+{
+    Image image(8, 8, iChannels);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            for (int c = 0; c < iChannels; ++c)
+                image.At(x, y, c) = v3Value[c];
+    return image.WriteTga(path);
+}
+
+} // namespace
+
+void AddMaterialJobs(std::vector<Job>& vJobs)
+{
+    vJobs.push_back(Job{"astronaut suit", [](const std::string& root) {
+        // The colour keeps the plain name; the relief maps are the cloth07 set.
+        const std::string base = root + "/textures/cloth07";
+        Image color(1024, 1024, 3), height(1024, 1024, 1), specular(1024, 1024, 1);
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 1024; ++x)
+            {
+                const Surface s = AstronautAtlas((x + 0.5f) / 1024.0f, (y + 0.5f) / 1024.0f);
+                color.SetRGB(x, y, s.v3Color);
+                height.At(x, y, 0) = s.fHeight;
+                specular.At(x, y, 0) = s.fSpecular;
+            }
+        return color.WriteTga(root + "/textures/astronaut.tga") && height.WriteTga(base + "b.tga") &&
+               specular.WriteTga(base + "s.tga") && NormalMapFromHeight(height, 4.0f).WriteTga(base + "n.tga");
+    }});
+    vJobs.push_back(Job{"hull", [](const std::string& root) {
+        return WriteMaterial(root + "/textures/capsule/hull15", 1024, Hull, 5.0f);
+    }});
+    vJobs.push_back(Job{"container16", [](const std::string& root) {
+        return WriteMaterial(root + "/textures/capsule/container16", 1024, [](float u, float v) {
+            return Container(u, v, glm::vec3(0.86f, 0.42f, 0.10f), false, false, 160u);
+        }, 4.0f);
+    }});
+    vJobs.push_back(Job{"container14", [](const std::string& root) {
+        return WriteMaterial(root + "/textures/capsule/container14", 1024, [](float u, float v) {
+            return Container(u, v, glm::vec3(0.20f, 0.34f, 0.52f), true, true, 140u);
+        }, 4.0f);
+    }});
+    vJobs.push_back(Job{"defaults", [](const std::string& root) {
+        // White colour, a flat normal, mid-grey shininess and a flat bump at the top (white).
+        const std::string dir = root + "/textures/";
+        return WriteFlat(dir + "defaultcolor.tga", 3, glm::vec3(1.0f)) &&
+               WriteFlat(dir + "defaultnormal.tga", 3, glm::vec3(128.0f / 255.0f, 128.0f / 255.0f, 1.0f)) &&
+               WriteFlat(dir + "defaultspecular.tga", 1, glm::vec3(128.0f / 255.0f)) &&
+               WriteFlat(dir + "defaultbump.tga", 1, glm::vec3(1.0f));
+    }});
+}
+
+} // namespace artgen

@@ -1,0 +1,297 @@
+// The scene's models: sky box, screen quad, the globes, the light's sphere, the
+// space capsule and the astronaut. Dimensions are in model units; the program
+// scales the capsule by 0.07 and the astronaut by 0.035.
+#include "ArtJobs.h"
+#include "AstronautAtlas.h"
+#include "GlobeLayout.h"
+#include "Mesh.h"
+#include "SkyLayout.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+
+namespace artgen
+{
+
+namespace
+{
+
+constexpr float kPi = 3.14159265358979f;
+
+glm::mat4 Identity()
+{
+    return glm::mat4(1.0f);
+}
+
+// A frame whose y axis runs from a to b (length included in the caller's profile),
+// with its z axis as close to world +z as possible, so lathe seams face backwards.
+glm::mat4 AlongSegment(const glm::vec3& a, const glm::vec3& b)
+{
+    const glm::vec3 y = glm::normalize(b - a);
+    glm::vec3 z = glm::vec3(0, 0, 1) - y * y.z;
+    z = glm::length(z) > 1e-4f ? glm::normalize(z) : glm::vec3(1, 0, 0);
+    const glm::vec3 x = glm::cross(y, z);
+    glm::mat4 m(1.0f);
+    m[0] = glm::vec4(x, 0.0f);
+    m[1] = glm::vec4(y, 0.0f);
+    m[2] = glm::vec4(z, 0.0f);
+    m[3] = glm::vec4(a, 1.0f);
+    return m;
+}
+
+void AddLimb(Mesh& mesh, const glm::vec3& a, const glm::vec3& b, float fRadius, const UVRect& uv)
+{
+    AddLathe(mesh, CapsuleProfile(fRadius, 0.0f, glm::length(b - a), 6), 24, uv, AlongSegment(a, b));
+}
+
+// A short ring (a rounded band) of radius fRadius round the segment's start.
+void AddRing(Mesh& mesh, const glm::vec3& a, const glm::vec3& b, float fRadius, float fWidth, const UVRect& uv,
+             const glm::mat4& m4Extra = glm::mat4(1.0f))
+{
+    std::vector<glm::vec2> vProfile;
+    for (int k = 0; k <= 8; ++k)
+    {
+        const float t = -0.5f * kPi + kPi * k / 8.0f;
+        vProfile.emplace_back(fRadius + 0.35f * fWidth * std::cos(t), 0.5f * fWidth * std::sin(t));
+    }
+    // Close the band on the inside so it reads as solid from any side.
+    vProfile.insert(vProfile.begin(), glm::vec2(fRadius - 0.3f * fWidth, -0.5f * fWidth));
+    vProfile.emplace_back(fRadius - 0.3f * fWidth, 0.5f * fWidth);
+    AddLathe(mesh, vProfile, 32, uv, m4Extra * AlongSegment(a, b));
+}
+
+std::vector<Mesh> SkyBox()
+{
+    std::vector<Mesh> vMeshes;
+    const int n = kSkyFaceSize;
+    for (const SkyFace& face : kSkyFaces)
+    {
+        Mesh mesh(std::string("Sky_") + face.pName, std::string("sky_") + face.pName);
+        std::uint32_t ids[4];
+        const float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int k = 0; k < 4; ++k)
+        {
+            const float s = kCorners[k][0], t = kCorners[k][1];
+            const glm::vec3 p = kSkyHalfSize * (face.v3Normal + s * face.v3Right + t * face.v3Up);
+            ids[k] = mesh.AddVertex(p, glm::vec2(SkyFaceTexCoord(s, n), SkyFaceTexCoord(t, n)), -face.v3Normal);
+        }
+        // Counter-clockwise as seen from the centre, where the inward normals point.
+        mesh.AddTriangle(ids[0], ids[1], ids[2]);
+        mesh.AddTriangle(ids[0], ids[2], ids[3]);
+        vMeshes.push_back(mesh);
+    }
+    return vMeshes;
+}
+
+std::vector<Mesh> ScreenQuad()
+{
+    Mesh mesh("ScreenQuad", "screen");
+    const std::uint32_t a = mesh.AddVertex({-1, -1, 0}, {0, 0}, {0, 0, 1});
+    const std::uint32_t b = mesh.AddVertex({1, -1, 0}, {1, 0}, {0, 0, 1});
+    const std::uint32_t c = mesh.AddVertex({1, 1, 0}, {1, 1}, {0, 0, 1});
+    const std::uint32_t d = mesh.AddVertex({-1, 1, 0}, {0, 1}, {0, 0, 1});
+    mesh.AddTriangle(a, b, c);
+    mesh.AddTriangle(a, c, d);
+    return {mesh};
+}
+
+std::vector<Mesh> Globe(const char* pName, float fRadius, int iSegments, const glm::mat4& m4Placement)
+{
+    Mesh mesh(pName, pName);
+    AddLathe(mesh, SphereProfile(fRadius, iSegments / 2), iSegments, UVRect{}, m4Placement, kGlobeSeamAngle);
+    return {mesh};
+}
+
+// The capsule stands a little off the origin towards +x and -z, so it shows
+// beside the astronaut from the start of the flight, and it leans a little.
+std::vector<Mesh> Capsule()
+{
+    const glm::mat4 m4Place = glm::rotate(glm::translate(Identity(), glm::vec3(2.0f, 0.0f, -2.0f)),
+                                          glm::radians(-10.0f), glm::vec3(0, 0, 1)) *
+                              glm::rotate(Identity(), glm::radians(8.0f), glm::vec3(1, 0, 0));
+    const UVRect whole{};
+
+    Mesh cabin("CrewCabin", "hull");
+    {
+        const std::vector<glm::vec2> vProfile = {
+            {0.0f, -0.9f}, {2.4f, -0.7f}, {4.4f, -0.3f}, {5.6f, 0.0f}, {5.6f, 0.0f}, {5.6f, 0.4f}, {5.6f, 0.4f},
+            {3.5f, 6.6f}, {3.5f, 6.6f}, {3.5f, 8.6f}, {3.5f, 8.6f}, {2.7f, 8.7f}, {2.7f, 8.7f},
+            {2.3f, 11.0f}, {2.3f, 11.0f}, {1.5f, 11.3f}, {0.8f, 11.8f}, {0.0f, 12.0f}};
+        AddLathe(cabin, vProfile, 64, whole, m4Place, kPi, 3.0f, 1.8f);
+        // Antenna on the nose.
+        AddLimb(cabin, glm::vec3(m4Place * glm::vec4(0.6f, 11.6f, 0.0f, 1.0f)),
+                glm::vec3(m4Place * glm::vec4(0.9f, 15.5f, 0.3f, 1.0f)), 0.12f, whole);
+    }
+
+    Mesh service("ServiceModule", "hull");
+    {
+        const std::vector<glm::vec2> vBody = {
+            {0.0f, -12.0f}, {6.0f, -12.0f}, {6.0f, -12.0f}, {6.2f, -11.6f}, {6.2f, -11.6f},
+            {5.8f, -3.0f}, {5.8f, -3.0f}, {5.4f, -1.0f}, {5.4f, -1.0f}, {0.0f, -1.0f}};
+        AddLathe(service, vBody, 64, whole, m4Place, kPi, 3.0f, 1.4f);
+        // The engine bell: inside surface down from the throat, lip, outside surface back up.
+        const std::vector<glm::vec2> vBell = {
+            {0.0f, -12.3f}, {0.8f, -12.3f}, {1.4f, -13.4f}, {2.2f, -15.4f}, {2.2f, -15.4f},
+            {2.45f, -15.5f}, {2.45f, -15.5f}, {1.6f, -13.6f}, {1.05f, -12.0f}};
+        AddLathe(service, vBell, 40, whole, m4Place, kPi, 1.0f, 0.5f);
+        // Four thruster pods round the module.
+        for (int k = 0; k < 4; ++k)
+        {
+            const float fAngle = 0.25f * kPi + 0.5f * kPi * k;
+            const glm::vec3 v3Out(std::sin(fAngle), 0.0f, std::cos(fAngle));
+            const glm::vec3 a = v3Out * 5.9f + glm::vec3(0, -3.6f, 0);
+            const glm::vec3 b = v3Out * 5.9f + glm::vec3(0, -1.8f, 0);
+            AddLimb(service, glm::vec3(m4Place * glm::vec4(a, 1.0f)), glm::vec3(m4Place * glm::vec4(b, 1.0f)), 0.55f, whole);
+        }
+    }
+
+    UVRect faces[6];
+    for (UVRect& f : faces)
+        f = whole;
+    Mesh container16("Container16", "container16");
+    AddRoundedBox(container16, glm::vec3(1.6f, 2.2f, 1.9f), 0.25f, 8, faces,
+                  m4Place * glm::translate(Identity(), glm::vec3(7.3f, -6.8f, 0.0f)));
+    Mesh container14("Container14", "container14");
+    AddRoundedBox(container14, glm::vec3(1.5f, 2.0f, 2.2f), 0.25f, 8, faces,
+                  m4Place * glm::translate(Identity(), glm::vec3(-7.2f, -7.4f, 0.4f)));
+
+    return {cabin, service, container16, container14};
+}
+
+// The astronaut stands on y = 0 facing +z; +x is its left. The helmet is a sphere
+// round the head centre, its front cap is the visor; the program's astronaut
+// camera sits inside it, behind the visor.
+constexpr float kHeadY = 28.571f;
+constexpr float kHelmetRadius = 3.3f;
+constexpr float kVisorCentreZ = 2.571f;
+
+void AddGlove(Mesh& mesh, float fSide)
+{
+    const glm::vec3 v3Centre(5.15f * fSide, 12.5f, 2.45f);
+    const glm::mat4 m = glm::translate(Identity(), v3Centre) *
+                        glm::rotate(Identity(), glm::radians(12.0f * fSide), glm::vec3(0, 0, 1)) *
+                        glm::scale(Identity(), glm::vec3(0.72f, 1.15f, 0.95f));
+    AddLathe(mesh, SphereProfile(1.0f, 12), 24, UVRect{}, m);
+    // Cuff and thumb.
+    AddLimb(mesh, v3Centre + glm::vec3(0.0f, 0.6f, -0.1f), v3Centre + glm::vec3(0.0f, 1.7f, -0.35f), 0.95f, UVRect{});
+    AddLimb(mesh, v3Centre + glm::vec3(-0.35f * fSide, 0.2f, 0.55f), v3Centre + glm::vec3(-0.6f * fSide, -0.7f, 0.85f),
+            0.3f, UVRect{});
+}
+
+std::vector<Mesh> Astronaut()
+{
+    std::vector<Mesh> vMeshes;
+
+    Mesh gloveLeft("GloveLeft", "glove");
+    AddGlove(gloveLeft, 1.0f);
+
+    Mesh torso("Torso", "suit");
+    {
+        const std::vector<glm::vec2> vProfile = {
+            {0.0f, 14.6f}, {2.6f, 14.9f}, {3.3f, 16.0f}, {3.4f, 17.5f}, {3.15f, 19.0f}, {3.45f, 21.0f},
+            {3.8f, 22.8f}, {3.65f, 24.2f}, {2.8f, 25.2f}, {1.8f, 25.8f}, {0.0f, 26.0f}};
+        AddLathe(torso, vProfile, 48, kAtlasFabric, glm::scale(Identity(), glm::vec3(1.0f, 1.0f, 0.78f)));
+    }
+
+    Mesh gloveRight("GloveRight", "glove");
+    AddGlove(gloveRight, -1.0f);
+
+    auto Arm = [](const char* pName, float fSide) {
+        Mesh arm(pName, "suit");
+        const glm::vec3 v3Shoulder(4.45f * fSide, 23.2f, 0.0f);
+        const glm::vec3 v3Elbow(5.0f * fSide, 18.5f, 0.6f);
+        const glm::vec3 v3Wrist(5.1f * fSide, 14.2f, 2.0f);
+        AddLimb(arm, v3Shoulder, v3Elbow, 1.3f, kAtlasFabric);
+        AddLimb(arm, v3Elbow, v3Wrist, 1.15f, kAtlasFabric);
+        AddRing(arm, v3Wrist, v3Wrist + (v3Wrist - v3Elbow), 1.05f, 0.7f, kAtlasRing);
+        AddRing(arm, v3Shoulder + glm::vec3(0.0f, 0.2f, 0.0f), v3Elbow, 1.45f, 0.6f, kAtlasRing);
+        return arm;
+    };
+    Mesh armLeft = Arm("ArmLeft", 1.0f);
+    Mesh armRight = Arm("ArmRight", -1.0f);
+
+    auto Leg = [](const char* pName, float fSide) {
+        Mesh leg(pName, "suit");
+        const glm::vec3 v3Hip(1.75f * fSide, 15.8f, 0.0f);
+        const glm::vec3 v3Knee(2.0f * fSide, 8.8f, 0.35f);
+        const glm::vec3 v3Ankle(2.1f * fSide, 2.3f, 0.0f);
+        AddLimb(leg, v3Hip, v3Knee, 1.65f, kAtlasFabric);
+        AddLimb(leg, v3Knee, v3Ankle, 1.45f, kAtlasFabric);
+        return leg;
+    };
+    Mesh legLeft = Leg("LegLeft", 1.0f);
+    Mesh legRight = Leg("LegRight", -1.0f);
+
+    auto Boot = [](const char* pName, float fSide) {
+        Mesh boot(pName, "suit");
+        UVRect faces[6];
+        for (UVRect& f : faces)
+            f = kAtlasBoot;
+        AddRoundedBox(boot, glm::vec3(1.3f, 1.05f, 2.15f), 0.6f, 8, faces,
+                      glm::translate(Identity(), glm::vec3(2.1f * fSide, 1.05f, 0.65f)));
+        return boot;
+    };
+    Mesh bootLeft = Boot("BootLeft", 1.0f);
+    Mesh bootRight = Boot("BootRight", -1.0f);
+
+    Mesh backpack("Backpack", "suit");
+    {
+        UVRect faces[6];
+        for (UVRect& f : faces)
+            f = kAtlasShell;
+        AddRoundedBox(backpack, glm::vec3(3.0f, 4.8f, 1.9f), 0.8f, 8, faces,
+                      glm::translate(Identity(), glm::vec3(0.0f, 20.6f, -4.55f)));
+    }
+
+    Mesh helmet("HelmetShell", "suit");
+    Mesh visor("Visor", "visor");
+    {
+        // Polar angle from +z; the visor is the cap out to kVisorAngle, chosen so the
+        // cap's bounding-box centre lies at z = kVisorCentreZ.
+        const float fVisorAngle = std::acos(2.0f * kVisorCentreZ / kHelmetRadius - 1.0f);
+        // The lathe's axis is turned from +y onto +z: rotate +90 degrees about x.
+        const glm::mat4 m = glm::translate(Identity(), glm::vec3(0.0f, kHeadY, 0.0f)) *
+                            glm::rotate(Identity(), glm::radians(90.0f), glm::vec3(1, 0, 0));
+        AddLathe(helmet, SphereProfile(kHelmetRadius, 40, 0.0f, kPi - fVisorAngle), 48, kAtlasShell, m);
+        AddLathe(visor, SphereProfile(kHelmetRadius, 16, kPi - fVisorAngle, kPi), 48, kAtlasShell, m);
+    }
+
+    Mesh neckRing("NeckRing", "suit");
+    AddRing(neckRing, glm::vec3(0.0f, 25.4f, 0.0f), glm::vec3(0.0f, 30.0f, 0.0f), 2.75f, 1.0f, kAtlasRing);
+
+    Mesh waistRing("WaistRing", "suit");
+    AddRing(waistRing, glm::vec3(0.0f, 18.3f, 0.0f), glm::vec3(0.0f, 30.0f, 0.0f), 3.2f, 0.8f, kAtlasRing,
+            glm::scale(Identity(), glm::vec3(1.0f, 1.0f, 0.8f)));
+
+    Mesh chestPack("ChestPack", "suit");
+    {
+        UVRect faces[6];
+        for (UVRect& f : faces)
+            f = kAtlasShell;
+        faces[4] = kAtlasPanel; // +z, the face with the controls
+        AddRoundedBox(chestPack, glm::vec3(2.2f, 1.5f, 0.8f), 0.3f, 8, faces,
+                      glm::translate(Identity(), glm::vec3(0.0f, 21.2f, 3.05f)) *
+                          glm::rotate(Identity(), glm::radians(-20.0f), glm::vec3(1, 0, 0)));
+    }
+
+    return {gloveLeft, torso, gloveRight, armLeft, armRight, legLeft, legRight, bootLeft,
+            bootRight, backpack, helmet, neckRing, waistRing, chestPack, visor};
+}
+
+} // namespace
+
+void AddModelJobs(std::vector<Job>& vJobs)
+{
+    vJobs.push_back(Job{"models", [](const std::string& root) {
+        const std::string dir = root + "/models/";
+        const glm::mat4 m4EarthTilt = glm::rotate(Identity(), glm::radians(kEarthTiltDegrees), glm::vec3(1, 0, 0));
+        return WriteObj(dir + "skybox.obj", SkyBox()) && WriteObj(dir + "screenquad.obj", ScreenQuad()) &&
+               WriteObj(dir + "sphere.obj", Globe("Sphere", 1.0f, 32, Identity())) &&
+               WriteObj(dir + "earth.obj", Globe("Earth", kEarthModelRadius, 128, m4EarthTilt)) &&
+               WriteObj(dir + "moon.obj", Globe("Moon", kMoonModelRadius, 64, Identity())) &&
+               WriteObj(dir + "kapsel.obj", Capsule()) && WriteObj(dir + "astronaut_v2.obj", Astronaut());
+    }});
+}
+
+} // namespace artgen
