@@ -1,0 +1,249 @@
+#include "FloorRenderer.h"
+
+#include "QORV_Check.h"
+#include "QORV_DisplaySettings.h"
+#include "QORV_EnvironmentCubeMap.h"
+#include "QORV_ObjectManager.h"
+#include "QORV_PostProcessingEffects.h"
+#include "QORV_ShadowMap.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace QORV::Bench
+{
+
+namespace
+{
+
+// The same face orientations as the environment cube map.
+const glm::vec3 kFaceDirections[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+const glm::vec3 kFaceUps[6] = {{0, -1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, -1, 0}};
+
+// The sun and the eight flares, as scales of the screen quad.
+const float kSpriteScales[9] = {1.0f, 0.2f, 0.05f, 0.1f, 0.15f, 0.05f, 0.2f, 0.1f, 0.15f};
+
+GLuint CompileShader(GLenum eType, const char* pFileName)
+{
+    std::ifstream file(pFileName);
+    std::stringstream ssSource;
+    ssSource << file.rdbuf();
+    const std::string source = ssSource.str();
+    QORV_CHECK(source.empty() == false);
+    const char* pSource = source.c_str();
+    const GLuint glnShaderID = glCreateShader(eType);
+    glShaderSource(glnShaderID, 1, &pSource, nullptr);
+    glCompileShader(glnShaderID);
+    GLint iCompiled = GL_FALSE;
+    glGetShaderiv(glnShaderID, GL_COMPILE_STATUS, &iCompiled);
+    QORV_CHECK(iCompiled == GL_TRUE);
+    return glnShaderID;
+}
+
+void CreateQuarterTarget(GLuint& glnFramebufferID, GLuint& glnTextureID, GLuint& glnRenderbufferID)
+{
+    glGenTextures(1, &glnTextureID);
+    glBindTexture(GL_TEXTURE_2D, glnTextureID);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, DisplaySettings::QuarterWidth, DisplaySettings::QuarterHeight, 0,
+                 GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glGenRenderbuffers(1, &glnRenderbufferID);
+    glBindRenderbuffer(GL_RENDERBUFFER, glnRenderbufferID);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, DisplaySettings::QuarterWidth,
+                          DisplaySettings::QuarterHeight);
+    glGenFramebuffers(1, &glnFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, glnFramebufferID);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glnTextureID, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, glnRenderbufferID);
+    QORV_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
+}
+
+} // namespace
+
+FloorRenderer::FloorRenderer()
+{
+    const GLuint glnVertexID = CompileShader(GL_VERTEX_SHADER, "bench/shader/Floor.vert");
+    const GLuint glnFragmentID = CompileShader(GL_FRAGMENT_SHADER, "bench/shader/Floor.frag");
+    m_glnProgramID = glCreateProgram();
+    glAttachShader(m_glnProgramID, glnVertexID);
+    glAttachShader(m_glnProgramID, glnFragmentID);
+    glLinkProgram(m_glnProgramID);
+    GLint iLinked = GL_FALSE;
+    glGetProgramiv(m_glnProgramID, GL_LINK_STATUS, &iLinked);
+    QORV_CHECK(iLinked == GL_TRUE);
+    m_iMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");
+
+    // The real cube map's and shadow map's textures, through frame buffers of our own.
+    glGenRenderbuffers(1, &m_glnCubeDepthRenderbufferID);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_glnCubeDepthRenderbufferID);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, EnvironmentCubeMap::FaceSize,
+                          EnvironmentCubeMap::FaceSize);
+    glGenFramebuffers(1, &m_glnCubeFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_glnCubeFramebufferID);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_glnCubeDepthRenderbufferID);
+
+    glGenFramebuffers(1, &m_glnShadowFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_glnShadowFramebufferID);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
+                           ShadowMap::GetInstance()->GetDepthTextureID(), 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    QORV_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
+
+    for (int i = 0; i < 4; ++i)
+        CreateQuarterTarget(m_aglnQuarterFramebufferIDs[i], m_aglnQuarterTextureIDs[i],
+                            m_aglnQuarterRenderbufferIDs[i]);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void FloorRenderer::DrawSceneModels(glm::mat4 m4ViewProjection)
+{
+    ObjectManager* pObjects = ObjectManager::GetInstance();
+    glUseProgram(m_glnProgramID);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    glDisable(GL_CULL_FACE);
+    Skybox* pSkybox = pObjects->GetSkybox();
+    glm::mat4 m4Matrix = m4ViewProjection * pSkybox->GetModelMatrix();
+    glUniformMatrix4fv(m_iMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4Matrix));
+    pSkybox->Render();
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+
+    IModel* apModels[] = {pObjects->GetEarth(), pObjects->GetMoon(), pObjects->GetAstronaut(), pObjects->GetCapsule()};
+    for (IModel* pModel : apModels)
+    {
+        m4Matrix = m4ViewProjection * pModel->GetModelMatrix();
+        glUniformMatrix4fv(m_iMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4Matrix));
+        pModel->Render();
+    }
+    glUseProgram(0);
+}
+
+void FloorRenderer::DrawQuad(GLuint glnSourceTextureID, glm::mat4 m4Placement)
+{
+    glUseProgram(m_glnProgramID);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, glnSourceTextureID);
+    glUniformMatrix4fv(m_iMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4Placement));
+    PostProcessingEffects::GetInstance()->GetScreenQuad()->Render();
+    glUseProgram(0);
+}
+
+void FloorRenderer::RenderCubeMap(glm::vec3 v3Center)
+{
+    const glm::mat4 m4Projection = glm::perspective(glm::radians(90.0f), 1.0f, 0.001f, 100.0f);
+    const GLuint glnCubeMapID = EnvironmentCubeMap::GetInstance()->GetCubeMapTextureID();
+    glViewport(0, 0, EnvironmentCubeMap::FaceSize, EnvironmentCubeMap::FaceSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_glnCubeFramebufferID);
+    for (int i = 0; i < 6; ++i)
+    {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, glnCubeMapID, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const glm::mat4 m4View = glm::lookAt(v3Center, v3Center + kFaceDirections[i], kFaceUps[i]);
+        DrawSceneModels(m4Projection * m4View);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+}
+
+void FloorRenderer::RenderShadowMap(glm::mat4 m4LightViewProjection)
+{
+    ObjectManager* pObjects = ObjectManager::GetInstance();
+    glViewport(0, 0, ShadowMap::Size, ShadowMap::Size);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_glnShadowFramebufferID);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glUseProgram(m_glnProgramID);
+    IModel* apModels[] = {pObjects->GetEarth(), pObjects->GetMoon(), pObjects->GetAstronaut(), pObjects->GetCapsule()};
+    for (IModel* pModel : apModels)
+    {
+        const glm::mat4 m4Matrix = m4LightViewProjection * pModel->GetModelMatrix();
+        glUniformMatrix4fv(m_iMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4Matrix));
+        pModel->Render();
+    }
+    glUseProgram(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+}
+
+void FloorRenderer::RenderScene(glm::mat4 m4ViewProjection)
+{
+    PostProcessingEffects* pPost = PostProcessingEffects::GetInstance();
+    glBindFramebuffer(GL_FRAMEBUFFER, pPost->GetSceneFramebufferID());
+    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawSceneModels(m4ViewProjection);
+
+    // The mirroring meshes are drawn a second time, as the visor pass does.
+    TexturedModel* pAstronaut = ObjectManager::GetInstance()->GetAstronaut();
+    const glm::mat4 m4Matrix = m4ViewProjection * pAstronaut->GetModelMatrix();
+    glUseProgram(m_glnProgramID);
+    glUniformMatrix4fv(m_iMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4Matrix));
+    for (unsigned int nMesh = 0; nMesh < pAstronaut->GetNumMeshes(); ++nMesh)
+        if (pAstronaut->IsEnvironmentMapped(nMesh))
+            pAstronaut->RenderMesh(nMesh);
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void FloorRenderer::RenderBloom()
+{
+    // Downsample, bright pass and the two blur passes at quarter size, then the blend.
+    PostProcessingEffects* pPost = PostProcessingEffects::GetInstance();
+    const glm::mat4 m4Identity(1.0f);
+    glViewport(0, 0, DisplaySettings::QuarterWidth, DisplaySettings::QuarterHeight);
+    GLuint glnSourceID = pPost->GetSceneColorTextureID();
+    for (int i = 0; i < 4; ++i)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_aglnQuarterFramebufferIDs[i]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawQuad(glnSourceID, m4Identity);
+        glnSourceID = m_aglnQuarterTextureIDs[i];
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, pPost->GetBloomFramebufferID());
+    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawQuad(glnSourceID, m4Identity);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void FloorRenderer::RenderLensFlares()
+{
+    PostProcessingEffects* pPost = PostProcessingEffects::GetInstance();
+    glBindFramebuffer(GL_FRAMEBUFFER, pPost->GetLensFlareFramebufferID());
+    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+    DrawQuad(pPost->GetBloomTextureID(), glm::mat4(1.0f));
+    for (float fScale : kSpriteScales)
+    {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawQuad(pPost->GetBloomTextureID(), glm::scale(glm::mat4(1.0f), glm::vec3(fScale, fScale, 1.0f)));
+    }
+    glDisable(GL_BLEND);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void FloorRenderer::Present(bool bLensFlaresDrawn)
+{
+    PostProcessingEffects* pPost = PostProcessingEffects::GetInstance();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+    DrawQuad(bLensFlaresDrawn ? pPost->GetLensFlareTextureID() : pPost->GetBloomTextureID(), glm::mat4(1.0f));
+}
+
+} // namespace QORV::Bench
