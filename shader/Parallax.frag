@@ -32,9 +32,9 @@ const float kSlopeBias = 8.0e-6;
 const float kMaxSlope = 10.0;
 const float kFilterSpacing = 1.5; // texels between filter taps
 
-const vec3 kLightColor = vec3(1.0, 0.96, 0.90);
-const vec3 kSpaceAmbient = vec3(0.035, 0.038, 0.050); // faces turned to the stars
-const vec3 kEarthAmbient = vec3(0.070, 0.100, 0.160); // faces turned to the earth below
+const vec3 kLightColor = vec3(1.15, 1.10, 1.03);
+const vec3 kSpaceAmbient = vec3(0.085, 0.090, 0.110); // faces turned to the stars
+const vec3 kEarthAmbient = vec3(0.120, 0.150, 0.230); // faces turned to the earth below
 const float kShininess = 48.0;
 
 // Walks down the height field along the view ray until the ray passes under
