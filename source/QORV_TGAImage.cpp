@@ -7,6 +7,7 @@
 #include <stb_image_resize.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -138,17 +139,17 @@ int NextPowerOfTwo(int iValue)
     return iPower;
 }
 
-struct StbImageDeleter
+void FreeStbImage(void* pPixels)
 {
-    void operator()(stbi_uc* pPixels) const { stbi_image_free(pPixels); }
-};
+    stbi_image_free(pPixels);
+}
 
 } // namespace
 
 void TGAImage::Clear()
 {
     m_iWidth = m_iHeight = m_iChannels = 0;
-    m_vPixels.clear();
+    m_pPixels.reset();
 }
 
 bool TGAImage::Decode(const std::uint8_t* pData, std::size_t nSize)
@@ -163,47 +164,46 @@ bool TGAImage::Decode(const std::uint8_t* pData, std::size_t nSize)
     int iWidth = 0;
     int iHeight = 0;
     int iFileChannels = 0;
-    std::unique_ptr<stbi_uc, StbImageDeleter> pDecoded(
-        stbi_load_from_memory(pData, static_cast<int>(nSize), &iWidth, &iHeight, &iFileChannels, 0));
+    PixelBuffer pDecoded(
+        stbi_load_from_memory(pData, static_cast<int>(nSize), &iWidth, &iHeight, &iFileChannels, 0), FreeStbImage);
     if (!pDecoded || iWidth <= 0 || iHeight <= 0 || iFileChannels < 1 || iFileChannels > 4)
         return false;
 
     // Grey with alpha has no GL format of its own here: it becomes RGBA.
-    const int iChannels = iFileChannels == 2 ? 4 : iFileChannels;
-    const std::size_t nRowBytes = static_cast<std::size_t>(iWidth) * iChannels;
-
-    // stb hands the rows over top first; GL wants the bottom row first.
-    std::vector<std::uint8_t> vBottomFirst(nRowBytes * iHeight);
-    for (int iRow = 0; iRow < iHeight; ++iRow)
+    const std::size_t nPixels = static_cast<std::size_t>(iWidth) * iHeight;
+    if (iFileChannels == 2)
     {
-        const stbi_uc* pSource = pDecoded.get() + static_cast<std::size_t>(iHeight - 1 - iRow) * iWidth * iFileChannels;
-        std::uint8_t* pTarget = vBottomFirst.data() + static_cast<std::size_t>(iRow) * nRowBytes;
-        if (iFileChannels == 2)
+        PixelBuffer pRGBA(static_cast<std::uint8_t*>(std::malloc(nPixels * 4)), std::free);
+        if (!pRGBA)
+            return false;
+        for (std::size_t n = 0; n < nPixels; ++n)
         {
-            for (int iX = 0; iX < iWidth; ++iX)
-            {
-                pTarget[iX * 4 + 0] = pTarget[iX * 4 + 1] = pTarget[iX * 4 + 2] = pSource[iX * 2];
-                pTarget[iX * 4 + 3] = pSource[iX * 2 + 1];
-            }
+            pRGBA.get()[n * 4 + 0] = pRGBA.get()[n * 4 + 1] = pRGBA.get()[n * 4 + 2] = pDecoded.get()[n * 2];
+            pRGBA.get()[n * 4 + 3] = pDecoded.get()[n * 2 + 1];
         }
-        else
-        {
-            std::copy(pSource, pSource + nRowBytes, pTarget);
-        }
+        pDecoded = std::move(pRGBA);
     }
-    pDecoded.reset();
+    const int iChannels = iFileChannels == 2 ? 4 : iFileChannels;
+
+    // stb hands the rows over top first; GL wants the bottom row first. Swapping in
+    // place touches no new memory, which matters for pictures of many megabytes.
+    const std::size_t nRowBytes = static_cast<std::size_t>(iWidth) * iChannels;
+    for (int iTop = 0, iBottom = iHeight - 1; iTop < iBottom; ++iTop, --iBottom)
+        std::swap_ranges(pDecoded.get() + iTop * nRowBytes, pDecoded.get() + (iTop + 1) * nRowBytes,
+                         pDecoded.get() + iBottom * nRowBytes);
 
     const int iTargetWidth = NextPowerOfTwo(iWidth);
     const int iTargetHeight = NextPowerOfTwo(iHeight);
     if (IsPowerOfTwo(iWidth) && IsPowerOfTwo(iHeight))
     {
-        m_vPixels.swap(vBottomFirst);
+        m_pPixels = std::move(pDecoded);
     }
     else
     {
-        m_vPixels.resize(static_cast<std::size_t>(iTargetWidth) * iTargetHeight * iChannels);
-        if (!stbir_resize_uint8(vBottomFirst.data(), iWidth, iHeight, 0, m_vPixels.data(), iTargetWidth,
-                                iTargetHeight, 0, iChannels))
+        const std::size_t nBytes = static_cast<std::size_t>(iTargetWidth) * iTargetHeight * iChannels;
+        m_pPixels = PixelBuffer(static_cast<std::uint8_t*>(std::malloc(nBytes)), std::free);
+        if (!m_pPixels || !stbir_resize_uint8(pDecoded.get(), iWidth, iHeight, 0, m_pPixels.get(), iTargetWidth,
+                                              iTargetHeight, 0, iChannels))
         {
             Clear();
             return false;
@@ -229,11 +229,12 @@ bool TGAImage::LoadFile(const char* pFileName)
     const std::streamoff nLimit = static_cast<std::streamoff>(MaxSide) * MaxSide * 4 + (1 << 20);
     if (nLength <= 0 || nLength > nLimit)
         return false;
-    std::vector<std::uint8_t> vData(static_cast<std::size_t>(nLength));
+    // Not zero-filled: the read overwrites every byte.
+    std::unique_ptr<std::uint8_t[]> pData(new std::uint8_t[static_cast<std::size_t>(nLength)]);
     file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(vData.data()), nLength))
+    if (!file.read(reinterpret_cast<char*>(pData.get()), nLength))
         return false;
-    return Decode(vData.data(), vData.size());
+    return Decode(pData.get(), static_cast<std::size_t>(nLength));
 }
 
 } // namespace QORV

@@ -7,7 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace QORV
 {
@@ -27,16 +28,20 @@ public:
     int GetWidth() const { return m_iWidth; }
     int GetHeight() const { return m_iHeight; }
     int GetChannels() const { return m_iChannels; }
-    // Rows bottom first, tightly packed (no row padding).
-    const std::vector<std::uint8_t>& GetPixels() const { return m_vPixels; }
+    // Rows bottom first, tightly packed (no row padding); null while empty.
+    const std::uint8_t* GetPixels() const { return m_pPixels.get(); }
+    std::size_t GetPixelBytes() const { return static_cast<std::size_t>(m_iWidth) * m_iHeight * m_iChannels; }
 
 private:
+    // Owns stb's result or a buffer of our own, each with its own way of freeing.
+    typedef std::unique_ptr<std::uint8_t, void (*)(void*)> PixelBuffer;
+
     void Clear();
 
     int m_iWidth = 0;
     int m_iHeight = 0;
     int m_iChannels = 0;
-    std::vector<std::uint8_t> m_vPixels;
+    PixelBuffer m_pPixels{nullptr, std::free};
 };
 
 } // namespace QORV

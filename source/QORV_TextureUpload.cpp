@@ -39,7 +39,7 @@ bool LoadTGAIntoBoundTexture(const char* pFileName)
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &iPreviousAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, iInternalFormat, image.GetWidth(), image.GetHeight(), 0, eFormat,
-                 GL_UNSIGNED_BYTE, image.GetPixels().data());
+                 GL_UNSIGNED_BYTE, image.GetPixels());
     glPixelStorei(GL_UNPACK_ALIGNMENT, iPreviousAlignment);
     // Set for every format, so that a texture reused for a different image reads right.
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, aiSwizzle);

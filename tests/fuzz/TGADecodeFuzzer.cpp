@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     QORV::TGAImage image;
     if (!image.Decode(pData, nSize))
     {
-        if (!image.GetPixels().empty() || image.GetWidth() != 0)
+        if (image.GetPixels() != nullptr || image.GetWidth() != 0)
             std::abort();
         return 0;
     }
@@ -22,7 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const bool bPowersOfTwo = (iWidth & (iWidth - 1)) == 0 && (iHeight & (iHeight - 1)) == 0;
     if (iWidth < 1 || iHeight < 1 || iWidth > QORV::TGAImage::MaxSide || iHeight > QORV::TGAImage::MaxSide ||
         !bPowersOfTwo || (iChannels != 1 && iChannels != 3 && iChannels != 4) ||
-        image.GetPixels().size() != static_cast<std::size_t>(iWidth) * iHeight * iChannels)
+        image.GetPixels() == nullptr ||
+        image.GetPixelBytes() != static_cast<std::size_t>(iWidth) * iHeight * iChannels)
         std::abort();
-    return 0;
+    // Read every byte, as the GL upload would, so that a short buffer shows up.
+    unsigned nSum = 0;
+    for (std::size_t n = 0; n < image.GetPixelBytes(); ++n)
+        nSum += image.GetPixels()[n];
+    return nSum == 0xFFFFFFFFu ? 1 : 0;
 }

@@ -19,8 +19,7 @@ const Picture s_TwoByTwo = {2, 2, 3, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255,
 std::vector<std::uint8_t> PixelAt(const TGAImage& image, int iX, int iYFromBottom)
 {
     const size_t nAt = (static_cast<size_t>(iYFromBottom) * image.GetWidth() + iX) * image.GetChannels();
-    return std::vector<std::uint8_t>(image.GetPixels().begin() + nAt,
-                                     image.GetPixels().begin() + nAt + image.GetChannels());
+    return std::vector<std::uint8_t>(image.GetPixels() + nAt, image.GetPixels() + nAt + image.GetChannels());
 }
 
 } // namespace
@@ -63,7 +62,8 @@ TEST(TGAImage, KeepsAlphaAndGreyChannels)
     vFile = MakeTGA(grey, TGAOrigin::BottomLeft, TGAEncoding::RunLength);
     ASSERT_TRUE(image.Decode(vFile.data(), vFile.size()));
     EXPECT_EQ(1, image.GetChannels());
-    EXPECT_EQ((std::vector<std::uint8_t>{77, 200}), image.GetPixels());
+    EXPECT_EQ((std::vector<std::uint8_t>{77}), PixelAt(image, 0, 0));
+    EXPECT_EQ((std::vector<std::uint8_t>{200}), PixelAt(image, 1, 0));
 }
 
 // A 3 x 5 picture, red rising to the right and green rising to the top, becomes
@@ -81,7 +81,7 @@ TEST(TGAImage, SidesThatAreNotPowersOfTwoAreEnlargedByInterpolation)
     ASSERT_TRUE(image.Decode(vFile.data(), vFile.size()));
     ASSERT_EQ(4, image.GetWidth());
     ASSERT_EQ(8, image.GetHeight());
-    ASSERT_EQ(4u * 8u * 3u, image.GetPixels().size());
+    ASSERT_EQ(4u * 8u * 3u, image.GetPixelBytes());
     for (int iX = 1; iX < 4; ++iX)
         EXPECT_LT(PixelAt(image, iX - 1, 3)[0], PixelAt(image, iX, 3)[0]) << "column " << iX;
     for (int iY = 1; iY < 8; ++iY)
@@ -128,7 +128,7 @@ TEST(TGAImage, RefusesDamagedFiles)
     {
         TGAImage image;
         EXPECT_FALSE(image.Decode(c.vBytes.data(), c.vBytes.size())) << c.pCase;
-        EXPECT_TRUE(image.GetPixels().empty()) << c.pCase;
+        EXPECT_EQ(nullptr, image.GetPixels()) << c.pCase;
         EXPECT_EQ(0, image.GetWidth()) << c.pCase;
     }
 }
