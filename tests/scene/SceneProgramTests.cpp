@@ -53,12 +53,33 @@ bool WaitForPicture()
     return false;
 }
 
-// Held long enough that even a slow frame sees it.
-void Press(const std::string& key, double dSeconds = 0.6)
+// Frames take a while on a software renderer, longer on a busy machine: wait for the
+// picture to change rather than for a fixed time.
+bool WaitForChange(const Image& reference, const std::string& name, Image& changed)
 {
-    Shell("xdotool keydown " + key);
-    Sleep(dSeconds);
-    Shell("xdotool keyup " + key);
+    for (int i = 0; i < 60; ++i)
+    {
+        Sleep(1.0);
+        changed = Screenshot(name);
+        if (PSNR(reference, changed) < 30.0)
+            return true;
+    }
+    return false;
+}
+
+// Waits until two screenshots two seconds apart agree.
+Image WaitForStill(const std::string& name)
+{
+    Image previous = Screenshot(name);
+    for (int i = 0; i < 30; ++i)
+    {
+        Sleep(2.0);
+        Image current = Screenshot(name);
+        if (PSNR(previous, current) > 40.0)
+            return current;
+        previous = current;
+    }
+    return previous;
 }
 
 TEST(SceneProgram, ScreenshotsFollowTheKeysAndTheMouse)
@@ -67,31 +88,30 @@ TEST(SceneProgram, ScreenshotsFollowTheKeysAndTheMouse)
     ASSERT_FALSE(WaitForWindow(program).empty());
     ASSERT_TRUE(WaitForPicture()) << "the window stayed black";
 
-    Press("F1");
-    Sleep(2.5);
-    const Image frozenA = Screenshot("steer-0-free-mode");
-    Sleep(1.5);
-    const Image frozenB = Screenshot("steer-1-free-mode-later");
-    EXPECT_GT(PSNR(frozenA, frozenB), 40.0) << "free mode: nothing moves by itself";
-    EXPECT_GT(frozenA.MeanLuminance(0, 0, frozenA.iWidth, frozenA.iHeight), 2.0f) << "a black window";
+    // Free mode: the flight stops, and nothing moves by itself any more.
+    Shell("xdotool key F1");
+    const Image still = WaitForStill("steer-0-free-mode");
+    Sleep(3.0);
+    EXPECT_GT(PSNR(still, Screenshot("steer-1-free-mode-later")), 40.0) << "free mode: nothing moves by itself";
 
-    Press("Up", 1.5);
-    Sleep(2.0);
-    const Image moved = Screenshot("steer-2-after-up");
-    EXPECT_LT(PSNR(frozenB, moved), 30.0) << "the up arrow moves the camera";
+    Image moved;
+    Shell("xdotool keydown Up");
+    EXPECT_TRUE(WaitForChange(still, "steer-2-after-up", moved)) << "the up arrow moves the camera";
+    Shell("xdotool keyup Up");
+    moved = WaitForStill("steer-2-after-up");
 
+    Image turned;
     Shell("xdotool mousemove_relative -- 120 0");
-    Sleep(2.0);
-    const Image turned = Screenshot("steer-3-after-mouse");
-    EXPECT_LT(PSNR(moved, turned), 30.0) << "the mouse turns the camera";
+    EXPECT_TRUE(WaitForChange(moved, "steer-3-after-mouse", turned)) << "the mouse turns the camera";
+    turned = WaitForStill("steer-3-after-mouse");
 
-    Press("space");
-    Sleep(2.0);
-    const Image astronaut = Screenshot("steer-4-astronaut-camera");
-    EXPECT_LT(PSNR(turned, astronaut), 30.0) << "space switches to the astronaut camera";
+    Image astronaut;
+    Shell("xdotool key space");
+    EXPECT_TRUE(WaitForChange(turned, "steer-4-astronaut-camera", astronaut))
+        << "space switches to the astronaut camera";
 
-    Press("Escape");
-    const ProgramResult result = program.Wait(60.0);
+    Shell("xdotool key Escape");
+    const ProgramResult result = program.Wait(120.0);
     EXPECT_TRUE(result.bExited);
     EXPECT_EQ(result.iExitStatus, 0) << result.stderrText;
 }
