@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <sys/stat.h>
 
 namespace
@@ -81,6 +82,8 @@ struct DrawOperation
     std::function<void(TwoQuadModel&)> render;
     bool bTurnsOnBackFaceCulling;
 };
+
+void PrintTo(const DrawOperation& param, std::ostream* pStream) { *pStream << param.pName; }
 
 class DrawOperationState : public testing::TestWithParam<DrawOperation>
 {
@@ -162,6 +165,8 @@ struct MeshSelection
     bool bMesh1Drawn;
 };
 
+void PrintTo(const MeshSelection& param, std::ostream* pStream) { *pStream << param.pName; }
+
 class MeshSelectionByFlag : public testing::TestWithParam<MeshSelection>
 {
 };
@@ -227,6 +232,8 @@ struct TextureInput
     const char* pName;
     std::function<void(TwoQuadModel&, GLuint)> render; // draws with the given texture as the tested input
 };
+
+void PrintTo(const TextureInput& param, std::ostream* pStream) { *pStream << param.pName; }
 
 class PostProcessingInput : public testing::TestWithParam<TextureInput>
 {

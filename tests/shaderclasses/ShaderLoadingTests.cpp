@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <iostream>
 #include <string>
 
@@ -135,6 +136,8 @@ struct FailureCase
     bool bVertexFails;
 };
 
+void PrintTo(const FailureCase& param, std::ostream* pStream) { *pStream << param.pName; }
+
 class ShaderLoadingFailure : public testing::TestWithParam<FailureCase>
 {
 };
@@ -203,6 +206,8 @@ struct ShaderClass
     const char* pVertexPath;
     const char* pFragmentPath;
 };
+
+void PrintTo(const ShaderClass& param, std::ostream* pStream) { *pStream << param.pName; }
 
 class ShaderClassLoading : public testing::TestWithParam<ShaderClass>
 {
