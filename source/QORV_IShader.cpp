@@ -28,6 +28,19 @@ bool IShader::LoadProgram(const char* pVertexShaderPath, const char* pFragmentSh
     glAttachShader(m_glnProgramID, m_glnVertexShaderID);
     glAttachShader(m_glnProgramID, m_glnFragmentShaderID);
     glLinkProgram(m_glnProgramID);
+    // A pair that compiles can still fail to link (an empty file compiles, but has no
+    // main; a varying may not match). Such a program draws nothing or garbage, so it
+    // fails the load like a compile error does.
+    GLint iLinked = GL_FALSE;
+    glGetProgramiv(m_glnProgramID, GL_LINK_STATUS, &iLinked);
+    if (iLinked == GL_FALSE)
+    {
+        // Standard error only, like the unreadable-file note: standard output keeps
+        // its lines, and the program's info log follows as an ERROR line.
+        std::cerr << "Cannot link shader program: " << pVertexShaderPath << " + " << pFragmentShaderPath << "\n";
+        PrintInfoLog(m_glnProgramID);
+        return false;
+    }
     return true;
 }
 

@@ -1,6 +1,6 @@
 // Base of the shader classes: one vertex and one fragment GLSL file, read at run
-// time, become one linked program. Compile failures are reported with the driver's
-// info log; the link is trusted, so a mismatched pair shows up only on screen.
+// time, become one linked program. Compile and link failures are reported with the
+// driver's info log and fail the load, so a broken pair never reaches the screen.
 #pragma once
 
 #include <GL/glew.h>
@@ -25,7 +25,7 @@ protected:
     IShader();
     ~IShader() = default;
 
-    // True when both files compiled and the program was linked.
+    // True when both files compiled and the program linked.
     bool LoadProgram(const char* pVertexShaderPath, const char* pFragmentShaderPath);
 
     // The whole text of the file, or an empty string when it does not open.
