@@ -31,6 +31,14 @@ QORV::SoundResult OpenFile(const char* pPath, SDL_RWops** ppFile)
     return *ppFile != nullptr ? QORV::FMOD_OK : QORV::FMOD_ERR_FILE_NOTFOUND;
 }
 
+// The caller's check names only the result; this line names the file and SDL's reason.
+QORV::SoundResult ReportLoadFailure(const char* pPath, QORV::SoundResult eResult)
+{
+    std::cerr << "Cannot load sound file " << (pPath != nullptr ? pPath : "(null)") << ": " << SDL_GetError()
+              << "\n";
+    return eResult;
+}
+
 } // namespace
 
 namespace QORV
@@ -121,13 +129,13 @@ SoundResult SoundSystem::CreateStream(const char* pPath, bool bLoop, Sound** ppS
     const SoundResult eResult = OpenFile(pPath, &pFile);
     if (eResult != FMOD_OK)
     {
-        return eResult;
+        return ReportLoadFailure(pPath, eResult);
     }
     // The music keeps the file open and reads from it while it plays.
     Mix_Music* pMusic = Mix_LoadMUS_RW(pFile, 1);
     if (pMusic == nullptr)
     {
-        return FMOD_ERR_FILE_BAD;
+        return ReportLoadFailure(pPath, FMOD_ERR_FILE_BAD);
     }
     *ppSound = new Sound(pMusic, bLoop);
     return FMOD_OK;
@@ -149,12 +157,12 @@ SoundResult SoundSystem::CreateSound(const char* pPath, bool bLoop, Sound** ppSo
     const SoundResult eResult = OpenFile(pPath, &pFile);
     if (eResult != FMOD_OK)
     {
-        return eResult;
+        return ReportLoadFailure(pPath, eResult);
     }
     Mix_Chunk* pChunk = Mix_LoadWAV_RW(pFile, 1);
     if (pChunk == nullptr)
     {
-        return FMOD_ERR_FILE_BAD;
+        return ReportLoadFailure(pPath, FMOD_ERR_FILE_BAD);
     }
     *ppSound = new Sound(pChunk, bLoop);
     return FMOD_OK;

@@ -7,6 +7,8 @@
 #include "QORV_GLError.h"
 #include "QORV_TextureUpload.h"
 
+#include <iostream>
+
 namespace QORV
 {
 
@@ -57,7 +59,12 @@ const NamedTexture s_aNamedTextures[] = {
 bool LoadIntoBoundTexture(const char* pFileName)
 {
     if (!LoadTGAIntoBoundTexture(pFileName))
+    {
+        // Standard error only: a default texture has no "Loading texture: " line,
+        // so this is the one line that names it.
+        std::cerr << "Cannot load texture file: " << pFileName << "\n";
         return false;
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return true;
