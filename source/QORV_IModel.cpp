@@ -19,33 +19,6 @@ namespace QORV
 namespace
 {
 
-const unsigned int ImportFlags =
-    aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices | aiProcess_Triangulate | aiProcess_GenSmoothNormals;
-static_assert(ImportFlags == 0x4B, "the import flags are part of the model file contract");
-
-// A scene we can upload: complete, with at least one mesh, and every face index
-// inside its mesh. Assimp rejects out-of-range OBJ indices itself; this guards
-// against any importer that lets one through, since GL would read past the buffers.
-bool IsUsableScene(const aiScene* pScene)
-{
-    if ((pScene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0 || pScene->mNumMeshes == 0 || pScene->mMeshes == nullptr)
-        return false;
-    for (unsigned int nMesh = 0; nMesh < pScene->mNumMeshes; ++nMesh)
-    {
-        const aiMesh* pMesh = pScene->mMeshes[nMesh];
-        if (pMesh == nullptr)
-            return false;
-        for (unsigned int nFace = 0; nFace < pMesh->mNumFaces; ++nFace)
-        {
-            const aiFace& face = pMesh->mFaces[nFace];
-            for (unsigned int nIndex = 0; nIndex < face.mNumIndices && nIndex < 3; ++nIndex)
-                if (face.mIndices[nIndex] >= pMesh->mNumVertices)
-                    return false;
-        }
-    }
-    return true;
-}
-
 // One attribute buffer at a fixed location, tightly packed floats.
 void UploadAttribute(GLuint nLocation, GLint iComponents, const void* pData, std::size_t nBytes)
 {
@@ -59,18 +32,7 @@ void UploadAttribute(GLuint nLocation, GLint iComponents, const void* pData, std
 
 MeshInfo UploadMesh(const aiMesh* pMesh)
 {
-    // Triangulation leaves point and line faces as they are; they have no third
-    // index and are skipped, so nNumFaces counts the triangles kept.
-    std::vector<std::uint32_t> vIndices;
-    vIndices.reserve(static_cast<std::size_t>(pMesh->mNumFaces) * 3);
-    for (unsigned int nFace = 0; nFace < pMesh->mNumFaces; ++nFace)
-    {
-        const aiFace& face = pMesh->mFaces[nFace];
-        if (face.mNumIndices < 3)
-            continue;
-        vIndices.insert(vIndices.end(), face.mIndices, face.mIndices + 3);
-    }
-
+    const std::vector<std::uint32_t> vIndices = IModel::TriangleIndices(pMesh);
     MeshInfo mesh;
     mesh.nNumFaces = static_cast<std::uint32_t>(vIndices.size() / 3);
     mesh.glnVertexArrayID = 0;
@@ -114,6 +76,51 @@ MeshInfo UploadMesh(const aiMesh* pMesh)
 }
 
 } // namespace
+
+const unsigned int IModel::ImportFlags =
+    aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices | aiProcess_Triangulate | aiProcess_GenSmoothNormals;
+static_assert((aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices | aiProcess_Triangulate |
+               aiProcess_GenSmoothNormals) == 0x4B,
+              "the import flags are part of the model file contract");
+
+// A scene we can upload: complete, with at least one mesh, and every face index
+// inside its mesh. Assimp rejects out-of-range OBJ indices itself; this guards
+// against any importer that lets one through, since GL would read past the buffers.
+bool IModel::IsUsableScene(const aiScene* pScene)
+{
+    if ((pScene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0 || pScene->mNumMeshes == 0 || pScene->mMeshes == nullptr)
+        return false;
+    for (unsigned int nMesh = 0; nMesh < pScene->mNumMeshes; ++nMesh)
+    {
+        const aiMesh* pMesh = pScene->mMeshes[nMesh];
+        if (pMesh == nullptr)
+            return false;
+        for (unsigned int nFace = 0; nFace < pMesh->mNumFaces; ++nFace)
+        {
+            const aiFace& face = pMesh->mFaces[nFace];
+            for (unsigned int nIndex = 0; nIndex < face.mNumIndices && nIndex < 3; ++nIndex)
+                if (face.mIndices[nIndex] >= pMesh->mNumVertices)
+                    return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::uint32_t> IModel::TriangleIndices(const aiMesh* pMesh)
+{
+    // Triangulation leaves point and line faces as they are; they have no third
+    // index and are skipped, so the count divided by three is the triangles kept.
+    std::vector<std::uint32_t> vIndices;
+    vIndices.reserve(static_cast<std::size_t>(pMesh->mNumFaces) * 3);
+    for (unsigned int nFace = 0; nFace < pMesh->mNumFaces; ++nFace)
+    {
+        const aiFace& face = pMesh->mFaces[nFace];
+        if (face.mNumIndices < 3)
+            continue;
+        vIndices.insert(vIndices.end(), face.mIndices, face.mIndices + 3);
+    }
+    return vIndices;
+}
 
 IModel::IModel()
     : m_m4RotationMatrix(1.0f),

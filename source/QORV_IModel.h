@@ -11,6 +11,9 @@
 #include <memory>
 #include <vector>
 
+struct aiMesh;
+struct aiScene;
+
 namespace QORV
 {
 
@@ -62,6 +65,13 @@ public:
     virtual void InitTextures();
 
     bool IsEnvironmentMapped(unsigned int nMeshID) const;
+
+    // The GL-free half of Load, also fed arbitrary bytes by the fuzz build: the
+    // import flags, the test that an imported scene can be uploaded, and a mesh's
+    // triangles as the 32-bit indices the index buffer receives.
+    static const unsigned int ImportFlags;
+    static bool IsUsableScene(const aiScene* pScene);
+    static std::vector<std::uint32_t> TriangleIndices(const aiMesh* pMesh);
 
 protected:
     std::vector<MeshInfo> m_vMeshes;
