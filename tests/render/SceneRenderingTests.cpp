@@ -1,0 +1,472 @@
+// The lit scene drawn as the program draws it, into a test frame buffer the size of
+// the screen, from the flight camera's start pose, and read back: the sky box
+// behind everything, the models where they project, the astronaut's shadow on the
+// capsule, the shadow pass's depths, the cube map's face orientation and the visor.
+#include "RenderTestSupport.h"
+
+#include "QORV_DisplaySettings.h"
+#include "QORV_EnvironmentCubeMap.h"
+#include "QORV_ObjectManager.h"
+#include "QORV_ShadowMap.h"
+#include "QORV_SimpleTextureShader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+using QORV::EnvironmentCubeMap;
+using QORV::ObjectManager;
+using QORV::ShadowMap;
+using QORV::Test::Image;
+
+const glm::vec3 kOrigin(0.0f);
+const int kFaceSize = EnvironmentCubeMap::FaceSize;
+
+struct Viewport
+{
+    GLint a[4];
+    bool IsScreen() const
+    {
+        return a[0] == 0 && a[1] == 0 && a[2] == QORV::DisplaySettings::Width && a[3] == QORV::DisplaySettings::Height;
+    }
+};
+
+Viewport CurrentViewport()
+{
+    Viewport viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.a);
+    return viewport;
+}
+
+std::vector<std::uint8_t> ReadCubeFace(int iFace)
+{
+    std::vector<std::uint8_t> vTexels(static_cast<size_t>(kFaceSize) * kFaceSize * 4);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, EnvironmentCubeMap::GetInstance()->GetCubeMapTextureID());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + iFace, 0, GL_RGBA, GL_UNSIGNED_BYTE, vTexels.data());
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    return vTexels;
+}
+
+// Where a direction from the cube's centre lands on a face, in texels (column, row
+// from the start of the face's data), by the OpenGL cube-map selection rules.
+glm::vec2 CubeFaceTexel(int iFace, glm::vec3 r)
+{
+    float fS = 0.0f, fT = 0.0f, fMajor = 1.0f;
+    switch (iFace)
+    {
+    case 0: fS = -r.z; fT = -r.y; fMajor = r.x; break;
+    case 1: fS = r.z; fT = -r.y; fMajor = -r.x; break;
+    case 2: fS = r.x; fT = r.z; fMajor = r.y; break;
+    case 3: fS = r.x; fT = -r.z; fMajor = -r.y; break;
+    case 4: fS = r.x; fT = -r.y; fMajor = r.z; break;
+    case 5: fS = -r.x; fT = -r.y; fMajor = -r.z; break;
+    }
+    return glm::vec2((fS / fMajor + 1.0f) * 0.5f * kFaceSize, (fT / fMajor + 1.0f) * 0.5f * kFaceSize);
+}
+
+// The texels that differ between two renders of a face: their centre and bounds.
+struct ChangedTexels
+{
+    glm::vec2 v2Centre{0.0f};
+    glm::vec2 v2Min{float(kFaceSize)};
+    glm::vec2 v2Max{0.0f};
+    int iCount = 0;
+};
+
+ChangedTexels FindChanges(const std::vector<std::uint8_t>& vBefore, const std::vector<std::uint8_t>& vAfter)
+{
+    ChangedTexels changes;
+    for (int iRow = 0; iRow < kFaceSize; ++iRow)
+        for (int iColumn = 0; iColumn < kFaceSize; ++iColumn)
+        {
+            const size_t i = (static_cast<size_t>(iRow) * kFaceSize + iColumn) * 4;
+            int iDifference = 0;
+            for (int c = 0; c < 3; ++c)
+                iDifference += std::abs(int(vBefore[i + c]) - int(vAfter[i + c]));
+            if (iDifference > 24)
+            {
+                const glm::vec2 v2Texel(iColumn + 0.5f, iRow + 0.5f);
+                changes.v2Centre += v2Texel;
+                changes.v2Min = glm::min(changes.v2Min, v2Texel);
+                changes.v2Max = glm::max(changes.v2Max, v2Texel);
+                ++changes.iCount;
+            }
+        }
+    if (changes.iCount > 0)
+        changes.v2Centre /= float(changes.iCount);
+    return changes;
+}
+
+// The whole cube map unrolled as a person would look around from its centre:
+// -z in the middle, +x to the right of it, +y at the top.
+Image CubeMapPanorama()
+{
+    std::vector<std::uint8_t> vFaces[6];
+    for (int iFace = 0; iFace < 6; ++iFace)
+        vFaces[iFace] = ReadCubeFace(iFace);
+    Image panorama;
+    panorama.iWidth = 1024;
+    panorama.iHeight = 512;
+    panorama.vRGBA.resize(static_cast<size_t>(panorama.iWidth) * panorama.iHeight * 4);
+    const float fPi = 3.14159265f;
+    for (int y = 0; y < panorama.iHeight; ++y)
+        for (int x = 0; x < panorama.iWidth; ++x)
+        {
+            const float fLongitude = ((x + 0.5f) / panorama.iWidth * 2.0f - 1.0f) * fPi;
+            const float fLatitude = ((y + 0.5f) / panorama.iHeight - 0.5f) * fPi;
+            const glm::vec3 r(std::sin(fLongitude) * std::cos(fLatitude), std::sin(fLatitude),
+                              -std::cos(fLongitude) * std::cos(fLatitude));
+            const glm::vec3 a = glm::abs(r);
+            const int iFace = a.x >= a.y && a.x >= a.z ? (r.x > 0 ? 0 : 1)
+                            : a.y >= a.z              ? (r.y > 0 ? 2 : 3)
+                                                      : (r.z > 0 ? 4 : 5);
+            const glm::ivec2 texel = glm::clamp(glm::ivec2(CubeFaceTexel(iFace, r)), 0, kFaceSize - 1);
+            const std::uint8_t* pSource = &vFaces[iFace][(static_cast<size_t>(texel.y) * kFaceSize + texel.x) * 4];
+            std::uint8_t* pTarget = &panorama.vRGBA[(static_cast<size_t>(y) * panorama.iWidth + x) * 4];
+            std::copy(pSource, pSource + 3, pTarget);
+            pTarget[3] = 255;
+        }
+    return panorama;
+}
+
+class SceneRenderingTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        QORV::Test::LoadScene();
+        glEnable(GL_DEPTH_TEST);
+        s_pTarget = std::make_unique<QORV::Test::TestFramebuffer>(QORV::DisplaySettings::Width,
+                                                                   QORV::DisplaySettings::Height);
+        s_Camera = QORV::Test::FlightCameraStart();
+        ObjectManager::GetInstance()->GetSkybox()->SetPosition(s_Camera.v3Eye);
+
+        RenderShadowMap();
+        s_ViewportAfterShadowMap = CurrentViewport();
+        RenderCubeMap();
+        s_ViewportAfterCubeMap = CurrentViewport();
+        RenderCameraView();
+        s_Frame = s_pTarget->ReadColor();
+        s_vDepth = s_pTarget->ReadDepth();
+        QORV::Test::SavePNG(s_Frame, "render-frame");
+
+        // The sky box alone, as the camera sees it.
+        s_pTarget->Bind();
+        ClearTarget();
+        glDisable(GL_CULL_FACE);
+        QORV::SimpleTextureShader::GetInstance()->RenderSkybox(ObjectManager::GetInstance()->GetSkybox(),
+                                                               s_Camera.m4ViewProjection);
+        s_Sky = s_pTarget->ReadColor();
+    }
+
+    static void TearDownTestSuite() { s_pTarget.reset(); }
+
+    static void RenderShadowMap()
+    {
+        ShadowMap::GetInstance()->UpdateMatrices(ObjectManager::GetInstance()->GetLight1()->GetPosition(), kOrigin);
+        ShadowMap::GetInstance()->Render();
+    }
+
+    static void RenderCubeMap()
+    {
+        EnvironmentCubeMap::GetInstance()->Render(ObjectManager::GetInstance()->GetAstronaut()->GetReflectionCenter());
+    }
+
+    // A clear colour that nothing in the scene has: any pixel left with it was never drawn.
+    static void ClearTarget()
+    {
+        glClearColor(1.0f, 0.0f, 1.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+
+    static void RenderCameraView()
+    {
+        s_pTarget->Bind();
+        ClearTarget();
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        ObjectManager* pObjects = ObjectManager::GetInstance();
+        pObjects->RenderScene(s_Camera.v3Eye, s_Camera.m4ViewProjection, s_Camera.m4View);
+        pObjects->RenderEnvironmentMapped(s_Camera.v3Eye, s_Camera.m4ViewProjection, s_Camera.m4View);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, QORV::DisplaySettings::Width, QORV::DisplaySettings::Height);
+    }
+
+    static glm::vec3 Project(glm::vec3 v3World)
+    {
+        return QORV::Test::ProjectToWindow(s_Camera.m4ViewProjection, v3World, s_Frame.iWidth, s_Frame.iHeight);
+    }
+
+    static float DepthAt(const std::vector<float>& vDepth, int iX, int iY)
+    {
+        return vDepth[static_cast<size_t>(iY) * s_Frame.iWidth + iX];
+    }
+
+    static int ColourDistance(const Image& a, const Image& b, int iX, int iY)
+    {
+        int iDistance = 0;
+        for (int c = 0; c < 3; ++c)
+            iDistance += std::abs(int(a.At(iX, iY)[c]) - int(b.At(iX, iY)[c]));
+        return iDistance;
+    }
+
+    static std::unique_ptr<QORV::Test::TestFramebuffer> s_pTarget;
+    static QORV::Test::CameraPose s_Camera;
+    static Viewport s_ViewportAfterShadowMap;
+    static Viewport s_ViewportAfterCubeMap;
+    static Image s_Frame;
+    static std::vector<float> s_vDepth;
+    static Image s_Sky;
+};
+
+std::unique_ptr<QORV::Test::TestFramebuffer> SceneRenderingTest::s_pTarget;
+QORV::Test::CameraPose SceneRenderingTest::s_Camera;
+Viewport SceneRenderingTest::s_ViewportAfterShadowMap;
+Viewport SceneRenderingTest::s_ViewportAfterCubeMap;
+Image SceneRenderingTest::s_Frame;
+std::vector<float> SceneRenderingTest::s_vDepth;
+Image SceneRenderingTest::s_Sky;
+
+TEST_F(SceneRenderingTest, SkyBoxFillsTheBackgroundBehindEveryObject)
+{
+    int iUndrawn = 0, iSkyPixels = 0, iSkyMismatches = 0, iBrightSkyPixels = 0;
+    double dSkyLuminance = 0.0;
+    for (int y = 0; y < s_Frame.iHeight; ++y)
+        for (int x = 0; x < s_Frame.iWidth; ++x)
+        {
+            const std::uint8_t* p = s_Frame.At(x, y);
+            iUndrawn += p[0] == 255 && p[1] == 0 && p[2] == 255;
+            const float fSkyLuminance = s_Sky.Luminance(x, y);
+            dSkyLuminance += fSkyLuminance;
+            iBrightSkyPixels += fSkyLuminance > 100.0f;
+            // The sky box clears the depth after itself: depth 1 means no object covers the pixel.
+            if (DepthAt(s_vDepth, x, y) == 1.0f)
+            {
+                ++iSkyPixels;
+                iSkyMismatches += ColourDistance(s_Frame, s_Sky, x, y) > 3;
+            }
+        }
+    const int iPixels = s_Frame.iWidth * s_Frame.iHeight;
+    EXPECT_EQ(iUndrawn, 0) << "pixels still showing the clear colour";
+    EXPECT_GT(iSkyPixels, iPixels / 4);
+    EXPECT_LT(iSkyPixels, iPixels) << "no object was drawn";
+    EXPECT_EQ(iSkyMismatches, 0) << "background pixels that are not the sky box";
+
+    // A star field: dark on the whole, with scattered bright stars.
+    EXPECT_LT(dSkyLuminance / iPixels, 60.0);
+    EXPECT_GT(iBrightSkyPixels, 20);
+    EXPECT_LT(iBrightSkyPixels, iPixels / 10);
+}
+
+struct SurfacePoint
+{
+    const char* pWhat;
+    glm::vec3 v3World;       // a point on the model, seen from the start pose
+    float fTolerance;        // how far the surface seen there may lie from it
+};
+
+TEST_F(SceneRenderingTest, AstronautAndCapsuleAreDrawnLitWhereTheyProject)
+{
+    const SurfacePoint kPoints[] = {
+        {"astronaut's chest", {0.0f, 0.84f, 1.41f}, 0.05f},
+        {"capsule's cabin, right of the astronaut", {0.42f, 0.40f, 0.07f}, 0.05f},
+        {"capsule's service module, left of the astronaut", {-0.40f, -0.28f, -0.25f}, 0.05f},
+    };
+    for (const SurfacePoint& point : kPoints)
+    {
+        const glm::vec3 v3Window = Project(point.v3World);
+        const int iX = int(v3Window.x), iY = int(v3Window.y);
+        ASSERT_TRUE(iX >= 0 && iX < s_Frame.iWidth && iY >= 0 && iY < s_Frame.iHeight) << point.pWhat;
+
+        const float fDepth = DepthAt(s_vDepth, iX, iY);
+        ASSERT_LT(fDepth, 1.0f) << point.pWhat << " is missing";
+        const glm::vec3 v3Seen = QORV::Test::UnprojectFromWindow(
+            s_Camera.m4ViewProjection, glm::vec3(iX + 0.5f, iY + 0.5f, fDepth), s_Frame.iWidth, s_Frame.iHeight);
+        EXPECT_LT(glm::distance(v3Seen, point.v3World), point.fTolerance)
+            << point.pWhat << ": the surface seen there lies at " << v3Seen.x << ", " << v3Seen.y << ", " << v3Seen.z;
+        EXPECT_GT(s_Frame.MeanLuminance(iX - 3, iY - 3, 7, 7), 40.0f) << point.pWhat << " is not lit";
+        EXPECT_GT(ColourDistance(s_Frame, s_Sky, iX, iY), 30) << point.pWhat << " looks like the sky";
+    }
+}
+
+TEST_F(SceneRenderingTest, AstronautsShadowDarkensTheCapsuleBehindIt)
+{
+    QORV::TexturedModel* pAstronaut = ObjectManager::GetInstance()->GetAstronaut();
+    const glm::vec3 v3AstronautPosition = pAstronaut->GetPosition();
+    // Far off to the side: out of the camera's view and out of the light's frustum.
+    pAstronaut->SetPosition(500.0f, 0.0f, 0.0f);
+    RenderShadowMap();
+    RenderCameraView();
+    const Image withoutAstronaut = s_pTarget->ReadColor();
+    const std::vector<float> vDepthWithoutAstronaut = s_pTarget->ReadDepth();
+    pAstronaut->SetPosition(v3AstronautPosition);
+    RenderShadowMap();
+    QORV::Test::SavePNG(withoutAstronaut, "render-frame-without-astronaut");
+
+    // Compare the same surface in both frames: pixels the astronaut itself covers have another depth.
+    Image shadowPicture = s_Frame;
+    int iSameSurface = 0, iShadowed = 0, iBrightened = 0, iShadowsInFrontOfTheAstronaut = 0;
+    for (int y = 0; y < s_Frame.iHeight; ++y)
+        for (int x = 0; x < s_Frame.iWidth; ++x)
+        {
+            const float fDepth = DepthAt(vDepthWithoutAstronaut, x, y);
+            if (fDepth == 1.0f || std::abs(fDepth - DepthAt(s_vDepth, x, y)) > 1e-6f)
+                continue;
+            ++iSameSurface;
+            const float fLit = withoutAstronaut.Luminance(x, y);
+            const float fNow = s_Frame.Luminance(x, y);
+            iBrightened += fNow > fLit + 8.0f;
+            if (fLit > 30.0f && fNow < 0.6f * fLit)
+            {
+                ++iShadowed;
+                std::uint8_t* p = &shadowPicture.vRGBA[(static_cast<size_t>(y) * s_Frame.iWidth + x) * 4];
+                p[0] = 255;
+                p[1] = p[2] = 0;
+                const glm::vec3 v3World = QORV::Test::UnprojectFromWindow(
+                    s_Camera.m4ViewProjection, glm::vec3(x + 0.5f, y + 0.5f, fDepth), s_Frame.iWidth, s_Frame.iHeight);
+                iShadowsInFrontOfTheAstronaut += v3World.z > v3AstronautPosition.z;
+            }
+        }
+    QORV::Test::SavePNG(shadowPicture, "render-shadow-of-astronaut");
+
+    EXPECT_GT(iSameSurface, 10000);
+    EXPECT_GT(iShadowed, 500) << "no visible shadow of the astronaut";
+    EXPECT_LT(iBrightened, iSameSurface / 1000) << "the astronaut brightens what it should only shade";
+    // The light is behind the camera: the shadow falls away from it, never in front of the caster.
+    EXPECT_EQ(iShadowsInFrontOfTheAstronaut, 0);
+}
+
+TEST_F(SceneRenderingTest, ShadowPassStoresTheCastersDepthsAndRestoresTheScreenViewport)
+{
+    EXPECT_TRUE(s_ViewportAfterShadowMap.IsScreen())
+        << s_ViewportAfterShadowMap.a[2] << " x " << s_ViewportAfterShadowMap.a[3];
+
+    ShadowMap* pShadowMap = ShadowMap::GetInstance();
+    GLint iFramebuffer = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &iFramebuffer);
+    EXPECT_EQ(iFramebuffer, 0);
+
+    // The light's central ray runs through the astronaut's torso before it reaches the
+    // capsule at the target. With front faces culled the depth kept there is that of
+    // the torso's far side: behind its front (z 1.40) and in front of the target.
+    auto DepthOnCentralRay = [&](float fWorldZ) {
+        const glm::vec3 v3Eye = 0.25f * ObjectManager::GetInstance()->GetLight1()->GetPosition();
+        const glm::vec4 v4 = pShadowMap->GetShadowMatrix() * glm::vec4(v3Eye * (fWorldZ / v3Eye.z), 1.0f);
+        return v4.z / v4.w;
+    };
+    const float fTorsoFront = DepthOnCentralRay(1.40f);
+    const float fTarget = DepthOnCentralRay(0.0f);
+    const int iHalf = 8;
+    const std::vector<float> vCentre = QORV::Test::ReadDepthTexture(
+        pShadowMap->GetDepthTextureID(), ShadowMap::Size / 2 - iHalf, ShadowMap::Size / 2 - iHalf, 2 * iHalf, 2 * iHalf);
+    for (float fDepth : vCentre)
+    {
+        EXPECT_GT(fDepth, fTorsoFront);
+        EXPECT_LT(fDepth, fTarget);
+    }
+    // Above the horizon the light sees nothing: the cleared depth stays.
+    const std::vector<float> vTop = QORV::Test::ReadDepthTexture(pShadowMap->GetDepthTextureID(), ShadowMap::Size / 2,
+                                                                 ShadowMap::Size - 2 * iHalf, 2 * iHalf, 2 * iHalf);
+    for (float fDepth : vTop)
+        EXPECT_EQ(fDepth, 1.0f);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(SceneRenderingTest, CubeMapFacesShowWhatLiesInTheirDirection)
+{
+    EXPECT_TRUE(s_ViewportAfterCubeMap.IsScreen())
+        << s_ViewportAfterCubeMap.a[2] << " x " << s_ViewportAfterCubeMap.a[3];
+
+    const glm::vec3 v3Centre = ObjectManager::GetInstance()->GetAstronaut()->GetReflectionCenter();
+    QORV::TexturedModel* pMoon = ObjectManager::GetInstance()->GetMoon();
+    const glm::vec3 v3MoonPosition = pMoon->GetPosition();
+
+    RenderCubeMap();
+    const std::vector<std::uint8_t> vPlusXBefore = ReadCubeFace(0);
+    const std::vector<std::uint8_t> vMinusXBefore = ReadCubeFace(1);
+
+    // The moon as a marker: along +x from the centre, a little above it and towards +z,
+    // so that a face turned or mirrored puts it in another quadrant. Far enough away
+    // to cover only part of the face.
+    const glm::vec3 v3Marker = glm::vec3(12.0f, 3.6f, 3.0f);
+    pMoon->SetPosition(v3Centre + v3Marker);
+    RenderCubeMap();
+    const std::vector<std::uint8_t> vPlusXAfter = ReadCubeFace(0);
+    const std::vector<std::uint8_t> vMinusXAfter = ReadCubeFace(1);
+    pMoon->SetPosition(v3MoonPosition);
+    RenderCubeMap();
+    QORV::Test::SavePNG(CubeMapPanorama(), "render-cubemap-panorama");
+
+    const ChangedTexels onPlusX = FindChanges(vPlusXBefore, vPlusXAfter);
+    const glm::vec2 v2Expected = CubeFaceTexel(0, v3Marker);
+    EXPECT_GT(onPlusX.iCount, 2000) << "the moon does not appear on face +X";
+    EXPECT_LT(glm::distance(onPlusX.v2Centre, v2Expected), 24.0f)
+        << "moon drawn at " << onPlusX.v2Centre.x << ", " << onPlusX.v2Centre.y << " instead of " << v2Expected.x
+        << ", " << v2Expected.y;
+
+    // Face -X only loses the moon from its old place, far off along -x (a disc of about
+    // 40 texels' radius, whose bounding box corners lie 57 away); nothing of the marker shows there.
+    const ChangedTexels onMinusX = FindChanges(vMinusXBefore, vMinusXAfter);
+    const glm::vec2 v2OldMoon = CubeFaceTexel(1, v3MoonPosition - v3Centre);
+    EXPECT_GT(onMinusX.iCount, 0) << "the moon was not on face -X";
+    EXPECT_LT(glm::distance(onMinusX.v2Centre, v2OldMoon), 8.0f);
+    EXPECT_LT(glm::distance(onMinusX.v2Min, v2OldMoon), 64.0f);
+    EXPECT_LT(glm::distance(onMinusX.v2Max, v2OldMoon), 64.0f);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(SceneRenderingTest, VisorShowsTheReflectedSceneFromTheCubeMap)
+{
+    RenderCubeMap();
+    auto RenderVisorOnly = [] {
+        s_pTarget->Bind();
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        ObjectManager::GetInstance()->RenderEnvironmentMapped(s_Camera.v3Eye, s_Camera.m4ViewProjection,
+                                                              s_Camera.m4View);
+        return s_pTarget->ReadColor();
+    };
+    const Image visor = RenderVisorOnly();
+
+    // The same visor once more, with every face back at the cube map's first-use grey.
+    const std::vector<std::uint8_t> vGrey(static_cast<size_t>(kFaceSize) * kFaceSize * 4, 128);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, EnvironmentCubeMap::GetInstance()->GetCubeMapTextureID());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int iFace = 0; iFace < 6; ++iFace)
+        glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + iFace, 0, 0, 0, kFaceSize, kFaceSize, GL_RGBA,
+                        GL_UNSIGNED_BYTE, vGrey.data());
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    const Image greyVisor = RenderVisorOnly();
+    RenderCubeMap();
+
+    const glm::vec3 v3Centre = Project(ObjectManager::GetInstance()->GetAstronaut()->GetReflectionCenter());
+    int iVisorPixels = 0, iNearCentre = 0;
+    double dFromGrey = 0.0, dFromFrame = 0.0;
+    for (int y = 0; y < visor.iHeight; ++y)
+        for (int x = 0; x < visor.iWidth; ++x)
+        {
+            if (visor.At(x, y)[3] == 0)
+                continue;
+            ++iVisorPixels;
+            iNearCentre += std::abs(x - int(v3Centre.x)) < 40 && std::abs(y - int(v3Centre.y)) < 40;
+            dFromGrey += ColourDistance(visor, greyVisor, x, y) / 3.0;
+            dFromFrame += ColourDistance(visor, s_Frame, x, y) / 3.0;
+        }
+    ASSERT_GT(iVisorPixels, 1000);
+    EXPECT_GT(iNearCentre, 100) << "the visor is not where the reflection centre projects";
+    EXPECT_LT(dFromFrame / iVisorPixels, 1.0) << "the frame's visor is not the mirrored cube map";
+    EXPECT_GT(dFromGrey / iVisorPixels, 12.0) << "the visor still shows the first-use grey";
+}
+
+} // namespace
