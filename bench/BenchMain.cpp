@@ -91,13 +91,15 @@ double SecondsSinceProcessStart()
     return dNow - static_cast<double>(nStartTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-double PeakResidentMiB()
+// A line of /proc/self/status in kB ("VmHWM:", the peak, or "VmRSS:", the present), in MiB.
+double ResidentMiB(const char* pField)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const size_t nLength = std::char_traits<char>::length(pField);
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
+        if (line.compare(0, nLength, pField) == 0)
+            return std::stod(line.substr(nLength)) / 1024.0;
     return 0.0;
 }
 
@@ -206,6 +208,7 @@ struct Results
     double adFloorPassMs[PassCount] = {};
     double dStartupSeconds = 0.0;
     double dPeakRssMiB = 0.0;
+    double dRssMiB = 0.0;
     double dAllocationsPerFrame = 0.0;
     double dProcessAllocationsPerFrame = 0.0;
     bool bLensFlaresDrawn = false;
@@ -230,6 +233,7 @@ void PrintTable(const Results& r)
     }
     std::printf("| %-24s | %8.2f s | %10s | %6s |\n", "start-up to first frame", r.dStartupSeconds, "", "");
     std::printf("| %-24s | %6.0f MiB | %10s | %6s |\n", "peak resident memory", r.dPeakRssMiB, "", "");
+    std::printf("| %-24s | %6.0f MiB | %10s | %6s |\n", "  resident while running", r.dRssMiB, "", "");
     std::printf("| %-24s | %10.1f | %10s | %6s |\n", "allocations per frame", r.dAllocationsPerFrame, "", "");
     std::printf("| %-24s | %10.1f | %10s | %6s |\n", "  driver's (information)", r.dProcessAllocationsPerFrame, "",
                 "");
@@ -261,6 +265,7 @@ bool WriteJson(const Results& r, const std::string& path)
     }
     json << "  \"startup_s\": " << r.dStartupSeconds << ",\n";
     json << "  \"peak_rss_mib\": " << r.dPeakRssMiB << ",\n";
+    json << "  \"rss_mib\": " << r.dRssMiB << ",\n";
     json << "  \"allocations_per_frame\": " << r.dAllocationsPerFrame << ",\n";
     json << "  \"process_allocations_per_frame\": " << r.dProcessAllocationsPerFrame << "\n";
     json << "}\n";
@@ -304,6 +309,7 @@ int main(int argc, char** argv)
 
     // Whole frames, as the frame loop runs them; the allocation counts cover them only.
     std::vector<double> vFrameTimes;
+    vFrameTimes.reserve(options.iFrames);
     const std::uint64_t nProgramBefore = Bench::ProgramAllocations();
     const std::uint64_t nProcessBefore = Bench::ProcessAllocations();
     for (int i = 0; i < options.iFrames; ++i)
@@ -328,7 +334,8 @@ int main(int argc, char** argv)
     }
     for (int i = 0; i < PassCount; ++i)
         results.adPassMs[i] = Median(avPassTimes[i]);
-    results.dPeakRssMiB = PeakResidentMiB();
+    results.dPeakRssMiB = ResidentMiB("VmHWM:");
+    results.dRssMiB = ResidentMiB("VmRSS:");
 
     // The floor, at the last pose, whole frames and pass by pass.
     Bench::FloorRenderer floor;

@@ -1,0 +1,53 @@
+// Runs the benchmark for three frames and reads its JSON report back, so that a
+// figure that stops being measured (or comes out as nonsense) is noticed.
+#include "ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+namespace
+{
+
+using namespace QORV::Test;
+
+// The number after "key": in the report, or a negative value when it is missing.
+double Figure(const std::string& json, const std::string& key)
+{
+    std::smatch match;
+    const std::regex pattern("\"" + key + "\": (-?[0-9.eE+-]+)");
+    if (!std::regex_search(json, match, pattern))
+        return -1.0;
+    return std::stod(match[1]);
+}
+
+TEST(BenchReportTest, ThreeFramesReportEveryFigure)
+{
+    const std::string jsonPath = std::string(HALCYRA_TEST_OUTPUT_DIR) + "/bench.json";
+    std::remove(jsonPath.c_str());
+    const ProgramResult result = RunProgram(
+        {BinaryPath("halcyra-bench"), "--frames", "3", "--warmup", "0", "--json", jsonPath}, HALCYRA_SOURCE_DIR, 400.0);
+    ASSERT_TRUE(result.bExited && result.iExitStatus == 0) << result.stderrText;
+    EXPECT_NE(result.stdoutText.find("frame (median)"), std::string::npos) << "no table on standard output";
+
+    std::ifstream file(jsonPath);
+    const std::string json((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(json.empty()) << "no report at " << jsonPath;
+
+    // Times and sizes that any real run makes positive.
+    for (const char* pKey : {"width", "height", "frames", "frame_ms", "floor_frame_ms", "frame_to_floor_ratio",
+                             "cube_map", "shadow_map", "scene", "bloom", "present", "startup_s", "peak_rss_mib",
+                             "rss_mib"})
+        EXPECT_GT(Figure(json, pKey), 0.0) << pKey << " missing or not positive in\n" << json;
+    // Counts and pass times that may be zero (the flares when the sun is off screen).
+    for (const char* pKey : {"flares", "allocations_per_frame", "process_allocations_per_frame", "flight_time_s"})
+        EXPECT_GE(Figure(json, pKey), 0.0) << pKey << " missing in\n" << json;
+    EXPECT_EQ(Figure(json, "frames"), 3.0);
+    EXPECT_NE(json.find("\"floor_pass_ms\": {"), std::string::npos);
+    EXPECT_NE(json.find("\"pass_ms\": {"), std::string::npos);
+}
+
+} // namespace
