@@ -1,6 +1,6 @@
 // The real executables under the test script's X server: start-up lines, the
 // window title, Escape, and a clear failure without a display.
-#include "ProgramRun.h"
+#include "DesktopDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +14,6 @@ namespace
 using namespace QORV::Test;
 
 const double kTimeLimit = 120.0;
-
-// Waits until the program's window carries its final title and returns the window id.
-std::string WaitForTitledWindow(RunningProgram& program)
-{
-    for (int i = 0; i < 600 && program.IsRunning(); ++i)
-    {
-        const std::string wid =
-            Shell("xdotool search --all --pid " + std::to_string(program.Pid()) + " --name '^HALCYRA - OpenGL' 2>/dev/null | head -n 1");
-        if (!wid.empty())
-            return wid.substr(0, wid.find('\n'));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return "";
-}
 
 void TapKey(const std::string& key)
 {
