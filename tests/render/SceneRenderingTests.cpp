@@ -11,6 +11,7 @@
 #include "QORV_SimpleTextureShader.h"
 
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -151,6 +152,7 @@ protected:
 
         RenderShadowMap();
         s_ViewportAfterShadowMap = CurrentViewport();
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s_iFramebufferAfterShadowMap);
         RenderCubeMap();
         s_ViewportAfterCubeMap = CurrentViewport();
         RenderCameraView();
@@ -188,15 +190,15 @@ protected:
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     }
 
-    static void RenderCameraView()
+    static void RenderCameraView(const QORV::Test::CameraPose& camera = s_Camera)
     {
         s_pTarget->Bind();
         ClearTarget();
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         ObjectManager* pObjects = ObjectManager::GetInstance();
-        pObjects->RenderScene(s_Camera.v3Eye, s_Camera.m4ViewProjection, s_Camera.m4View);
-        pObjects->RenderEnvironmentMapped(s_Camera.v3Eye, s_Camera.m4ViewProjection, s_Camera.m4View);
+        pObjects->RenderScene(camera.v3Eye, camera.m4ViewProjection, camera.m4View);
+        pObjects->RenderEnvironmentMapped(camera.v3Eye, camera.m4ViewProjection, camera.m4View);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, QORV::DisplaySettings::Width, QORV::DisplaySettings::Height);
     }
@@ -222,6 +224,7 @@ protected:
     static std::unique_ptr<QORV::Test::TestFramebuffer> s_pTarget;
     static QORV::Test::CameraPose s_Camera;
     static Viewport s_ViewportAfterShadowMap;
+    static GLint s_iFramebufferAfterShadowMap;
     static Viewport s_ViewportAfterCubeMap;
     static Image s_Frame;
     static std::vector<float> s_vDepth;
@@ -231,6 +234,7 @@ protected:
 std::unique_ptr<QORV::Test::TestFramebuffer> SceneRenderingTest::s_pTarget;
 QORV::Test::CameraPose SceneRenderingTest::s_Camera;
 Viewport SceneRenderingTest::s_ViewportAfterShadowMap;
+GLint SceneRenderingTest::s_iFramebufferAfterShadowMap = -1;
 Viewport SceneRenderingTest::s_ViewportAfterCubeMap;
 Image SceneRenderingTest::s_Frame;
 std::vector<float> SceneRenderingTest::s_vDepth;
@@ -298,51 +302,129 @@ TEST_F(SceneRenderingTest, AstronautAndCapsuleAreDrawnLitWhereTheyProject)
     }
 }
 
-TEST_F(SceneRenderingTest, AstronautsShadowDarkensTheCapsuleBehindIt)
+// The same surface in two frames of one view: pixels whose depth differs (the astronaut
+// itself, or the sky) are left out. Darkened pixels are painted red into pMarked.
+struct ShadowComparison
 {
-    QORV::TexturedModel* pAstronaut = ObjectManager::GetInstance()->GetAstronaut();
-    const glm::vec3 v3AstronautPosition = pAstronaut->GetPosition();
-    // Far off to the side: out of the camera's view and out of the light's frustum.
-    pAstronaut->SetPosition(500.0f, 0.0f, 0.0f);
-    RenderShadowMap();
-    RenderCameraView();
-    const Image withoutAstronaut = s_pTarget->ReadColor();
-    const std::vector<float> vDepthWithoutAstronaut = s_pTarget->ReadDepth();
-    pAstronaut->SetPosition(v3AstronautPosition);
-    RenderShadowMap();
-    QORV::Test::SavePNG(withoutAstronaut, "render-frame-without-astronaut");
+    int iSameSurface = 0;
+    int iDarkened = 0;
+    int iBrightened = 0;
+    int iDarkenedInFrontOf = 0; // darkened points nearer the light (larger z) than fCasterZ
+    int iDarkenedAlone = 0;     // darkened pixels with at most one darkened 4-neighbour
+};
 
-    // Compare the same surface in both frames: pixels the astronaut itself covers have another depth.
-    Image shadowPicture = s_Frame;
-    int iSameSurface = 0, iShadowed = 0, iBrightened = 0, iShadowsInFrontOfTheAstronaut = 0;
-    for (int y = 0; y < s_Frame.iHeight; ++y)
-        for (int x = 0; x < s_Frame.iWidth; ++x)
+ShadowComparison CompareSameSurface(const Image& now, const std::vector<float>& vDepthNow, const Image& lit,
+                                    const std::vector<float>& vDepthLit, const glm::mat4& m4ViewProjection,
+                                    float fCasterZ, Image* pMarked)
+{
+    const int iWidth = now.iWidth, iHeight = now.iHeight;
+    auto Index = [&](int x, int y) { return static_cast<size_t>(y) * iWidth + x; };
+    std::vector<char> vDarkened(static_cast<size_t>(iWidth) * iHeight, 0);
+    ShadowComparison result;
+    for (int y = 0; y < iHeight; ++y)
+        for (int x = 0; x < iWidth; ++x)
         {
-            const float fDepth = DepthAt(vDepthWithoutAstronaut, x, y);
-            if (fDepth == 1.0f || std::abs(fDepth - DepthAt(s_vDepth, x, y)) > 1e-6f)
+            const float fDepth = vDepthLit[Index(x, y)];
+            if (fDepth == 1.0f || std::abs(fDepth - vDepthNow[Index(x, y)]) > 1e-6f)
                 continue;
-            ++iSameSurface;
-            const float fLit = withoutAstronaut.Luminance(x, y);
-            const float fNow = s_Frame.Luminance(x, y);
-            iBrightened += fNow > fLit + 8.0f;
+            ++result.iSameSurface;
+            const float fLit = lit.Luminance(x, y);
+            const float fNow = now.Luminance(x, y);
+            result.iBrightened += fNow > fLit + 8.0f;
             if (fLit > 30.0f && fNow < 0.6f * fLit)
             {
-                ++iShadowed;
-                std::uint8_t* p = &shadowPicture.vRGBA[(static_cast<size_t>(y) * s_Frame.iWidth + x) * 4];
-                p[0] = 255;
-                p[1] = p[2] = 0;
+                ++result.iDarkened;
+                vDarkened[Index(x, y)] = 1;
                 const glm::vec3 v3World = QORV::Test::UnprojectFromWindow(
-                    s_Camera.m4ViewProjection, glm::vec3(x + 0.5f, y + 0.5f, fDepth), s_Frame.iWidth, s_Frame.iHeight);
-                iShadowsInFrontOfTheAstronaut += v3World.z > v3AstronautPosition.z;
+                    m4ViewProjection, glm::vec3(x + 0.5f, y + 0.5f, fDepth), iWidth, iHeight);
+                result.iDarkenedInFrontOf += v3World.z > fCasterZ;
+                if (pMarked != nullptr)
+                {
+                    std::uint8_t* p = &pMarked->vRGBA[Index(x, y) * 4];
+                    p[0] = 255;
+                    p[1] = p[2] = 0;
+                }
             }
         }
-    QORV::Test::SavePNG(shadowPicture, "render-shadow-of-astronaut");
+    for (int y = 1; y < iHeight - 1; ++y)
+        for (int x = 1; x < iWidth - 1; ++x)
+            if (vDarkened[Index(x, y)] != 0)
+                result.iDarkenedAlone += vDarkened[Index(x - 1, y)] + vDarkened[Index(x + 1, y)] +
+                                             vDarkened[Index(x, y - 1)] + vDarkened[Index(x, y + 1)] <= 1;
+    return result;
+}
 
-    EXPECT_GT(iSameSurface, 10000);
-    EXPECT_GT(iShadowed, 500) << "no visible shadow of the astronaut";
-    EXPECT_LT(iBrightened, iSameSurface / 1000) << "the astronaut brightens what it should only shade";
-    // The light is behind the camera: the shadow falls away from it, never in front of the caster.
-    EXPECT_EQ(iShadowsInFrontOfTheAstronaut, 0);
+// Fills the shadow map with the far depth: nothing is in shadow.
+void ClearShadowMap()
+{
+    GLuint glnFramebufferID = 0;
+    glGenFramebuffers(1, &glnFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, glnFramebufferID);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
+                           ShadowMap::GetInstance()->GetDepthTextureID(), 0);
+    glDrawBuffer(GL_NONE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &glnFramebufferID);
+}
+
+TEST_F(SceneRenderingTest, AstronautsShadowDarkensTheCapsuleBehindItWithoutAcne)
+{
+    // From the start pose most of the shadow hides behind the astronaut; from the left,
+    // low down, it lies open on the capsule's side.
+    QORV::Test::CameraPose left;
+    left.v3Eye = glm::vec3(-1.2f, 0.3f, 2.0f);
+    left.m4View = glm::lookAt(left.v3Eye, glm::vec3(0.0f, 0.4f, 0.5f), glm::vec3(0.0f, 1.0f, 0.0f));
+    left.m4ViewProjection = glm::perspective(glm::radians(45.0f), 1.6f, 0.1f, 1000.0f) * left.m4View;
+    RenderCameraView(left);
+    const Image leftFrame = s_pTarget->ReadColor();
+    const std::vector<float> vLeftDepth = s_pTarget->ReadDepth();
+    QORV::Test::SavePNG(leftFrame, "render-left-view");
+
+    QORV::TexturedModel* pAstronaut = ObjectManager::GetInstance()->GetAstronaut();
+    const glm::vec3 v3AstronautPosition = pAstronaut->GetPosition();
+    // Far off to the side: out of both views and out of the light's frustum.
+    pAstronaut->SetPosition(500.0f, 0.0f, 0.0f);
+    RenderShadowMap();
+    RenderCameraView(s_Camera);
+    const Image startWithout = s_pTarget->ReadColor();
+    const std::vector<float> vStartWithoutDepth = s_pTarget->ReadDepth();
+    RenderCameraView(left);
+    const Image leftWithout = s_pTarget->ReadColor();
+    const std::vector<float> vLeftWithoutDepth = s_pTarget->ReadDepth();
+    ClearShadowMap();
+    RenderCameraView(left);
+    const Image leftUnshadowed = s_pTarget->ReadColor();
+    const std::vector<float> vLeftUnshadowedDepth = s_pTarget->ReadDepth();
+    pAstronaut->SetPosition(v3AstronautPosition);
+    RenderShadowMap();
+    QORV::Test::SavePNG(startWithout, "render-frame-without-astronaut");
+
+    Image startMarked = s_Frame, leftMarked = leftFrame;
+    const ShadowComparison start = CompareSameSurface(s_Frame, s_vDepth, startWithout, vStartWithoutDepth,
+                                                      s_Camera.m4ViewProjection, v3AstronautPosition.z, &startMarked);
+    const ShadowComparison side = CompareSameSurface(leftFrame, vLeftDepth, leftWithout, vLeftWithoutDepth,
+                                                     left.m4ViewProjection, v3AstronautPosition.z, &leftMarked);
+    QORV::Test::SavePNG(startMarked, "render-shadow-of-astronaut");
+    QORV::Test::SavePNG(leftMarked, "render-left-view-shadow-of-astronaut");
+
+    EXPECT_GT(start.iSameSurface, 10000);
+    EXPECT_GT(start.iDarkened, 500) << "no visible shadow of the astronaut from the start pose";
+    EXPECT_GT(side.iDarkened, 20000) << "no visible shadow of the astronaut from the left";
+    for (const ShadowComparison& view : {start, side})
+    {
+        EXPECT_LT(view.iBrightened, view.iSameSurface / 1000) << "the astronaut brightens what it should only shade";
+        // The light is in front of the astronaut: its shadow falls behind it, never in front.
+        EXPECT_EQ(view.iDarkenedInFrontOf, 0);
+        // A shadow is a solid silhouette; acne and a shadow map that does not fit are speckle.
+        EXPECT_LT(view.iDarkenedAlone, view.iDarkened / 50);
+    }
+
+    // The capsule shading itself: the same frame against one with an empty shadow map.
+    const ShadowComparison self = CompareSameSurface(leftWithout, vLeftWithoutDepth, leftUnshadowed,
+                                                     vLeftUnshadowedDepth, left.m4ViewProjection, 1000.0f, nullptr);
+    EXPECT_GT(self.iSameSurface, 100000);
+    EXPECT_LT(self.iDarkenedAlone, self.iSameSurface / 1000) << "speckled self-shadowing: shadow acne";
 }
 
 TEST_F(SceneRenderingTest, ShadowPassStoresTheCastersDepthsAndRestoresTheScreenViewport)
@@ -350,10 +432,9 @@ TEST_F(SceneRenderingTest, ShadowPassStoresTheCastersDepthsAndRestoresTheScreenV
     EXPECT_TRUE(s_ViewportAfterShadowMap.IsScreen())
         << s_ViewportAfterShadowMap.a[2] << " x " << s_ViewportAfterShadowMap.a[3];
 
+    EXPECT_EQ(s_iFramebufferAfterShadowMap, 0);
+
     ShadowMap* pShadowMap = ShadowMap::GetInstance();
-    GLint iFramebuffer = -1;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &iFramebuffer);
-    EXPECT_EQ(iFramebuffer, 0);
 
     // The light's central ray runs through the astronaut's torso before it reaches the
     // capsule at the target. With front faces culled the depth kept there is that of
