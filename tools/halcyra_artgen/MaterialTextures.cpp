@@ -90,7 +90,7 @@ Surface Hull(float u, float v)
     }
 
     const float fKind = (plate & 0xFF) / 255.0f;
-    const bool bDark = fKind < 0.16f;
+    const bool bDark = fKind < 0.07f;
     const bool bRibbed = fKind > 0.78f;
     float fHeight = 0.82f + 0.04f * TiledFbm(u * 16.0f, v * 16.0f, 16, 3, 0.5f, 150u);
     if (bRibbed)
@@ -98,7 +98,7 @@ Surface Hull(float u, float v)
     fHeight = fHeight * fSeam + 0.12f * fRivet;
 
     const float fTone = 0.72f + 0.12f * ((plate >> 8 & 0xFF) / 255.0f);
-    glm::vec3 v3Color = bDark ? glm::vec3(0.16f, 0.16f, 0.17f) : glm::vec3(fTone, fTone, fTone * 0.98f);
+    glm::vec3 v3Color = bDark ? glm::vec3(0.3f, 0.3f, 0.32f) : glm::vec3(fTone, fTone, fTone * 0.98f);
     // Weathering: soft stains and fine scratches.
     const float fGrime = TiledFbm(u * 6.0f, v * 6.0f, 6, 5, 0.55f, 151u);
     v3Color *= 0.9f + 0.15f * fGrime;

@@ -33,29 +33,26 @@ glm::vec3 EarthColor(const glm::vec3& d)
     const float fAbsLat = std::fabs(fLatitude);
     const float e = EarthElevation(d);
 
-    glm::vec3 v3Surface;
-    if (e < 0.0f)
-    {
-        const float fShelf = SmoothStep(0.0f, 0.07f, -e);
-        const float fDepth = SmoothStep(0.05f, 0.6f, -e);
-        v3Surface = glm::mix(glm::vec3(0.08f, 0.32f, 0.42f), glm::vec3(0.03f, 0.12f, 0.30f), fShelf);
-        v3Surface = glm::mix(v3Surface, glm::vec3(0.02f, 0.07f, 0.21f), fDepth);
-    }
-    else
-    {
-        const float fMoisture = Fbm(d * 3.1f, 6, 0.55f, 320u) + 0.25f * std::cos(fLatitude * 0.1f);
-        const float fDry = SmoothStep(0.15f, -0.2f, fMoisture) * std::exp(-std::pow((fAbsLat - 24.0f) / 11.0f, 2.0f));
-        const glm::vec3 v3Forest(0.09f, 0.21f, 0.07f), v3Grass(0.28f, 0.38f, 0.15f);
-        const glm::vec3 v3Desert(0.70f, 0.58f, 0.38f), v3Rock(0.42f, 0.37f, 0.31f);
-        glm::vec3 v3Land = glm::mix(v3Forest, v3Grass, SmoothStep(-0.1f, 0.3f, fMoisture * -1.0f + 0.1f));
-        v3Land = glm::mix(v3Land, v3Desert, fDry);
-        v3Land = glm::mix(v3Land, v3Rock, SmoothStep(0.25f, 0.6f, e));
-        v3Land *= 0.85f + 0.3f * Fbm(d * 40.0f, 4, 0.5f, 330u);
-        const float fSnow = SmoothStep(0.55f, 0.75f, e + fAbsLat / 120.0f);
-        v3Surface = glm::mix(v3Land, glm::vec3(0.88f, 0.9f, 0.93f), fSnow);
-        // A thin bright beach where the land meets the sea.
-        v3Surface = glm::mix(glm::vec3(0.55f, 0.52f, 0.42f), v3Surface, SmoothStep(0.0f, 0.02f, e));
-    }
+    // Sea and land are both computed and blended over a few texels, so coastlines
+    // stay smooth when the map is magnified near the camera.
+    const float fShelf = SmoothStep(0.0f, 0.07f, -e);
+    const float fDepth = SmoothStep(0.05f, 0.6f, -e);
+    glm::vec3 v3Sea = glm::mix(glm::vec3(0.08f, 0.32f, 0.42f), glm::vec3(0.03f, 0.12f, 0.30f), fShelf);
+    v3Sea = glm::mix(v3Sea, glm::vec3(0.02f, 0.07f, 0.21f), fDepth);
+
+    const float fMoisture = Fbm(d * 3.1f, 6, 0.55f, 320u) + 0.25f * std::cos(fLatitude * 0.1f);
+    const float fDry = SmoothStep(0.15f, -0.2f, fMoisture) * std::exp(-std::pow((fAbsLat - 24.0f) / 11.0f, 2.0f));
+    const glm::vec3 v3Forest(0.09f, 0.21f, 0.07f), v3Grass(0.28f, 0.38f, 0.15f);
+    const glm::vec3 v3Desert(0.70f, 0.58f, 0.38f), v3Rock(0.42f, 0.37f, 0.31f);
+    glm::vec3 v3Land = glm::mix(v3Forest, v3Grass, SmoothStep(-0.1f, 0.3f, fMoisture * -1.0f + 0.1f));
+    v3Land = glm::mix(v3Land, v3Desert, fDry);
+    v3Land = glm::mix(v3Land, v3Rock, SmoothStep(0.25f, 0.6f, e));
+    v3Land *= 0.85f + 0.3f * Fbm(d * 40.0f, 4, 0.5f, 330u);
+    const float fSnow = SmoothStep(0.55f, 0.75f, e + fAbsLat / 120.0f);
+    v3Land = glm::mix(v3Land, glm::vec3(0.88f, 0.9f, 0.93f), fSnow);
+    // Lighter sand along the shore.
+    v3Land = glm::mix(glm::vec3(0.55f, 0.52f, 0.42f), v3Land, SmoothStep(0.0f, 0.04f, e));
+    glm::vec3 v3Surface = glm::mix(v3Sea, v3Land, SmoothStep(-0.012f, 0.012f, e));
     const float fIce = SmoothStep(68.0f, 74.0f, fAbsLat + 6.0f * Fbm(d * 8.0f, 4, 0.5f, 340u));
     v3Surface = glm::mix(v3Surface, glm::vec3(0.90f, 0.93f, 0.97f), fIce);
 
@@ -154,7 +151,10 @@ bool WriteMoon(const std::string& root)
             const float fEast = (vHeight[y * w + (x + iSpan) % w] - vHeight[y * w + (x + w - iSpan) % w]) / (2.0f * fEastStep);
             const float fNorth = (vHeight[std::min(h - 1, y + 1) * w + x] - vHeight[std::max(0, y - 1) * w + x]) /
                                  (2.0f * fNorthStep);
-            const float fShade = std::clamp(1.0f - 0.22f * (0.8f * fEast + 0.6f * fNorth), 0.7f, 1.25f);
+            // The baked light is fixed in latitude and longitude, which means nothing at a
+            // pole, so the relief fades out towards the poles.
+            const float fPolar = std::cos(fLatitude) * std::cos(fLatitude);
+            const float fShade = std::clamp(1.0f - 0.22f * fPolar * (0.8f * fEast + 0.6f * fNorth), 0.7f, 1.25f);
             const float fGrey = std::clamp(vAlbedo[y * w + x], 0.0f, 1.0f) * fShade;
             image.SetRGB(x, y, glm::vec3(fGrey * 1.0f, fGrey * 0.98f, fGrey * 0.95f));
         }

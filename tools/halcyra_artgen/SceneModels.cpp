@@ -107,7 +107,7 @@ std::vector<Mesh> Globe(const char* pName, float fRadius, int iSegments, const g
 // beside the astronaut from the start of the flight, and it leans a little.
 std::vector<Mesh> Capsule()
 {
-    const glm::mat4 m4Place = glm::rotate(glm::translate(Identity(), glm::vec3(2.0f, 0.0f, -2.0f)),
+    const glm::mat4 m4Place = glm::rotate(glm::translate(Identity(), glm::vec3(3.5f, 0.0f, -3.0f)),
                                           glm::radians(-10.0f), glm::vec3(0, 0, 1)) *
                               glm::rotate(Identity(), glm::radians(8.0f), glm::vec3(1, 0, 0));
     const UVRect whole{};
