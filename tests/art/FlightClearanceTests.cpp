@@ -84,7 +84,10 @@ TEST(FlightPath, KeepsClearOfEveryModel)
     {
         const Nearest n = NearestApproach(*pPlace, vPath, kMargin);
         const glm::vec3 p = vPath[n.nFrame];
-        std::printf("%s: nearest approach %.3f at t = %.2f s\n", pPlace->pFile, n.fDistance, n.nFrame / 60.0);
+        if (n.fDistance < 1e29f)
+            std::printf("%s: nearest approach %.3f at t = %.2f s\n", pPlace->pFile, n.fDistance, n.nFrame / 60.0);
+        else
+            std::printf("%s: never within %.2f\n", pPlace->pFile, 4.0f * kMargin);
         EXPECT_GE(n.fDistance, kMargin) << pPlace->pFile << " mesh " << n.nMesh << " at t = " << n.nFrame / 60.0
                                         << " s, camera (" << p.x << ", " << p.y << ", " << p.z << ")";
     }

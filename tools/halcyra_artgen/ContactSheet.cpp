@@ -37,7 +37,7 @@ void DrawLabel(std::vector<unsigned char>& vPixels, int iWidth, int iX, int iY, 
     static char buffer[64 * 1024];
     unsigned char color[4] = {255, 255, 255, 255};
     const int iQuads = stb_easy_font_print(0.0f, 0.0f, const_cast<char*>(pText), color, buffer, sizeof(buffer));
-    const int iScale = 2;
+    const int iScale = 1;
     for (int q = 0; q < iQuads; ++q)
     {
         const float* pV = reinterpret_cast<const float*>(buffer + q * 4 * 16);

@@ -130,7 +130,7 @@ Surface Container(float u, float v, const glm::vec3& v3Paint, bool bRibsAcross, 
     if (bFrame)
         v3Color = glm::vec3(0.32f, 0.33f, 0.35f);
     // Paint chips show bare metal, more of them near the edges and on the rib crests.
-    const float fChip = SmoothStep(0.35f, 0.45f, fWear + 0.25f * fRib + 0.3f * SmoothStep(0.2f, 0.0f, fEdge));
+    const float fChip = SmoothStep(0.5f, 0.58f, fWear + 0.25f * fRib + 0.3f * SmoothStep(0.2f, 0.0f, fEdge));
     const glm::vec3 v3Metal(0.55f, 0.56f, 0.58f);
     v3Color = glm::mix(v3Color, v3Metal, fChip * 0.85f);
     v3Color *= 0.85f + 0.2f * TiledFbm(u * 24.0f, v * 24.0f, 24, 3, 0.5f, seed + 1) + 0.1f * fRib;
