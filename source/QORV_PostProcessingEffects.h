@@ -27,6 +27,14 @@ public:
     GLuint GetSceneFramebufferID() const { return m_glnSceneFramebufferID; }
     GLuint GetSceneColorTextureID() const { return m_glnSceneColorTextureID; }
     GLuint GetSceneDepthTextureID() const { return m_glnSceneDepthTextureID; }
+    GLuint GetDownsampleFramebufferID() const { return m_glnDownsampleFramebufferID; }
+    GLuint GetDownsampleTextureID() const { return m_glnDownsampleTextureID; }
+    GLuint GetBrightPassFramebufferID() const { return m_glnBrightPassFramebufferID; }
+    GLuint GetBrightPassTextureID() const { return m_glnBrightPassTextureID; }
+    GLuint GetBlur1FramebufferID() const { return m_glnBlur1FramebufferID; }
+    GLuint GetBlur1TextureID() const { return m_glnBlur1TextureID; }
+    GLuint GetBlur2FramebufferID() const { return m_glnBlur2FramebufferID; }
+    GLuint GetBlur2TextureID() const { return m_glnBlur2TextureID; }
     GLuint GetBloomFramebufferID() const { return m_glnBloomFramebufferID; }
     GLuint GetBloomTextureID() const { return m_glnBloomTextureID; }
     GLuint GetLensFlareFramebufferID() const { return m_glnLensFlareFramebufferID; }
