@@ -53,7 +53,7 @@ struct Options
 {
     int iFrames = 30;
     int iWarmup = 3;
-    double dAt = 26.0;
+    double dAt = 32.0;
     std::string jsonPath;
 };
 
@@ -135,6 +135,27 @@ double TimePass(Work work)
     return Milliseconds(start, Clock::now());
 }
 
+double ProcessCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return 1e3 * static_cast<double>(now.tv_sec) + 1e-6 * static_cast<double>(now.tv_nsec);
+}
+
+// Times a whole frame by the wall clock and by the CPU time of the whole process,
+// the renderer's threads included: the second hardly depends on what else runs.
+template <typename Work>
+void TimeFrame(std::vector<double>& vWallTimes, std::vector<double>& vCpuTimes, Work work)
+{
+    glFinish();
+    const double dCpuStart = ProcessCpuMilliseconds();
+    const Clock::time_point start = Clock::now();
+    work();
+    glFinish();
+    vWallTimes.push_back(Milliseconds(start, Clock::now()));
+    vCpuTimes.push_back(ProcessCpuMilliseconds() - dCpuStart);
+}
+
 // The scene's frame, pass by pass, in the order and with the calls of
 // Scene::RenderPasses, each pass timed on its own.
 void RenderRealPasses(Scene& scene, std::vector<double> avPassTimes[PassCount])
@@ -204,6 +225,8 @@ struct Results
 {
     double dFrameMs = 0.0;
     double dFloorFrameMs = 0.0;
+    double dFrameCpuMs = 0.0;
+    double dFloorFrameCpuMs = 0.0;
     double adPassMs[PassCount] = {};
     double adFloorPassMs[PassCount] = {};
     double dStartupSeconds = 0.0;
@@ -225,6 +248,9 @@ void PrintTable(const Results& r)
     std::printf("|%s|%s|%s|%s|\n", std::string(26, '-').c_str(), std::string(12, '-').c_str(),
                 std::string(12, '-').c_str(), std::string(8, '-').c_str());
     std::printf("| %-24s | %7.1f ms | %7.1f ms | %6.2f |\n", "frame (median)", r.dFrameMs, r.dFloorFrameMs, dRatio);
+    const double dCpuRatio = r.dFloorFrameCpuMs > 0.0 ? r.dFrameCpuMs / r.dFloorFrameCpuMs : 0.0;
+    std::printf("| %-24s | %7.1f ms | %7.1f ms | %6.2f |\n", "frame, CPU time (median)", r.dFrameCpuMs,
+                r.dFloorFrameCpuMs, dCpuRatio);
     for (int i = 0; i < PassCount; ++i)
     {
         const double dPassRatio = r.adFloorPassMs[i] > 0.0 ? r.adPassMs[i] / r.adFloorPassMs[i] : 0.0;
@@ -254,6 +280,8 @@ bool WriteJson(const Results& r, const std::string& path)
     json << "  \"frame_ms\": " << r.dFrameMs << ",\n";
     json << "  \"floor_frame_ms\": " << r.dFloorFrameMs << ",\n";
     json << "  \"frame_to_floor_ratio\": " << dRatio << ",\n";
+    json << "  \"frame_cpu_ms\": " << r.dFrameCpuMs << ",\n";
+    json << "  \"floor_frame_cpu_ms\": " << r.dFloorFrameCpuMs << ",\n";
     const char* apGroups[2] = {"pass_ms", "floor_pass_ms"};
     const double* apValues[2] = {r.adPassMs, r.adFloorPassMs};
     for (int g = 0; g < 2; ++g)
@@ -306,51 +334,65 @@ int main(int argc, char** argv)
         scene.RenderFrame(dDelta);
         Platform::SwapBuffers();
     }
+    // The program's memory, before the floor adds targets and a program of its own.
+    results.dPeakRssMiB = ResidentMiB("VmHWM:");
+    results.dRssMiB = ResidentMiB("VmRSS:");
+    Bench::FloorRenderer floor;
+    for (int i = 0; i < options.iWarmup; ++i)
+        RenderFloorPasses(scene, floor, nullptr);
 
-    // Whole frames, as the frame loop runs them; the allocation counts cover them only.
+    // Each round runs a whole frame as the frame loop does, the same frame pass by
+    // pass, and the floor both ways: whatever else the machine does at the time
+    // weighs on all four alike. The allocation counts cover the whole frames only.
     std::vector<double> vFrameTimes;
-    vFrameTimes.reserve(options.iFrames);
-    const std::uint64_t nProgramBefore = Bench::ProgramAllocations();
-    const std::uint64_t nProcessBefore = Bench::ProcessAllocations();
-    for (int i = 0; i < options.iFrames; ++i)
-        vFrameTimes.push_back(TimePass([&] {
-            scene.RenderFrame(dDelta);
-            Platform::SwapBuffers();
-        }));
-    results.dAllocationsPerFrame =
-        static_cast<double>(Bench::ProgramAllocations() - nProgramBefore) / options.iFrames;
-    results.dProcessAllocationsPerFrame =
-        static_cast<double>(Bench::ProcessAllocations() - nProcessBefore) / options.iFrames;
-    results.dFrameMs = Median(vFrameTimes);
-    results.bLensFlaresDrawn = PostProcessingEffects::GetInstance()->AreLensFlaresDrawn();
-
-    // The same frames pass by pass.
+    std::vector<double> vFrameCpuTimes;
+    std::vector<double> vFloorFrameTimes;
+    std::vector<double> vFloorFrameCpuTimes;
     std::vector<double> avPassTimes[PassCount];
+    std::vector<double> avFloorTimes[PassCount];
+    for (std::vector<double>* pTimes : {&vFrameTimes, &vFrameCpuTimes, &vFloorFrameTimes, &vFloorFrameCpuTimes})
+        pTimes->reserve(options.iFrames);
+    for (int i = 0; i < PassCount; ++i)
+    {
+        avPassTimes[i].reserve(options.iFrames);
+        avFloorTimes[i].reserve(options.iFrames);
+    }
+    std::uint64_t nProgramAllocations = 0;
+    std::uint64_t nProcessAllocations = 0;
     for (int i = 0; i < options.iFrames; ++i)
     {
+        const std::uint64_t nProgramBefore = Bench::ProgramAllocations();
+        const std::uint64_t nProcessBefore = Bench::ProcessAllocations();
+        TimeFrame(vFrameTimes, vFrameCpuTimes, [&] {
+            scene.RenderFrame(dDelta);
+            Platform::SwapBuffers();
+        });
+        nProgramAllocations += Bench::ProgramAllocations() - nProgramBefore;
+        nProcessAllocations += Bench::ProcessAllocations() - nProcessBefore;
+        results.bLensFlaresDrawn = PostProcessingEffects::GetInstance()->AreLensFlaresDrawn();
+
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         scene.Direct(dDelta);
         RenderRealPasses(scene, avPassTimes);
-    }
-    for (int i = 0; i < PassCount; ++i)
-        results.adPassMs[i] = Median(avPassTimes[i]);
-    results.dPeakRssMiB = ResidentMiB("VmHWM:");
-    results.dRssMiB = ResidentMiB("VmRSS:");
 
-    // The floor, at the last pose, whole frames and pass by pass.
-    Bench::FloorRenderer floor;
-    std::vector<double> avFloorTimes[PassCount];
-    std::vector<double> vFloorFrameTimes;
-    for (int i = 0; i < options.iFrames; ++i)
-    {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        vFloorFrameTimes.push_back(TimePass([&] { RenderFloorPasses(scene, floor, nullptr); }));
+        TimeFrame(vFloorFrameTimes, vFloorFrameCpuTimes, [&] {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            RenderFloorPasses(scene, floor, nullptr);
+        });
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         RenderFloorPasses(scene, floor, avFloorTimes);
     }
+    results.dAllocationsPerFrame = static_cast<double>(nProgramAllocations) / options.iFrames;
+    results.dProcessAllocationsPerFrame = static_cast<double>(nProcessAllocations) / options.iFrames;
+    results.dFrameMs = Median(vFrameTimes);
+    results.dFrameCpuMs = Median(vFrameCpuTimes);
     results.dFloorFrameMs = Median(vFloorFrameTimes);
+    results.dFloorFrameCpuMs = Median(vFloorFrameCpuTimes);
     for (int i = 0; i < PassCount; ++i)
+    {
+        results.adPassMs[i] = Median(avPassTimes[i]);
         results.adFloorPassMs[i] = Median(avFloorTimes[i]);
+    }
 
     PrintTable(results);
     if (!options.jsonPath.empty() && !WriteJson(results, options.jsonPath))

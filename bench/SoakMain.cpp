@@ -119,6 +119,7 @@ int main(int argc, char** argv)
     const long lSpreadKiB = lHighKiB - lLowKiB;
     std::printf("frames %d, resident memory after frame %d: %ld..%ld KiB (spread %ld KiB)\n", options.iFrames,
                 options.iSampleEvery, lLowKiB, lHighKiB, lSpreadKiB);
+    std::fflush(stdout);
     if (options.bMemoryCheck && lSpreadKiB > options.lMaxGrowthKiB)
     {
         std::fprintf(stderr, "halcyra-soak: resident memory moved by %ld KiB after the first %d frames (limit %ld KiB)\n",
