@@ -230,6 +230,7 @@ struct Results
     double adPassMs[PassCount] = {};
     double adFloorPassMs[PassCount] = {};
     double dStartupSeconds = 0.0;
+    double dStartupCpuSeconds = 0.0;
     double dPeakRssMiB = 0.0;
     double dRssMiB = 0.0;
     double dAllocationsPerFrame = 0.0;
@@ -258,6 +259,7 @@ void PrintTable(const Results& r)
                     r.adPassMs[i], r.adFloorPassMs[i], dPassRatio);
     }
     std::printf("| %-24s | %8.2f s | %10s | %6s |\n", "start-up to first frame", r.dStartupSeconds, "", "");
+    std::printf("| %-24s | %8.2f s | %10s | %6s |\n", "  CPU time until then", r.dStartupCpuSeconds, "", "");
     std::printf("| %-24s | %6.0f MiB | %10s | %6s |\n", "peak resident memory", r.dPeakRssMiB, "", "");
     std::printf("| %-24s | %6.0f MiB | %10s | %6s |\n", "  resident while running", r.dRssMiB, "", "");
     std::printf("| %-24s | %10.1f | %10s | %6s |\n", "allocations per frame", r.dAllocationsPerFrame, "", "");
@@ -292,6 +294,7 @@ bool WriteJson(const Results& r, const std::string& path)
         json << "},\n";
     }
     json << "  \"startup_s\": " << r.dStartupSeconds << ",\n";
+    json << "  \"startup_cpu_s\": " << r.dStartupCpuSeconds << ",\n";
     json << "  \"peak_rss_mib\": " << r.dPeakRssMiB << ",\n";
     json << "  \"rss_mib\": " << r.dRssMiB << ",\n";
     json << "  \"allocations_per_frame\": " << r.dAllocationsPerFrame << ",\n";
@@ -325,6 +328,7 @@ int main(int argc, char** argv)
     Platform::SwapBuffers();
     glFinish();
     results.dStartupSeconds = SecondsSinceProcessStart();
+    results.dStartupCpuSeconds = ProcessCpuMilliseconds() / 1000.0;
 
     // Jump along the flight: direction alone moves the timeline as frames would.
     for (double dTime = dDelta; dTime + 0.5 * dDelta < options.dAt; dTime += dDelta)
