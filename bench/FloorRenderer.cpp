@@ -229,10 +229,13 @@ void FloorRenderer::RenderLensFlares()
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
     DrawQuad(pPost->GetBloomTextureID(), glm::mat4(1.0f));
+    // Sprites as large as the flare program makes them: 0.8 x scale, narrowed by the aspect.
     for (float fScale : kSpriteScales)
     {
         glClear(GL_DEPTH_BUFFER_BIT);
-        DrawQuad(pPost->GetBloomTextureID(), glm::scale(glm::mat4(1.0f), glm::vec3(fScale, fScale, 1.0f)));
+        const float fHalfSize = 0.8f * fScale;
+        DrawQuad(pPost->GetBloomTextureID(),
+                 glm::scale(glm::mat4(1.0f), glm::vec3(fHalfSize * DisplaySettings::InverseAspectRatio, fHalfSize, 1.0f)));
     }
     glDisable(GL_BLEND);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
