@@ -11,6 +11,7 @@
 #include "QORV_PostProcessingEffects.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
+#include "QORV_ShadowMap.h"
 #include "QORV_TextureManager.h"
 
 #include <gtest/gtest.h>
@@ -31,19 +32,27 @@ using namespace QORV::Test;
 const double kFrameDelta = 1.0 / 30.0;
 const std::string kLoadingPrefix = "DEBUG(IShader): Loading: shader/";
 
-// The files announced by "Loading: " lines in what the action wrote to stdout.
+// The files announced by "Loading: " lines in what the action wrote to stdout. The
+// frames must report no error: an error's header goes to stderr, its message to stdout.
 template <typename Action>
 std::vector<std::string> LoadedShaderFiles(Action action)
 {
     std::cout.flush();
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     action();
     std::cout.flush();
+    const std::string errors = testing::internal::GetCapturedStderr();
     std::istringstream text(testing::internal::GetCapturedStdout());
     std::vector<std::string> vFiles;
+    std::string allLines;
     for (std::string line; std::getline(text, line);)
+    {
         if (line.rfind(kLoadingPrefix, 0) == 0)
             vFiles.push_back(line.substr(kLoadingPrefix.size()));
+        allLines += line + "\n";
+    }
+    EXPECT_EQ(errors, "") << allLines;
     return vFiles;
 }
 
@@ -55,6 +64,8 @@ protected:
         EnsureGLContext();
         TextureManager::GetInstance();
         ObjectManager::GetInstance();
+        // As the entry point starts: the shadow map exists before the first frame.
+        ShadowMap::GetInstance();
         Platform::SetInputSource(&s_Input);
         s_Input.MoveMouseTo(DisplaySettings::MouseCentreX, DisplaySettings::MouseCentreY);
         s_pScene = new Scene();

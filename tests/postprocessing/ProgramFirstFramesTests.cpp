@@ -55,6 +55,7 @@ TEST(ProgramFirstFrames, LoadTheSceneProgramsThenTheBloomChainAndNoFlareWhileThe
     EXPECT_EQ(itBloom + vBloomChain.size(), vFiles.end()) << all;
     EXPECT_EQ(all.find("LensFlare"), std::string::npos) << all;
     EXPECT_EQ(vFiles.size(), 16u) << "each of the eight programs loads once: " << all;
+    EXPECT_EQ(result.stderrText.find("ERROR("), std::string::npos) << result.stderrText;
 }
 
 } // namespace
