@@ -25,7 +25,14 @@ TEST(ProgramFirstFrames, LoadTheSceneProgramsThenTheBloomChainAndNoFlareWhileThe
                     " --name '^HALCYRA - OpenGL' 2>/dev/null | head -n 1");
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    ASSERT_FALSE(wid.empty()) << "no window titled HALCYRA appeared";
+    if (wid.empty())
+    {
+        const ProgramResult early = program.Wait(10.0);
+        const size_t nTail = std::min<size_t>(early.stdoutText.size(), 2000);
+        FAIL() << "no window titled HALCYRA appeared; the program wrote:\n"
+               << early.stderrText << "\n"
+               << early.stdoutText.substr(early.stdoutText.size() - nTail);
+    }
     // A few seconds of flight: several frames, the sun still behind the camera.
     std::this_thread::sleep_for(std::chrono::seconds(8));
     Shell("xdotool keydown Escape; sleep 0.3; xdotool keyup Escape");
