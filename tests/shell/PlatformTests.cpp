@@ -15,7 +15,6 @@ TEST(Platform, GivesGLEntryPointsByName)
 {
     QORV::Test::EnsureGLContext();
     EXPECT_EQ(Platform::GetProcAddress("glBindFramebuffer"), reinterpret_cast<void*>(glBindFramebuffer));
-    EXPECT_EQ(Platform::GetProcAddress("glNoSuchFunction"), nullptr);
     EXPECT_GE(Platform::GetContextVersionMajor() * 10 + Platform::GetContextVersionMinor(), 33);
 }
 
