@@ -1,0 +1,489 @@
+// Every data file the program loads, damaged four ways (missing, empty, cut to its
+// first half, replaced by random bytes of the same size), each in its own copy of
+// the tree: the real program must end at the check that names the condition, with
+// the diagnostics that point at the file, and a failure status; never a crash or a
+// hang. Where a damage is accepted, the program must go on drawing a sound picture.
+#include "ImageCompare.h"
+#include "ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <stdlib.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace QORV::Test;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const char* const kProgram = "halcyra-800x600";
+// A failing start-up ends in a few seconds; the limit only catches a hang.
+const double kTimeLimit = 60.0;
+const int kParallelRuns = 2;
+
+enum Damage
+{
+    Missing,
+    Empty,
+    Truncated,
+    Garbage,
+    DamageCount
+};
+const char* const kDamageNames[DamageCount] = {"missing", "empty", "truncated", "garbage"};
+// Cut to its first half; a shader just before "void main".
+
+// How the program must end.
+enum class End
+{
+    Texture,  // "bOk == true"; stdout ends with the file's "Loading texture: " line
+    Default,  // "bOk == true"; a default texture has no loading line: stderr names it
+    Compile,  // "bOk == true"; stdout ends with the file's "Loading: ", "Error at compiling: " and the info log
+    Link,     // "bOk == true"; stdout ends with the pair's two "Loading: " lines and the link log
+    Model,    // "pScene != NULL"; stderr names the file
+    Sound,    // "fmResult == FMOD_OK"; stderr names the file
+    SkyFaces, // "pSkybox->GetNumMeshes() == 6": the file imports with fewer faces
+    Runs      // accepted: the program draws a non-black picture and ends on Escape
+};
+
+struct FileRow
+{
+    const char* pPath;
+    End aeEnd[DamageCount]; // missing, empty, truncated, garbage
+};
+
+const End T = End::Texture, D = End::Default, C = End::Compile, L = End::Link, M = End::Model, S = End::Sound,
+          F = End::SkyFaces, R = End::Runs;
+
+// Every file the program loads, as the code names it. A shader is cut just before
+// its main function: what is left compiles, so that case reaches the link. A model
+// cut in half mostly ends inside a number, which Assimp refuses; the earth and the
+// moon end between lines and load with fewer faces, the sky box with three faces.
+const FileRow kRows[] = {
+    {"shader/SimpleColoring.vert", {C, C, L, C}},
+    {"shader/SimpleColoring.frag", {C, C, L, C}},
+    {"shader/SimpleTexturing.vert", {C, C, L, C}},
+    {"shader/SimpleTexturing.frag", {C, C, L, C}},
+    {"shader/Parallax.vert", {C, C, L, C}},
+    {"shader/Parallax.frag", {C, C, L, C}},
+    {"shader/EnvironmentMapping.vert", {C, C, L, C}},
+    {"shader/EnvironmentMapping.frag", {C, C, L, C}},
+    {"shader/BrightPass.vert", {C, C, L, C}},
+    {"shader/BrightPass.frag", {C, C, L, C}},
+    {"shader/GaussPass.vert", {C, C, L, C}},
+    {"shader/GaussPass1.frag", {C, C, L, C}},
+    {"shader/GaussPass2.frag", {C, C, L, C}},
+    {"shader/Blending.vert", {C, C, L, C}},
+    {"shader/Blending.frag", {C, C, L, C}},
+    {"shader/LensFlare.vert", {C, C, L, C}},
+    {"shader/LensFlare.frag", {C, C, L, C}},
+    {"resources/textures/defaultcolor.tga", {D, D, D, D}},
+    {"resources/textures/defaultnormal.tga", {D, D, D, D}},
+    {"resources/textures/defaultbump.tga", {D, D, D, D}},
+    {"resources/textures/defaultspecular.tga", {D, D, D, D}},
+    {"resources/textures/space_skybox/front.tga", {T, T, T, T}},
+    {"resources/textures/space_skybox/back.tga", {T, T, T, T}},
+    {"resources/textures/space_skybox/left.tga", {T, T, T, T}},
+    {"resources/textures/space_skybox/right.tga", {T, T, T, T}},
+    {"resources/textures/space_skybox/top.tga", {T, T, T, T}},
+    {"resources/textures/space_skybox/bottom.tga", {T, T, T, T}},
+    {"resources/textures/earth.tga", {T, T, T, T}},
+    {"resources/textures/moon.tga", {T, T, T, T}},
+    {"resources/textures/Sun.tga", {T, T, T, T}},
+    {"resources/textures/lensflare1.tga", {T, T, T, T}},
+    {"resources/textures/lensflare2.tga", {T, T, T, T}},
+    {"resources/textures/lensflare3.tga", {T, T, T, T}},
+    {"resources/textures/astronaut.tga", {T, T, T, T}},
+    {"resources/textures/cloth07b.tga", {T, T, T, T}},
+    {"resources/textures/cloth07s.tga", {T, T, T, T}},
+    {"resources/textures/cloth07n.tga", {T, T, T, T}},
+    {"resources/textures/capsule/container16.tga", {T, T, T, T}},
+    {"resources/textures/capsule/container16b.tga", {T, T, T, T}},
+    {"resources/textures/capsule/container16s.tga", {T, T, T, T}},
+    {"resources/textures/capsule/container16n.tga", {T, T, T, T}},
+    {"resources/textures/capsule/container14.tga", {T, T, T, T}},
+    {"resources/textures/capsule/container14b.tga", {T, T, T, T}},
+    {"resources/textures/capsule/container14s.tga", {T, T, T, T}},
+    {"resources/textures/capsule/container14n.tga", {T, T, T, T}},
+    {"resources/textures/capsule/hull15.tga", {T, T, T, T}},
+    {"resources/textures/capsule/hull15b.tga", {T, T, T, T}},
+    {"resources/textures/capsule/hull15s.tga", {T, T, T, T}},
+    {"resources/textures/capsule/hull15n.tga", {T, T, T, T}},
+    {"resources/models/kapsel.obj", {M, M, M, M}},
+    {"resources/models/earth.obj", {M, M, R, M}},
+    {"resources/models/moon.obj", {M, M, R, M}},
+    {"resources/models/sphere.obj", {M, M, M, M}},
+    {"resources/models/astronaut_v2.obj", {M, M, M, M}},
+    {"resources/models/screenquad.obj", {M, M, M, M}},
+    {"resources/models/skybox.obj", {M, M, F, M}},
+    {"resources/sounds/sound1.mp3", {S, S, R, S}},
+    {"resources/sounds/vader.wav", {S, S, R, S}},
+};
+
+const char* ConditionOf(End eEnd)
+{
+    switch (eEnd)
+    {
+    case End::Model: return "pScene != NULL";
+    case End::Sound: return "fmResult == FMOD_OK";
+    case End::SkyFaces: return "pSkybox->GetNumMeshes() == 6";
+    case End::Runs: return nullptr;
+    default: return "bOk == true";
+    }
+}
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool IsShader(const std::string& path)
+{
+    return path.compare(0, 7, "shader/") == 0;
+}
+
+// A private tree of symbolic links to shader/ and resources/, with the one file
+// replaced by a real, damaged file (or removed).
+class DamagedTree
+{
+public:
+    DamagedTree(const std::string& path, Damage eDamage, unsigned nSeed)
+    {
+        char aTemplate[] = "/tmp/halcyra-damaged-XXXXXX";
+        m_Dir = mkdtemp(aTemplate);
+        const fs::path root = HALCYRA_SOURCE_DIR;
+        Shell("cp -rs '" + (root / "shader").string() + "' '" + (root / "resources").string() + "' '" + m_Dir + "/'");
+        const fs::path target = fs::path(m_Dir) / path;
+        const std::string original = ReadBytes(root / path);
+        fs::remove(target);
+        if (eDamage == Missing)
+            return;
+        std::string bytes;
+        if (eDamage == Truncated)
+        {
+            const size_t nMain = original.find("void main");
+            bytes = original.substr(0, IsShader(path) && nMain != std::string::npos ? nMain : original.size() / 2);
+        }
+        else if (eDamage == Garbage)
+        {
+            std::mt19937 random(nSeed);
+            bytes.resize(original.size());
+            for (char& c : bytes)
+                c = static_cast<char>(random() & 0xFF);
+        }
+        std::ofstream(target, std::ios::binary) << bytes;
+    }
+    ~DamagedTree() { fs::remove_all(m_Dir); }
+    const std::string& Dir() const { return m_Dir; }
+
+private:
+    std::string m_Dir;
+};
+
+struct Case
+{
+    const FileRow* pRow;
+    Damage eDamage;
+    End eEnd() const { return pRow->aeEnd[eDamage]; }
+    std::string Name() const { return std::string(pRow->pPath) + " " + kDamageNames[eDamage]; }
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::stringstream ss(text);
+    std::string line;
+    while (std::getline(ss, line))
+        lines.push_back(line);
+    return lines;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Index of the last line that starts with the prefix, or -1.
+int LastLineStartingWith(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i)
+        if (StartsWith(lines[i], prefix))
+            return i;
+    return -1;
+}
+
+// What a run left behind, in words, for the failure message and the summary.
+std::string Describe(const ProgramResult& result)
+{
+    std::ostringstream ss;
+    if (result.bTimedOut)
+        ss << "still running after " << kTimeLimit << " s";
+    else if (result.bSignalled)
+        ss << "killed by a signal";
+    else
+        ss << "exit status " << result.iExitStatus;
+    const std::vector<std::string> outLines = Lines(result.stdoutText);
+    ss << "\n  stderr: " << result.stderrText.substr(0, 600);
+    ss << "\n  stdout ends:";
+    for (size_t i = outLines.size() > 4 ? outLines.size() - 4 : 0; i < outLines.size(); ++i)
+        ss << "\n    | " << outLines[i];
+    return ss.str();
+}
+
+// The diagnostics a failing case must leave: a failure status, the named check on
+// standard error, and standard output ending where the damaged file stopped it.
+void ExpectNamedFailure(const Case& c, const ProgramResult& result)
+{
+    const std::string path = c.pRow->pPath;
+    const End eEnd = c.eEnd();
+    SCOPED_TRACE(c.Name() + ": " + Describe(result));
+    ASSERT_FALSE(result.bTimedOut);
+    ASSERT_FALSE(result.bSignalled);
+    ASSERT_TRUE(result.bExited);
+    EXPECT_NE(result.iExitStatus, 0);
+    EXPECT_NE(result.stderrText.find(std::string("Assertion failed: ") + ConditionOf(eEnd) + ","), std::string::npos);
+
+    const std::vector<std::string> out = Lines(result.stdoutText);
+    ASSERT_FALSE(out.empty());
+    const int iLast = static_cast<int>(out.size()) - 1;
+    switch (eEnd)
+    {
+    case End::Texture:
+        EXPECT_EQ(out[iLast], "DEBUG(TextureManager): Loading texture: " + path);
+        break;
+    case End::Default:
+        // The defaults load before any named texture, right after GLEW starts.
+        EXPECT_EQ(out[iLast], "DEBUG(QORVMain): Initializing GLEW");
+        EXPECT_NE(result.stderrText.find("Cannot load texture file: " + path), std::string::npos);
+        break;
+    case End::Compile:
+    {
+        // The file's loading line, its compile error, then only the driver's log.
+        const int iLoading = LastLineStartingWith(out, "DEBUG(IShader): Loading: ");
+        ASSERT_GE(iLoading, 0);
+        EXPECT_EQ(out[iLoading], "DEBUG(IShader): Loading: " + path);
+        ASSERT_LT(iLoading + 1, iLast + 1);
+        EXPECT_EQ(out[iLoading + 1], "Error at compiling: " + path);
+        EXPECT_GT(iLast, iLoading + 1) << "no info log after the compile error";
+        EXPECT_NE(out[iLoading + 2].find("error"), std::string::npos);
+        break;
+    }
+    case End::Link:
+    {
+        // Both files of the pair loaded and compiled; the link log closes the output.
+        const int iLoading = LastLineStartingWith(out, "DEBUG(IShader): Loading: ");
+        ASSERT_GE(iLoading, 1);
+        EXPECT_TRUE(out[iLoading] == "DEBUG(IShader): Loading: " + path ||
+                    out[iLoading - 1] == "DEBUG(IShader): Loading: " + path);
+        EXPECT_EQ(result.stdoutText.find("Error at compiling: "), std::string::npos);
+        EXPECT_GT(iLast, iLoading) << "no link log after the loading lines";
+        EXPECT_NE(out[iLoading + 1].find("error"), std::string::npos);
+        EXPECT_NE(result.stderrText.find("Cannot link shader program: "), std::string::npos);
+        break;
+    }
+    case End::Model:
+        EXPECT_NE(result.stderrText.find("Cannot import model file " + path), std::string::npos);
+        break;
+    case End::Sound:
+        EXPECT_NE(result.stderrText.find("Cannot load sound file " + path), std::string::npos);
+        break;
+    default:
+        break;
+    }
+    if (eEnd == End::Model || eEnd == End::Sound || eEnd == End::SkyFaces)
+    {
+        // Models and sounds load after the last texture; the screen quad only with the
+        // post-processing, after every shader of the first frame's scene passes.
+        if (path == "resources/models/screenquad.obj")
+            EXPECT_TRUE(StartsWith(out[iLast], "DEBUG(IShader): Loading: shader/"));
+        else if (eEnd == End::SkyFaces)
+            EXPECT_EQ(out[iLast], "DEBUG(IShader): Loading: shader/SimpleTexturing.frag");
+        else
+            EXPECT_EQ(out[iLast], "DEBUG(TextureManager): Loading texture: resources/textures/capsule/hull15n.tga");
+    }
+}
+
+std::vector<std::string> ProgramEnvironment()
+{
+    return {"SDL_AUDIODRIVER=dummy"};
+}
+
+std::string WaitForWindow(RunningProgram& program)
+{
+    for (int i = 0; i < 600 && program.IsRunning(); ++i)
+    {
+        const std::string wid = Shell("xdotool search --all --pid " + std::to_string(program.Pid()) +
+                                      " --name '^HALCYRA - OpenGL' 2>/dev/null | head -n 1");
+        if (!wid.empty())
+            return wid.substr(0, wid.find('\n'));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
+}
+
+// An accepted damage: the program must keep going, show a picture that is not
+// black, and still end cleanly on Escape. Runs alone, so the screen is its own.
+void ExpectRunsAndDraws(const Case& c, const std::string& treeDir)
+{
+    RunningProgram program({BinaryPath(kProgram)}, treeDir, ProgramEnvironment());
+    const std::string wid = WaitForWindow(program);
+    float fBest = 0.0f;
+    const std::string shot = std::string(HALCYRA_TEST_OUTPUT_DIR) + "/damaged-" +
+                             std::regex_replace(c.Name(), std::regex("[/ .]"), "_") + ".png";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kTimeLimit);
+    while (!wid.empty() && program.IsRunning() && fBest < 8.0f && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        // import waits for ever on a window that goes away under it.
+        Shell("timeout 10 import -window " + wid + " '" + shot + "' 2>/dev/null");
+        Image image;
+        if (LoadPNG(shot, image) && image.iWidth > 0)
+            fBest = std::max(fBest, image.MeanLuminance(0, 0, image.iWidth, image.iHeight));
+    }
+    const bool bWasRunning = program.IsRunning();
+    Shell("xdotool keydown Escape; sleep 0.3; xdotool keyup Escape");
+    const ProgramResult result = program.Wait(kTimeLimit);
+    SCOPED_TRACE(c.Name() + ": " + Describe(result));
+    EXPECT_FALSE(wid.empty()) << "no window";
+    EXPECT_TRUE(bWasRunning) << "ended before it drew a picture";
+    EXPECT_GE(fBest, 8.0f) << "only a black picture, see " << shot;
+    EXPECT_TRUE(result.bExited && result.iExitStatus == 0);
+}
+
+int FailureCount()
+{
+    const testing::TestResult* pResult = testing::UnitTest::GetInstance()->current_test_info()->result();
+    int iFailures = 0;
+    for (int i = 0; i < pResult->total_part_count(); ++i)
+        iFailures += pResult->GetTestPartResult(i).failed() ? 1 : 0;
+    return iFailures;
+}
+
+// Fixed per file and damage, so a garbage case is the same bytes on every run.
+unsigned SeedOf(const Case& c)
+{
+    return 2026u + static_cast<unsigned>((c.pRow - kRows) * DamageCount + c.eDamage);
+}
+
+} // namespace
+
+// The table holds every path the program's code names, and nothing else.
+TEST(DamagedFiles, TableNamesEveryFileTheCodeLoads)
+{
+    std::set<std::string> inCode;
+    const std::regex literal("\"((shader|resources)/[^\"]+)\"");
+    for (const auto& entry : fs::directory_iterator(fs::path(HALCYRA_SOURCE_DIR) / "source"))
+    {
+        const std::string text = ReadBytes(entry.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it)
+            inCode.insert((*it)[1]);
+    }
+    std::set<std::string> inTable;
+    for (const FileRow& row : kRows)
+    {
+        inTable.insert(row.pPath);
+        EXPECT_TRUE(fs::exists(fs::path(HALCYRA_SOURCE_DIR) / row.pPath)) << row.pPath;
+    }
+    EXPECT_EQ(inTable, inCode);
+    EXPECT_EQ(inTable.size(), 17u + 32u + 7u + 2u);
+}
+
+TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
+{
+    // HALCYRA_DAMAGED_ONLY=<part of a path> runs only the matching rows, when mending one.
+    const char* pOnly = std::getenv("HALCYRA_DAMAGED_ONLY");
+    std::vector<Case> vFailing, vAccepted;
+    for (const FileRow& row : kRows)
+    {
+        if (pOnly != nullptr && std::string(row.pPath).find(pOnly) == std::string::npos)
+            continue;
+        for (int d = 0; d < DamageCount; ++d)
+            (row.aeEnd[d] == End::Runs ? vAccepted : vFailing).push_back(Case{&row, static_cast<Damage>(d)});
+    }
+
+    int iRun = 0, iClean = 0;
+    auto Judge = [&](const Case& c, const std::function<void()>& check, double dSeconds) {
+        const int iBefore = FailureCount();
+        check();
+        const bool bThisFailed = FailureCount() != iBefore;
+        ++iRun;
+        iClean += bThisFailed ? 0 : 1;
+        std::cout << "  " << (bThisFailed ? "FAIL " : "ok   ") << c.Name() << " ("
+                  << static_cast<int>(dSeconds * 10) / 10.0 << " s)\n";
+    };
+
+    // Failing start-ups, two at a time, polled from this one thread.
+    struct Slot
+    {
+        std::unique_ptr<DamagedTree> pTree;
+        std::unique_ptr<RunningProgram> pProgram;
+        const Case* pCase = nullptr;
+        std::chrono::steady_clock::time_point start;
+    };
+    std::vector<Slot> vSlots(kParallelRuns);
+    size_t nNext = 0;
+    for (;;)
+    {
+        bool bBusy = false;
+        for (Slot& slot : vSlots)
+        {
+            if (slot.pCase != nullptr)
+            {
+                const double dElapsed =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - slot.start).count();
+                if (slot.pProgram->IsRunning() && dElapsed < kTimeLimit)
+                {
+                    bBusy = true;
+                    continue;
+                }
+                const ProgramResult result = slot.pProgram->Wait(0.0);
+                Judge(*slot.pCase, [&] { ExpectNamedFailure(*slot.pCase, result); }, dElapsed);
+                slot.pProgram.reset();
+                slot.pTree.reset();
+                slot.pCase = nullptr;
+            }
+            if (nNext < vFailing.size())
+            {
+                slot.pCase = &vFailing[nNext++];
+                slot.pTree = std::make_unique<DamagedTree>(slot.pCase->pRow->pPath, slot.pCase->eDamage,
+                                                           SeedOf(*slot.pCase));
+                slot.pProgram = std::make_unique<RunningProgram>(std::vector<std::string>{BinaryPath(kProgram)},
+                                                                 slot.pTree->Dir(), ProgramEnvironment());
+                slot.start = std::chrono::steady_clock::now();
+                bBusy = true;
+            }
+        }
+        if (!bBusy)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    // Accepted damages, one at a time.
+    for (size_t n = 0; n < vAccepted.size(); ++n)
+    {
+        const Case& c = vAccepted[n];
+        const auto start = std::chrono::steady_clock::now();
+        DamagedTree tree(c.pRow->pPath, c.eDamage, SeedOf(c));
+        Judge(c, [&] { ExpectRunsAndDraws(c, tree.Dir()); },
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+
+    std::cout << "Damaged files: " << iRun << " cases run, " << iClean << " ended cleanly\n";
+}
