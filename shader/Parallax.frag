@@ -21,8 +21,8 @@ out vec4 fragColor;
 // The textures tile once over small models: a few hundredths of the texture
 // is as deep as the relief can look before it swims.
 const float kHeightScale = 0.03;
-const float kMinLayers = 8.0;
-const float kMaxLayers = 20.0;
+const float kMinLayers = 4.0;
+const float kMaxLayers = 12.0;
 
 // Depth bias in shadow-map depth units. Around the models (about 5.6 units
 // from the light's camera) one shadow texel spans about 4.4e-6 of depth per

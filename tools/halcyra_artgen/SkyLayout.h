@@ -27,7 +27,7 @@ inline const SkyFace kSkyFaces[6] = {
     {"front", {0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
 };
 
-constexpr int kSkyFaceSize = 2048;
+constexpr int kSkyFaceSize = 1024;
 constexpr float kSkyHalfSize = 35.0f;
 
 // Face coordinate in [-1, 1] of texel index i of n.
