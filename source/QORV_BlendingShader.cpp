@@ -26,9 +26,7 @@ BlendingShader::BlendingShader()
 void BlendingShader::Render(TexturedModel* pTexturedModel)
 {
     QORV_CHECK(pTexturedModel != NULL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glUseProgram(m_glnProgramID);
+    UseProgramCullingBackFaces();
 
     for (unsigned int nMeshID = 0; nMeshID < pTexturedModel->GetNumMeshes(); ++nMeshID)
     {

@@ -25,17 +25,9 @@ BrightPassShader::BrightPassShader()
 void BrightPassShader::Render(TexturedModel* pTexturedModel)
 {
     QORV_CHECK(pTexturedModel != NULL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glUseProgram(m_glnProgramID);
+    UseProgramCullingBackFaces();
 
-    for (unsigned int nMeshID = 0; nMeshID < pTexturedModel->GetNumMeshes(); ++nMeshID)
-    {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, pTexturedModel->GetMeshTextureID(nMeshID, Color));
-        glUniform1i(m_iColorTextureLocation, 0);
-        pTexturedModel->RenderMesh(nMeshID);
-    }
+    DrawMeshesWithColorTexture(pTexturedModel, m_iColorTextureLocation);
 
     glUseProgram(0);
 }

@@ -1,28 +1,19 @@
-// Separable Gaussian blur, horizontal half: blurring along one axis per pass costs 2n
-// texture reads per pixel instead of n squared. The step is one texel of the
-// quarter-size target's width, a build constant of the display settings.
+// The horizontal pass of the separable Gaussian blur: taps one texel of the
+// quarter-size target's width apart.
 #pragma once
 
-#include "QORV_IShader.h"
+#include "QORV_GaussShader.h"
 
 namespace QORV
 {
 
-class TexturedModel;
-
-class GaussShader1 : public IShader
+class GaussShader1 : public GaussShader
 {
 public:
     static GaussShader1* GetInstance();
 
-    // Draws the screen quad with its colour texture; leaves back-face culling on.
-    void Render(TexturedModel* pTexturedModel);
-
 private:
     GaussShader1();
-
-    GLint m_iColorTextureLocation;
-    GLint m_iPixelOffsetLocation;
 };
 
 } // namespace QORV

@@ -2,6 +2,7 @@
 
 #include "QORV_GLError.h"
 #include "QORV_LogChannel.h"
+#include "QORV_TexturedModel.h"
 
 #include <fstream>
 #include <iostream>
@@ -79,6 +80,24 @@ std::string IShader::ReadFile(const char* pPath)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+void IShader::UseProgramCullingBackFaces()
+{
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glUseProgram(m_glnProgramID);
+}
+
+void IShader::DrawMeshesWithColorTexture(TexturedModel* pTexturedModel, GLint iColorTextureLocation)
+{
+    for (unsigned int nMeshID = 0; nMeshID < pTexturedModel->GetNumMeshes(); ++nMeshID)
+    {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, pTexturedModel->GetMeshTextureID(nMeshID, Color));
+        glUniform1i(iColorTextureLocation, 0);
+        pTexturedModel->RenderMesh(nMeshID);
+    }
 }
 
 void IShader::PrintInfoLog(GLuint glnObjectID)

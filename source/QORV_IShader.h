@@ -11,6 +11,7 @@ namespace QORV
 {
 
 struct LogChannel;
+class TexturedModel;
 
 class IShader
 {
@@ -33,6 +34,14 @@ protected:
 
     // Writes the object's info log as one ERROR line; an empty log writes nothing.
     void PrintInfoLog(GLuint glnObjectID);
+
+    // How the textured and screen-quad draws begin: back faces culled (and left
+    // so afterwards), then this program.
+    void UseProgramCullingBackFaces();
+
+    // Each mesh with its colour texture on unit 0 for the given sampler. The mesh
+    // count is read again after every mesh.
+    void DrawMeshesWithColorTexture(TexturedModel* pTexturedModel, GLint iColorTextureLocation);
 
     LogChannel* m_pLogChannel;
     GLuint m_glnVertexShaderID;

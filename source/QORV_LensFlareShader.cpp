@@ -36,9 +36,7 @@ void LensFlareShader::Render(TexturedModel* pTexturedModel, glm::vec4 v4SunPosit
                              GLuint glnDepthTextureID)
 {
     QORV_CHECK(pTexturedModel != NULL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glUseProgram(m_glnProgramID);
+    UseProgramCullingBackFaces();
 
     glUniform4fv(m_iSunPositionLocation, 1, glm::value_ptr(v4SunPosition));
     glUniform4fv(m_iLensFlareColorLocation, 1, glm::value_ptr(v4LensFlareColor));

@@ -29,20 +29,12 @@ SimpleTextureShader::SimpleTextureShader()
 void SimpleTextureShader::Render(TexturedModel* pTexturedModel, glm::mat4 m4ViewProjectionMatrix)
 {
     QORV_CHECK(pTexturedModel != NULL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glUseProgram(m_glnProgramID);
+    UseProgramCullingBackFaces();
 
     const glm::mat4 m4ModelViewProjectionMatrix = m4ViewProjectionMatrix * pTexturedModel->GetModelMatrix();
     glUniformMatrix4fv(m_iModelViewProjectionMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ModelViewProjectionMatrix));
 
-    for (unsigned int nMeshID = 0; nMeshID < pTexturedModel->GetNumMeshes(); ++nMeshID)
-    {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, pTexturedModel->GetMeshTextureID(nMeshID, Color));
-        glUniform1i(m_iColorTextureLocation, 0);
-        pTexturedModel->RenderMesh(nMeshID);
-    }
+    DrawMeshesWithColorTexture(pTexturedModel, m_iColorTextureLocation);
 
     glUseProgram(0);
 }
