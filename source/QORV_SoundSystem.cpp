@@ -113,7 +113,7 @@ bool SoundSystem::StartSilentDriver()
     return true;
 }
 
-SoundResult SoundSystem::CreateStream(const char* pPath, bool bLoop, Sound** ppSound)
+SoundResult SoundSystem::BeginLoad(const char* pPath, Sound** ppSound, SDL_RWops** ppFile) const
 {
     if (ppSound == nullptr)
     {
@@ -124,12 +124,17 @@ SoundResult SoundSystem::CreateStream(const char* pPath, bool bLoop, Sound** ppS
     {
         return FMOD_ERR_INITIALIZATION;
     }
+    const SoundResult eResult = OpenFile(pPath, ppFile);
+    return eResult == FMOD_OK ? FMOD_OK : ReportLoadFailure(pPath, eResult);
+}
 
+SoundResult SoundSystem::CreateStream(const char* pPath, bool bLoop, Sound** ppSound)
+{
     SDL_RWops* pFile = nullptr;
-    const SoundResult eResult = OpenFile(pPath, &pFile);
+    const SoundResult eResult = BeginLoad(pPath, ppSound, &pFile);
     if (eResult != FMOD_OK)
     {
-        return ReportLoadFailure(pPath, eResult);
+        return eResult;
     }
     // The music keeps the file open and reads from it while it plays.
     Mix_Music* pMusic = Mix_LoadMUS_RW(pFile, 1);
@@ -143,21 +148,11 @@ SoundResult SoundSystem::CreateStream(const char* pPath, bool bLoop, Sound** ppS
 
 SoundResult SoundSystem::CreateSound(const char* pPath, bool bLoop, Sound** ppSound)
 {
-    if (ppSound == nullptr)
-    {
-        return FMOD_ERR_INVALID_PARAM;
-    }
-    *ppSound = nullptr;
-    if (!m_bInitialised)
-    {
-        return FMOD_ERR_INITIALIZATION;
-    }
-
     SDL_RWops* pFile = nullptr;
-    const SoundResult eResult = OpenFile(pPath, &pFile);
+    const SoundResult eResult = BeginLoad(pPath, ppSound, &pFile);
     if (eResult != FMOD_OK)
     {
-        return ReportLoadFailure(pPath, eResult);
+        return eResult;
     }
     Mix_Chunk* pChunk = Mix_LoadWAV_RW(pFile, 1);
     if (pChunk == nullptr)

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+struct SDL_RWops;
+
 namespace QORV
 {
 
@@ -41,6 +43,10 @@ private:
 
     // Restarts SDL's audio on its dummy driver, which plays into nothing.
     bool StartSilentDriver();
+
+    // What opening a stream and a sound share: a place for the result, a started
+    // system and a file that opens. Failures are reported with the file's name.
+    SoundResult BeginLoad(const char* pPath, Sound** ppSound, SDL_RWops** ppFile) const;
 
     void GiveOutput(SoundChannel*& pOwner, SoundChannel* pChannel);
 
