@@ -205,16 +205,6 @@ struct Case
     std::string Name() const { return std::string(pRow->pPath) + " " + kDamageNames[eDamage]; }
 };
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::stringstream ss(text);
-    std::string line;
-    while (std::getline(ss, line))
-        lines.push_back(line);
-    return lines;
-}
-
 bool StartsWith(const std::string& text, const std::string& prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -239,7 +229,7 @@ std::string Describe(const ProgramResult& result)
         ss << "killed by a signal";
     else
         ss << "exit status " << result.iExitStatus;
-    const std::vector<std::string> outLines = Lines(result.stdoutText);
+    const std::vector<std::string> outLines = result.StdoutLines();
     ss << "\n  stderr: " << result.stderrText.substr(0, 600);
     ss << "\n  stdout ends:";
     for (size_t i = outLines.size() > 4 ? outLines.size() - 4 : 0; i < outLines.size(); ++i)
@@ -260,7 +250,7 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result)
     EXPECT_NE(result.iExitStatus, 0);
     EXPECT_NE(result.stderrText.find(std::string("Assertion failed: ") + ConditionOf(eEnd) + ","), std::string::npos);
 
-    const std::vector<std::string> out = Lines(result.stdoutText);
+    const std::vector<std::string> out = result.StdoutLines();
     ASSERT_FALSE(out.empty());
     const int iLast = static_cast<int>(out.size()) - 1;
     switch (eEnd)
@@ -279,9 +269,8 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result)
         const int iLoading = LastLineStartingWith(out, "DEBUG(IShader): Loading: ");
         ASSERT_GE(iLoading, 0);
         EXPECT_EQ(out[iLoading], "DEBUG(IShader): Loading: " + path);
-        ASSERT_LT(iLoading + 1, iLast + 1);
+        ASSERT_LE(iLoading + 2, iLast) << "no compile error and info log after the loading line";
         EXPECT_EQ(out[iLoading + 1], "Error at compiling: " + path);
-        EXPECT_GT(iLast, iLoading + 1) << "no info log after the compile error";
         EXPECT_NE(out[iLoading + 2].find("error"), std::string::npos);
         break;
     }
@@ -293,7 +282,7 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result)
         EXPECT_TRUE(out[iLoading] == "DEBUG(IShader): Loading: " + path ||
                     out[iLoading - 1] == "DEBUG(IShader): Loading: " + path);
         EXPECT_EQ(result.stdoutText.find("Error at compiling: "), std::string::npos);
-        EXPECT_GT(iLast, iLoading) << "no link log after the loading lines";
+        ASSERT_GT(iLast, iLoading) << "no link log after the loading lines";
         EXPECT_NE(out[iLoading + 1].find("error"), std::string::npos);
         EXPECT_NE(result.stderrText.find("Cannot link shader program: "), std::string::npos);
         break;
@@ -419,12 +408,14 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
     }
 
     int iRun = 0, iClean = 0;
-    auto Judge = [&](const Case& c, const std::function<void()>& check, double dSeconds) {
+    using Clock = std::chrono::steady_clock;
+    auto Judge = [&](const Case& c, const std::function<void()>& check, Clock::time_point start) {
         const int iBefore = FailureCount();
         check();
         const bool bThisFailed = FailureCount() != iBefore;
         ++iRun;
         iClean += bThisFailed ? 0 : 1;
+        const double dSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         std::cout << "  " << (bThisFailed ? "FAIL " : "ok   ") << c.Name() << " ("
                   << static_cast<int>(dSeconds * 10) / 10.0 << " s)\n";
     };
@@ -454,7 +445,7 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
                     continue;
                 }
                 const ProgramResult result = slot.pProgram->Wait(0.0);
-                Judge(*slot.pCase, [&] { ExpectNamedFailure(*slot.pCase, result); }, dElapsed);
+                Judge(*slot.pCase, [&] { ExpectNamedFailure(*slot.pCase, result); }, slot.start);
                 slot.pProgram.reset();
                 slot.pTree.reset();
                 slot.pCase = nullptr;
@@ -479,10 +470,9 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
     for (size_t n = 0; n < vAccepted.size(); ++n)
     {
         const Case& c = vAccepted[n];
-        const auto start = std::chrono::steady_clock::now();
+        const Clock::time_point start = Clock::now();
         DamagedTree tree(c.pRow->pPath, c.eDamage, SeedOf(c));
-        Judge(c, [&] { ExpectRunsAndDraws(c, tree.Dir()); },
-              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        Judge(c, [&] { ExpectRunsAndDraws(c, tree.Dir()); }, start);
     }
 
     std::cout << "Damaged files: " << iRun << " cases run, " << iClean << " ended cleanly\n";
