@@ -193,10 +193,6 @@ void PostProcessingEffects::RenderBloom()
 
 void PostProcessingEffects::RenderLensFlares(glm::mat4 m4ViewProjectionMatrix)
 {
-    // Created before the on-screen test, so in the first frame like every other
-    // program: a damaged flare shader stops the start-up, not the flight when the
-    // sun first shows, and that moment costs no compile.
-    LensFlareShader* pLensFlareShader = LensFlareShader::GetInstance();
     const glm::vec3 v3Light = ObjectManager::GetInstance()->GetLight1()->GetPosition();
     const glm::vec4 v4Clip = m4ViewProjectionMatrix * glm::vec4(v3Light, 1.0f);
     const float fNdcX = v4Clip.x / v4Clip.w;
@@ -223,6 +219,7 @@ void PostProcessingEffects::RenderLensFlares(glm::mat4 m4ViewProjectionMatrix)
 
     const glm::vec4 v4SunPosition(fNdcX, fNdcY, fNdcZ, 1.0f);
     TextureManager* pTextureManager = TextureManager::GetInstance();
+    LensFlareShader* pLensFlareShader = LensFlareShader::GetInstance();
     const size_t nSprites = sizeof(kSprites) / sizeof(kSprites[0]);
     for (size_t i = 0; i < nSprites; ++i)
     {
