@@ -75,6 +75,8 @@ const End T = End::Texture, D = End::Default, C = End::Compile, L = End::Link, M
 // its main function: what is left compiles, so that case reaches the link. A model
 // cut in half mostly ends inside a number, which Assimp refuses; the earth and the
 // moon end between lines and load with fewer faces, the sky box with three faces.
+// The flare program loads only when the sun first comes on screen: a damaged flare
+// shader ends the flight there, well inside the time limit but not at start-up.
 const FileRow kRows[] = {
     {"shader/SimpleColoring.vert", {C, C, L, C}},
     {"shader/SimpleColoring.frag", {C, C, L, C}},
