@@ -1,11 +1,13 @@
 // What the real program plays, recorded with SDL's disk driver (44100 Hz, 16-bit
 // stereo, written in real time): the music from the start at full volume, then, once
 // the astronaut camera is active, the music at a fifth with the breathing over it.
+// Both sounds are known, so the recording is fitted against them sample by sample.
 #include "DesktopDriver.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -84,6 +86,43 @@ WindowFit FitWindow(const std::vector<float>& vRecorded, const std::vector<float
     return {dGain, std::sqrt(dResidual / static_cast<double>(nLength))};
 }
 
+// Least-squares gains of the music and of the breathing (started at nBreathingStart)
+// over one window, solved together.
+struct MixFit
+{
+    double dMusicGain;
+    double dBreathingGain;
+    double dResidualRMS;
+};
+
+MixFit FitMix(const std::vector<float>& vRecorded, const std::vector<float>& vMusic, size_t nMusicLag,
+              const std::vector<float>& vBreathing, size_t nBreathingStart, size_t nStart, size_t nLength)
+{
+    double dMM = 0.0, dBB = 0.0, dMB = 0.0, dRM = 0.0, dRB = 0.0, dRR = 0.0;
+    for (size_t i = nStart; i < nStart + nLength; ++i)
+    {
+        const double m = vMusic[i - nMusicLag];
+        const size_t nBreath = i - nBreathingStart;
+        const double b = nBreath < vBreathing.size() ? vBreathing[nBreath] : 0.0;
+        const double r = vRecorded[i];
+        dMM += m * m;
+        dBB += b * b;
+        dMB += m * b;
+        dRM += r * m;
+        dRB += r * b;
+        dRR += r * r;
+    }
+    const double dDeterminant = dMM * dBB - dMB * dMB;
+    if (dDeterminant <= 0.0)
+        return {0.0, 0.0, 1e30};
+    const double dMusicGain = (dRM * dBB - dRB * dMB) / dDeterminant;
+    const double dBreathingGain = (dRB * dMM - dRM * dMB) / dDeterminant;
+    // |r - g*m - h*b|^2 expanded, so each candidate costs one pass.
+    const double dResidual = dRR - 2.0 * (dMusicGain * dRM + dBreathingGain * dRB) + dMusicGain * dMusicGain * dMM +
+                             dBreathingGain * dBreathingGain * dBB + 2.0 * dMusicGain * dBreathingGain * dMB;
+    return {dMusicGain, dBreathingGain, std::sqrt(std::max(dResidual, 0.0) / static_cast<double>(nLength))};
+}
+
 TEST(SceneSoundMix, MusicFromTheStartThenAFifthWithBreathingOnTheAstronautCamera)
 {
     const std::string recording = std::string(HALCYRA_TEST_OUTPUT_DIR) + "/scene_sound_mix.raw";
@@ -124,10 +163,34 @@ TEST(SceneSoundMix, MusicFromTheStartThenAFifthWithBreathingOnTheAstronautCamera
 
     const WindowFit start = FitWindow(vRecorded, vMusic, kRate / 2, nWindow, nBestLag);
     EXPECT_NEAR(start.dGain, 1.0, 0.05) << "music at full volume from the start";
-    const size_t nEnd = vRecorded.size() - 2 * nWindow;
-    const WindowFit end = FitWindow(vRecorded, vMusic, nEnd, nWindow, nBestLag);
-    EXPECT_NEAR(end.dGain, 0.2, 0.03) << "the music falls to a fifth";
-    EXPECT_GT(end.dResidualRMS, 4.0 * start.dResidualRMS + 1e-3) << "the breathing plays over it";
+
+    // The switch to the astronaut camera: the first 10 ms block where the recording
+    // stops being the music at full volume.
+    const size_t nBlock = kRate / 100;
+    size_t nSwitch = 0;
+    for (size_t nAt = kRate / 2; nAt + nBlock < vRecorded.size() && nSwitch == 0; nAt += nBlock)
+    {
+        if (FitWindow(vRecorded, vMusic, nAt, nBlock, nBestLag).dResidualRMS > 4.0 * start.dResidualRMS + 1e-3)
+            nSwitch = nAt;
+    }
+    ASSERT_GT(nSwitch, 0u) << "the mix never changes";
+
+    // From there on the recording is the music and the breathing, which starts from its
+    // beginning when it is unpaused. Both change at a mixer buffer inside or just before
+    // that block: try each start and keep the one that explains the recording best.
+    const std::vector<float> vBreathing = DecodeMono(std::string(HALCYRA_SOURCE_DIR) + "/resources/sounds/vader.wav");
+    const size_t nFitLength = kRate;
+    ASSERT_GT(vRecorded.size(), nSwitch + kRate / 2 + nFitLength) << "too little of the astronaut camera recorded";
+    MixFit best{0.0, 0.0, 1e30};
+    for (size_t nStart = nSwitch - std::min<size_t>(nSwitch, 4096); nStart <= nSwitch + nBlock; ++nStart)
+    {
+        const MixFit fit = FitMix(vRecorded, vMusic, nBestLag, vBreathing, nStart, nSwitch + kRate / 2, nFitLength);
+        if (fit.dResidualRMS < best.dResidualRMS)
+            best = fit;
+    }
+    EXPECT_NEAR(best.dMusicGain, 0.2, 0.01) << "the music falls to a fifth";
+    EXPECT_NEAR(best.dBreathingGain, 1.0, 0.02) << "the breathing plays over it";
+    EXPECT_LT(best.dResidualRMS, 4.0 * start.dResidualRMS + 1e-3) << "and nothing else";
 }
 
 } // namespace
