@@ -37,6 +37,11 @@ void* __wrap_realloc(void* pBlock, size_t nSize)
     return __real_realloc(pBlock, nSize);
 }
 
+#ifndef HALCYRA_COUNT_PROCESS_ALLOCATIONS
+#define HALCYRA_COUNT_PROCESS_ALLOCATIONS 1
+#endif
+
+#if HALCYRA_COUNT_PROCESS_ALLOCATIONS
 // Defined in the executable, these take the place of the C library's entry points
 // for every shared library of the process as well.
 void* malloc(size_t nSize)
@@ -56,6 +61,7 @@ void* realloc(void* pBlock, size_t nSize)
     s_nProcessAllocations.fetch_add(1, std::memory_order_relaxed);
     return __libc_realloc(pBlock, nSize);
 }
+#endif
 }
 
 namespace

@@ -1,16 +1,26 @@
 // The soak: the scripted flight, frame after frame, through the platform seam (a
 // stepped clock of 1/30 s and scripted input, so nothing on the machine steers it),
-// with the resident memory (VmRSS) sampled every 100 frames. After the first 100
-// frames everything the program needs exists, so the memory must stay flat.
-// Also the short driver for the sanitizer and valgrind runs (--no-memory-check).
+// with the resident memory (VmRSS) sampled every 100 frames once the driver has
+// finished the frame. After the first 100 sampled frames the memory must stay flat.
 //
-//   halcyra-soak [--frames N] [--sample-every N] [--max-growth-kib N] [--no-memory-check]
+// The sampled frames follow one whole loop of the flight, drawn frame by frame. The
+// GL driver's working memory (llvmpipe bins every draw) is freed after each frame, but
+// the C allocator keeps the pages of the busiest frame so far, so over the first loop
+// the resident memory steps up each time the flight shows its busiest view yet. After
+// one loop every view has been drawn once and any further growth is a leak.
+// Also the short driver for the sanitizer and valgrind runs (--warm-up-frames 0
+// --no-memory-check).
+//
+//   halcyra-soak [--frames N] [--warm-up-frames N] [--sample-every N] [--max-growth-kib N]
+//                [--no-memory-check]
 #include "ProgramStartup.h"
 
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
 #include "QORV_SteppedClock.h"
+
+#include <GL/glew.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,12 +38,14 @@ namespace
 struct Options
 {
     int iFrames = 2000;
+    int iWarmUpFrames = 2400; // one loop of the flight at 30 frames per second
     int iSampleEvery = 100;
     long lMaxGrowthKiB = 1024;
     bool bMemoryCheck = true;
 };
 
-const char* kUsage = "usage: halcyra-soak [--frames N] [--sample-every N] [--max-growth-kib N] [--no-memory-check]\n";
+const char* kUsage = "usage: halcyra-soak [--frames N] [--warm-up-frames N] [--sample-every N] [--max-growth-kib N] "
+                     "[--no-memory-check]\n";
 
 bool ParseOptions(int argc, char** argv, Options& options)
 {
@@ -45,6 +57,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.bMemoryCheck = false;
         else if (arg == "--frames" && bHasValue)
             options.iFrames = std::atoi(argv[++i]);
+        else if (arg == "--warm-up-frames" && bHasValue)
+            options.iWarmUpFrames = std::atoi(argv[++i]);
         else if (arg == "--sample-every" && bHasValue)
             options.iSampleEvery = std::atoi(argv[++i]);
         else if (arg == "--max-growth-kib" && bHasValue)
@@ -52,7 +66,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
         else
             return false;
     }
-    return options.iFrames > 0 && options.iSampleEvery > 0 && options.lMaxGrowthKiB >= 0;
+    return options.iFrames > 0 && options.iWarmUpFrames >= 0 && options.iSampleEvery > 0 && options.lMaxGrowthKiB >= 0;
 }
 
 // Resident memory of this process in KiB, from /proc/self/status.
@@ -92,21 +106,26 @@ int main(int argc, char** argv)
     Scene* pScene = Tools::StartProgram("HALCYRA soak");
 
     const double dStep = 1.0 / 30.0;
-    long lFirstKiB = -1, lLowKiB = 0, lHighKiB = 0;
     const auto start = std::chrono::steady_clock::now();
+    auto Seconds = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    long lFirstKiB = -1, lLowKiB = 0, lHighKiB = 0;
     std::printf("frame  VmRSS_KiB  seconds\n");
-    for (int iFrame = 1; iFrame <= options.iFrames; ++iFrame)
+    const int iLastFrame = options.iWarmUpFrames + options.iFrames;
+    for (int iFrame = 1; iFrame <= iLastFrame; ++iFrame)
     {
         clock.Advance(dStep);
         pScene->RenderFrame(dStep);
         Platform::SwapBuffers();
         if (iFrame % options.iSampleEvery != 0)
             continue;
+        glFinish();
         const long lKiB = ResidentKiB();
-        const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%5d  %9ld  %7.1f\n", iFrame, lKiB, dSeconds);
+        const bool bWarmingUp = iFrame <= options.iWarmUpFrames;
+        std::printf("%5d  %9ld  %7.1f%s\n", iFrame, lKiB, Seconds(), bWarmingUp ? "  warm-up" : "");
         std::fflush(stdout);
-        // The first sample is the baseline: by then every lazy set-up has run.
+        if (bWarmingUp)
+            continue;
+        // The first sample after the warm-up is the baseline.
         if (lFirstKiB < 0)
         {
             lFirstKiB = lLowKiB = lHighKiB = lKiB;
@@ -117,13 +136,14 @@ int main(int argc, char** argv)
     }
 
     const long lSpreadKiB = lHighKiB - lLowKiB;
-    std::printf("frames %d, resident memory after frame %d: %ld..%ld KiB (spread %ld KiB)\n", options.iFrames,
-                options.iSampleEvery, lLowKiB, lHighKiB, lSpreadKiB);
+    const int iBaselineFrame = options.iWarmUpFrames + options.iSampleEvery;
+    std::printf("frames %d after a warm-up of %d, resident memory from frame %d on: %ld..%ld KiB (spread %ld KiB)\n",
+                options.iFrames, options.iWarmUpFrames, iBaselineFrame, lLowKiB, lHighKiB, lSpreadKiB);
     std::fflush(stdout);
     if (options.bMemoryCheck && lSpreadKiB > options.lMaxGrowthKiB)
     {
-        std::fprintf(stderr, "halcyra-soak: resident memory moved by %ld KiB after the first %d frames (limit %ld KiB)\n",
-                     lSpreadKiB, options.iSampleEvery, options.lMaxGrowthKiB);
+        std::fprintf(stderr, "halcyra-soak: resident memory moved by %ld KiB from frame %d on (limit %ld KiB)\n",
+                     lSpreadKiB, iBaselineFrame, options.lMaxGrowthKiB);
         return 1;
     }
     return 0;
