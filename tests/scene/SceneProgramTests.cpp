@@ -14,10 +14,13 @@ TEST(SceneProgram, ScreenshotsFollowTheKeysAndTheMouse)
 {
     RunningProgram program({BinaryPath("halcyra-800x600")}, HALCYRA_SOURCE_DIR);
     ASSERT_FALSE(WaitForTitledWindow(program).empty());
-    ASSERT_TRUE(WaitForPicture("steer-waiting")) << "the window stayed black";
 
-    // Free mode: the flight stops, and nothing moves by itself any more.
+    // Free mode from the first frames on, so the camera is still beside the astronaut
+    // whatever this machine's frame rate (a slow first frame moves the flight on by as
+    // much, and far into the flight only stars may be in view, which moving leaves
+    // unchanged). The flight stops, and nothing moves by itself any more.
     Shell("xdotool key F1");
+    ASSERT_TRUE(WaitForPicture("steer-waiting")) << "the window stayed black";
     const Image still = WaitForStill("steer-0-free-mode");
     SleepSeconds(3.0);
     EXPECT_GT(PSNR(still, Screenshot("steer-1-free-mode-later")), 40.0) << "free mode: nothing moves by itself";
