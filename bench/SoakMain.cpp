@@ -1,7 +1,7 @@
 // The soak: the scripted flight, frame after frame, through the platform seam (a
 // stepped clock of 1/30 s and scripted input, so nothing on the machine steers it),
 // with the resident memory (VmRSS) sampled every 100 frames once the driver has
-// finished the frame. After the first 100 sampled frames the memory must stay flat.
+// finished the frame. From the first sample on the memory must stay flat.
 //
 // The sampled frames follow one whole loop of the flight, drawn frame by frame. The
 // GL driver's working memory (llvmpipe bins every draw) is freed after each frame, but
@@ -108,7 +108,8 @@ int main(int argc, char** argv)
     const double dStep = 1.0 / 30.0;
     const auto start = std::chrono::steady_clock::now();
     auto Seconds = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-    long lFirstKiB = -1, lLowKiB = 0, lHighKiB = 0;
+    long lLowKiB = 0, lHighKiB = 0;
+    int iBaselineFrame = 0;
     std::printf("frame  VmRSS_KiB  seconds\n");
     const int iLastFrame = options.iWarmUpFrames + options.iFrames;
     for (int iFrame = 1; iFrame <= iLastFrame; ++iFrame)
@@ -126,9 +127,10 @@ int main(int argc, char** argv)
         if (bWarmingUp)
             continue;
         // The first sample after the warm-up is the baseline.
-        if (lFirstKiB < 0)
+        if (iBaselineFrame == 0)
         {
-            lFirstKiB = lLowKiB = lHighKiB = lKiB;
+            iBaselineFrame = iFrame;
+            lLowKiB = lHighKiB = lKiB;
             continue;
         }
         lLowKiB = std::min(lLowKiB, lKiB);
@@ -136,7 +138,6 @@ int main(int argc, char** argv)
     }
 
     const long lSpreadKiB = lHighKiB - lLowKiB;
-    const int iBaselineFrame = options.iWarmUpFrames + options.iSampleEvery;
     std::printf("frames %d after a warm-up of %d, resident memory from frame %d on: %ld..%ld KiB (spread %ld KiB)\n",
                 options.iFrames, options.iWarmUpFrames, iBaselineFrame, lLowKiB, lHighKiB, lSpreadKiB);
     std::fflush(stdout);
