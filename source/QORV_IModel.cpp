@@ -4,6 +4,7 @@
 #include "QORV_IModel.h"
 
 #include "QORV_Check.h"
+#include "QORV_CheckedModelIOSystem.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -136,18 +137,33 @@ IModel::IModel()
 // context may already be gone when a destructor runs.
 IModel::~IModel() = default;
 
-void IModel::Load(const char* pFileName)
+const aiScene* IModel::Import(Assimp::Importer& importer, const char* pFileName)
 {
-    Assimp::Importer importer;
+    // The importer owns its file system and deletes it with itself.
+    CheckedModelIOSystem* pFileSystem = new CheckedModelIOSystem();
+    importer.SetIOHandler(pFileSystem);
     const aiScene* pScene = importer.ReadFile(pFileName, ImportFlags);
     if (pScene == NULL)
         std::cerr << "Cannot import model file " << pFileName << ": " << importer.GetErrorString() << std::endl;
+    else if (!pFileSystem->GetRefusedFile().empty())
+    {
+        std::cerr << "Cannot import model file " << pFileName << ": material library "
+                  << pFileSystem->GetRefusedFile() << " has statements before its first newmtl" << std::endl;
+        pScene = NULL;
+    }
     else if (!IsUsableScene(pScene))
     {
         std::cerr << "Cannot import model file " << pFileName << ": no complete meshes with valid indices"
                   << std::endl;
         pScene = NULL;
     }
+    return pScene;
+}
+
+void IModel::Load(const char* pFileName)
+{
+    Assimp::Importer importer;
+    const aiScene* pScene = Import(importer, pFileName);
     QORV_CHECK(pScene != NULL);
 
     for (unsigned int nMesh = 0; nMesh < pScene->mNumMeshes; ++nMesh)

@@ -13,6 +13,10 @@
 
 struct aiMesh;
 struct aiScene;
+namespace Assimp
+{
+class Importer;
+}
 
 namespace QORV
 {
@@ -67,8 +71,10 @@ public:
     bool IsEnvironmentMapped(unsigned int nMeshID) const;
 
     // The GL-free half of Load, also fed arbitrary bytes by the fuzz build: the
-    // import flags, the test that an imported scene can be uploaded, and a mesh's
-    // triangles as the 32-bit indices the index buffer receives.
+    // import itself (NULL, with a line naming the file on standard error, unless the
+    // scene can be uploaded), the import flags, the test that an imported scene can be
+    // uploaded, and a mesh's triangles as the 32-bit indices the index buffer receives.
+    static const aiScene* Import(Assimp::Importer& importer, const char* pFileName);
     static const unsigned int ImportFlags;
     static bool IsUsableScene(const aiScene* pScene);
     static std::vector<std::uint32_t> TriangleIndices(const aiMesh* pMesh);

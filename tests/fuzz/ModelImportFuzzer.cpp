@@ -1,7 +1,8 @@
-// libFuzzer target for model import: any bytes go to Assimp as an OBJ file, with
-// the program's import flags, then through the program's own scene checks and its
-// index building. A scene that passes must be safe to upload: every index inside
-// its mesh and every attribute array as long as the mesh's vertex count.
+// libFuzzer target for model import: any bytes go through the program's own import
+// (Assimp with the program's import flags and file checks, then its scene checks) as
+// an OBJ file and as the material library beside it, then through its index building.
+// A scene that passes must be safe to upload: every index inside its mesh and every
+// attribute array as long as the mesh's vertex count.
 #include "QORV_IModel.h"
 
 #include <assimp/Importer.hpp>
@@ -9,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -25,13 +28,38 @@ float TouchVertices(const aiVector3D* pValues, unsigned nVertices)
     return fSum;
 }
 
+void WriteBytes(const std::string& path, const std::uint8_t* pData, std::size_t nSize)
+{
+    std::FILE* pFile = std::fopen(path.c_str(), "wb");
+    if (pFile == nullptr || std::fwrite(pData, 1, nSize, pFile) != nSize || std::fclose(pFile) != 0)
+        std::abort();
+}
+
+// One scratch folder per fuzzing process, on the first input.
+const std::string& ScratchFolder()
+{
+    static const std::string folder = [] {
+        char aTemplate[] = "/tmp/model-fuzz-XXXXXX";
+        if (mkdtemp(aTemplate) == nullptr)
+            std::abort();
+        return std::string(aTemplate);
+    }();
+    return folder;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
+    // The same bytes as the model and as its material library: an input that names
+    // "fuzz.mtl", or none (the importer then falls back to the model's own name), has
+    // its material statements read too.
+    const std::string model = ScratchFolder() + "/fuzz.obj";
+    WriteBytes(model, pData, nSize);
+    WriteBytes(ScratchFolder() + "/fuzz.mtl", pData, nSize);
     Assimp::Importer importer;
-    const aiScene* pScene = importer.ReadFileFromMemory(pData, nSize, QORV::IModel::ImportFlags, "obj");
-    if (pScene == nullptr || !QORV::IModel::IsUsableScene(pScene))
+    const aiScene* pScene = QORV::IModel::Import(importer, model.c_str());
+    if (pScene == nullptr)
         return 0;
 
     float fSum = 0.0f;

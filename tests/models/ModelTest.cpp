@@ -249,19 +249,26 @@ TEST_F(Model, UnusableModelFilesStopTheProgram)
     std::string garbage;
     for (int n = 0; n < 3000; ++n)
         garbage.push_back(static_cast<char>((n * 7919) % 251));
-    const struct { const char* pName; std::string text; bool bWrite; } aCases[] = {
-        {"missing.obj", "", false},
-        {"empty.obj", "", true},
-        {"garbage.obj", garbage, true},
-        {"no_geometry.obj", "this is not a model\nat all\n", true},
-        {"index_past_the_end.obj", "o T\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 7\n", true},
-        {"negative_index_past_the_start.obj", "o T\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -7\n", true},
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    const struct { const char* pName; std::string text; bool bWrite; const char* pMaterialLibrary; } aCases[] = {
+        {"missing.obj", "", false, nullptr},
+        {"empty.obj", "", true, nullptr},
+        {"garbage.obj", garbage, true, nullptr},
+        {"no_geometry.obj", "this is not a model\nat all\n", true, nullptr},
+        {"index_past_the_end.obj", "o T\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 7\n", true, nullptr},
+        {"negative_index_past_the_start.obj", "o T\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -7\n", true, nullptr},
+        // The importer would write these into a material that does not exist yet.
+        {"texture_before_newmtl.obj", "mtllib texture_before_newmtl.mtl\n" + triangle, true,
+         "# damaged\nmap_Kd a.tga\nnewmtl m\n"},
+        {"colour_before_newmtl.obj", "mtllib colour_before_newmtl.mtl\n" + triangle, true, "Kd 1 0 0\n"},
     };
     for (const auto& c : aCases)
     {
         const std::string path = m_Dir + "/" + c.pName;
         if (c.bWrite)
             WriteText(path, c.text);
+        if (c.pMaterialLibrary != nullptr)
+            WriteText(path.substr(0, path.size() - 4) + ".mtl", c.pMaterialLibrary);
         EXPECT_EXIT(
             {
                 IModel model;
