@@ -429,6 +429,7 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
         std::unique_ptr<RunningProgram> pProgram;
         const Case* pCase = nullptr;
         std::chrono::steady_clock::time_point start;
+        bool bRetried = false;
     };
     std::vector<Slot> vSlots(kParallelRuns);
     size_t nNext = 0;
@@ -447,6 +448,18 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
                     continue;
                 }
                 const ProgramResult result = slot.pProgram->Wait(0.0);
+                // A program that could not even connect to the test's X server says
+                // nothing about its data: run that case once more.
+                if (!slot.bRetried && result.stderrText.find("Halcyra needs a display") != std::string::npos)
+                {
+                    std::cout << "  again " << slot.pCase->Name() << " (no connection to the X server)\n";
+                    slot.pProgram = std::make_unique<RunningProgram>(std::vector<std::string>{BinaryPath(kProgram)},
+                                                                     slot.pTree->Dir(), ProgramEnvironment());
+                    slot.start = std::chrono::steady_clock::now();
+                    slot.bRetried = true;
+                    bBusy = true;
+                    continue;
+                }
                 Judge(*slot.pCase, [&] { ExpectNamedFailure(*slot.pCase, result); }, slot.start);
                 slot.pProgram.reset();
                 slot.pTree.reset();
@@ -455,6 +468,7 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
             if (nNext < vFailing.size())
             {
                 slot.pCase = &vFailing[nNext++];
+                slot.bRetried = false;
                 slot.pTree = std::make_unique<DamagedTree>(slot.pCase->pRow->pPath, slot.pCase->eDamage,
                                                            SeedOf(*slot.pCase));
                 slot.pProgram = std::make_unique<RunningProgram>(std::vector<std::string>{BinaryPath(kProgram)},
