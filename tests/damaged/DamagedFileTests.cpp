@@ -432,6 +432,11 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
         bool bRetried = false;
     };
     std::vector<Slot> vSlots(kParallelRuns);
+    auto StartIn = [](Slot& slot) {
+        slot.pProgram = std::make_unique<RunningProgram>(std::vector<std::string>{BinaryPath(kProgram)},
+                                                         slot.pTree->Dir(), ProgramEnvironment());
+        slot.start = std::chrono::steady_clock::now();
+    };
     size_t nNext = 0;
     for (;;)
     {
@@ -453,9 +458,7 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
                 if (!slot.bRetried && result.stderrText.find("Halcyra needs a display") != std::string::npos)
                 {
                     std::cout << "  again " << slot.pCase->Name() << " (no connection to the X server)\n";
-                    slot.pProgram = std::make_unique<RunningProgram>(std::vector<std::string>{BinaryPath(kProgram)},
-                                                                     slot.pTree->Dir(), ProgramEnvironment());
-                    slot.start = std::chrono::steady_clock::now();
+                    StartIn(slot);
                     slot.bRetried = true;
                     bBusy = true;
                     continue;
@@ -471,9 +474,7 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
                 slot.bRetried = false;
                 slot.pTree = std::make_unique<DamagedTree>(slot.pCase->pRow->pPath, slot.pCase->eDamage,
                                                            SeedOf(*slot.pCase));
-                slot.pProgram = std::make_unique<RunningProgram>(std::vector<std::string>{BinaryPath(kProgram)},
-                                                                 slot.pTree->Dir(), ProgramEnvironment());
-                slot.start = std::chrono::steady_clock::now();
+                StartIn(slot);
                 bBusy = true;
             }
         }
