@@ -1,9 +1,7 @@
 #include "RenderTestSupport.h"
 
 #include "GLTestWindow.h"
-#include "QORV_ObjectManager.h"
-#include "QORV_ShadowMap.h"
-#include "QORV_TextureManager.h"
+#include "QORV_Startup.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -13,10 +11,7 @@ namespace QORV::Test
 void LoadScene()
 {
     EnsureGLContext();
-    TextureManager::GetInstance();
-    ObjectManager::GetInstance();
-    // Created here, as at start-up: created inside a pass it would unbind that pass's frame buffer.
-    ShadowMap::GetInstance();
+    Startup::LoadWorld();
 }
 
 TestFramebuffer::TestFramebuffer(int iWidth, int iHeight) : m_iWidth(iWidth), m_iHeight(iHeight)

@@ -13,8 +13,7 @@
 namespace QORV::Test
 {
 
-// The context, then the texture table, the models and the shadow map, in the
-// program's start-up order.
+// The test window's context, then everything the program loads at start-up.
 void LoadScene();
 
 // A colour texture and a depth texture, both readable after a draw.
