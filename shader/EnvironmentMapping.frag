@@ -8,6 +8,7 @@ uniform vec3 v3TransformedLightPosition;  // view space
 uniform vec3 v3CameraPosition;            // world space
 uniform vec3 v3TransformedCameraPosition; // view space
 uniform samplerCube tCubeMap;
+uniform bool bEnvironmentMapOff;          // live switch: plain dark glass instead of the mirror image
 
 in vec3 vWorldPosition;
 in vec3 vWorldNormal;
@@ -20,13 +21,14 @@ const vec3 kGoldReflectance = vec3(0.80, 0.62, 0.30); // reflectance facing the 
 const vec3 kVisorBase = vec3(0.030, 0.022, 0.010);     // what shows through the coating
 const vec3 kLightColor = vec3(1.0, 0.96, 0.90);
 const float kShininess = 400.0;
+const vec3 kDarkGlass = vec3(0.015, 0.018, 0.024);     // what the coating mirrors without the cube map
 
 void main()
 {
     // World space: the mirror image.
     vec3 N = normalize(vWorldNormal);
     vec3 v3Incident = normalize(vWorldPosition - v3CameraPosition);
-    vec3 v3Reflection = texture(tCubeMap, reflect(v3Incident, N)).rgb;
+    vec3 v3Reflection = bEnvironmentMapOff ? kDarkGlass : texture(tCubeMap, reflect(v3Incident, N)).rgb;
 
     float fCosView = clamp(dot(N, -v3Incident), 0.0, 1.0);
     vec3 v3Fresnel = kGoldReflectance + (1.0 - kGoldReflectance) * pow(1.0 - fCosView, 5.0);

@@ -9,6 +9,9 @@ uniform sampler2D tColorTexture;
 uniform sampler2D tSpecularTexture;
 uniform sampler2D tNormalMap;       // tangent-space normal, RGB
 uniform sampler2D tBumpMap;         // height, white = high
+// Live switches; false (the default) keeps the technique on.
+uniform bool bShadowsOff;           // no shadow map: every point reaches the light
+uniform bool bParallaxOff;          // no height offset: plain normal mapping
 
 in vec2 vTexCoord;
 in vec3 vEyeTangent;
@@ -93,7 +96,7 @@ void main()
     vec3 v3Eye = normalize(vEyeTangent);
     vec3 v3Light = normalize(vLightTangent);
 
-    vec2 v2TexCoord = ParallaxOcclusion(vTexCoord, v3Eye);
+    vec2 v2TexCoord = bParallaxOff ? vTexCoord : ParallaxOcclusion(vTexCoord, v3Eye);
     vec4 v4Albedo = texture(tColorTexture, v2TexCoord);
     vec3 v3Specular = texture(tSpecularTexture, v2TexCoord).rgb;
     vec3 N = normalize(texture(tNormalMap, v2TexCoord).rgb * 2.0 - 1.0);
@@ -102,7 +105,8 @@ void main()
     // light are in their own shadow whatever the normal map says; fading over
     // a small angle also hides the depth map's acne at the terminator.
     float fGeometricNdotL = v3Light.z;
-    float fShadow = ShadowFactor(fGeometricNdotL) * smoothstep(0.0, 0.1, fGeometricNdotL);
+    float fShadowMap = bShadowsOff ? 1.0 : ShadowFactor(fGeometricNdotL);
+    float fShadow = fShadowMap * smoothstep(0.0, 0.1, fGeometricNdotL);
 
     float fNdotL = max(dot(N, v3Light), 0.0);
     vec3 H = normalize(v3Light + v3Eye);

@@ -3,6 +3,7 @@
 #include "QORV_DisplaySettings.h"
 #include "QORV_ObjectManager.h"
 #include "QORV_ShadowMap.h"
+#include "QORV_Switches.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -80,7 +81,8 @@ bool EnvironmentCubeMap::StillInputs::operator==(const StillInputs& other) const
     for (int i = 0; i < ObjectManager::LitModelCount; ++i)
         if (am4Models[i] != other.am4Models[i])
             return false;
-    return v3Center == other.v3Center && v3Light == other.v3Light && nShadowGeneration == other.nShadowGeneration;
+    return v3Center == other.v3Center && v3Light == other.v3Light && nShadowGeneration == other.nShadowGeneration &&
+           bShadows == other.bShadows && bParallax == other.bParallax;
 }
 
 EnvironmentCubeMap::StillInputs EnvironmentCubeMap::CurrentStillInputs(glm::vec3 v3ReflectionCenter) const
@@ -90,6 +92,9 @@ EnvironmentCubeMap::StillInputs EnvironmentCubeMap::CurrentStillInputs(glm::vec3
     inputs.v3Center = v3ReflectionCenter;
     inputs.v3Light = pObjectManager->GetLight1()->GetPosition();
     inputs.nShadowGeneration = ShadowMap::GetInstance()->GetGeneration();
+    const Switches* pSwitches = Switches::GetInstance();
+    inputs.bShadows = pSwitches->IsOn(Switch::Shadows);
+    inputs.bParallax = pSwitches->IsOn(Switch::Parallax);
     for (int i = 0; i < ObjectManager::LitModelCount; ++i)
         inputs.am4Models[i] = pObjectManager->GetLitModel(i)->GetModelMatrix();
     return inputs;

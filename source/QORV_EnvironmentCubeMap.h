@@ -3,10 +3,10 @@
 // its reflection vector. The faces share one depth buffer.
 //
 // Of a face, only the sky depends on the camera (the sky box follows it); the models
-// in front of it change only with the light, the shadow map or a model's matrix. So
-// the models are kept in a still layer, drawn again only when one of those changed,
-// and a face is made of the sky with the still layer laid over it; when neither the
-// sky nor the still layer changed, the faces are kept whole.
+// in front of it change only with the light, the shadow map, a model's matrix or the
+// shading switches. So the models are kept in a still layer, drawn again only when one
+// of those changed, and a face is made of the sky with the still layer laid over it;
+// when neither the sky nor the still layer changed, the faces are kept whole.
 #pragma once
 
 #include "QORV_CubeStillLayer.h"
@@ -43,6 +43,9 @@ private:
         glm::vec3 v3Center{0.0f};
         glm::vec3 v3Light{0.0f};
         unsigned int nShadowGeneration = 0;
+        // The switches that change how the models are shaded.
+        bool bShadows = true;
+        bool bParallax = true;
         glm::mat4 am4Models[ObjectManager::LitModelCount];
         bool operator==(const StillInputs& other) const;
     };

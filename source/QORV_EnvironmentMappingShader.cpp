@@ -30,6 +30,7 @@ EnvironmentMappingShader::EnvironmentMappingShader()
     m_iCameraPositionLocation = glGetUniformLocation(m_glnProgramID, "v3CameraPosition");
     m_iTransformedCameraPositionLocation = glGetUniformLocation(m_glnProgramID, "v3TransformedCameraPosition");
     m_iCubeMapLocation = glGetUniformLocation(m_glnProgramID, "tCubeMap");
+    m_iEnvironmentMapOffLocation = glGetUniformLocation(m_glnProgramID, "bEnvironmentMapOff");
 }
 
 void EnvironmentMappingShader::Render(IModel* pModel, GLuint glnCubeMapTextureID, glm::vec3 v3LightPosition,
@@ -56,6 +57,7 @@ void EnvironmentMappingShader::Render(IModel* pModel, GLuint glnCubeMapTextureID
     glUniform3fv(m_iTransformedLightPositionLocation, 1, glm::value_ptr(v3TransformedLightPosition));
     glUniform3fv(m_iCameraPositionLocation, 1, glm::value_ptr(v3CameraPosition));
     glUniform3fv(m_iTransformedCameraPositionLocation, 1, glm::value_ptr(v3TransformedCameraPosition));
+    glUniform1i(m_iEnvironmentMapOffLocation, m_bEnvironmentMap ? 0 : 1);
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, glnCubeMapTextureID);

@@ -20,6 +20,9 @@ public:
     void Render(IModel* pModel, GLuint glnCubeMapTextureID, glm::vec3 v3LightPosition, glm::vec3 v3CameraPosition,
                 glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix);
 
+    // Live switch for the draws that follow; on at start.
+    void SetEnvironmentMapEnabled(bool bEnabled) { m_bEnvironmentMap = bEnabled; }
+
 private:
     EnvironmentMappingShader();
 
@@ -32,6 +35,8 @@ private:
     GLint m_iCameraPositionLocation;
     GLint m_iTransformedCameraPositionLocation;
     GLint m_iCubeMapLocation;
+    GLint m_iEnvironmentMapOffLocation;
+    bool m_bEnvironmentMap = true;
 };
 
 } // namespace QORV

@@ -23,6 +23,13 @@ enum class Key
     Right,
     PageUp,
     PageDown,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
     Count
 };
 

@@ -8,6 +8,7 @@
 #include "QORV_ParallaxMappingShader.h"
 #include "QORV_ShadowMap.h"
 #include "QORV_SimpleTextureShader.h"
+#include "QORV_Switches.h"
 
 namespace QORV
 {
@@ -108,6 +109,9 @@ void ObjectManager::RenderModels(glm::vec3 v3CameraPosition, glm::mat4 m4ViewPro
 
     ShadowMap* pShadowMap = ShadowMap::GetInstance();
     const glm::vec3 v3LightPosition = GetLight1()->GetPosition();
+    const Switches* pSwitches = Switches::GetInstance();
+    ParallaxMappingShader::GetInstance()->SetTechniques(pSwitches->IsOn(Switch::Shadows),
+                                                        pSwitches->IsOn(Switch::Parallax));
     ParallaxMappingShader::GetInstance()->Render(m_pAstronaut, pShadowMap->GetDepthTextureID(), v3LightPosition,
                                                  v3CameraPosition, pShadowMap->GetShadowMatrix(),
                                                  m4ViewProjectionMatrix, m4ViewMatrix);
@@ -127,10 +131,13 @@ void ObjectManager::RenderShadowCasters(glm::mat4 m4LightViewProjectionMatrix)
 void ObjectManager::RenderEnvironmentMapped(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix,
                                             glm::mat4 m4ViewMatrix)
 {
-    EnvironmentCubeMap* pCubeMap = EnvironmentCubeMap::GetInstance();
-    EnvironmentMappingShader::GetInstance()->Render(m_pAstronaut, pCubeMap->GetCubeMapTextureID(),
-                                                    GetLight1()->GetPosition(), v3CameraPosition,
-                                                    m4ViewProjectionMatrix, m4ViewMatrix);
+    // Switched off, the cube map is not even created: the visor reads no texture.
+    const bool bMirror = Switches::GetInstance()->IsOn(Switch::EnvironmentMap);
+    const GLuint glnCubeMapTextureID = bMirror ? EnvironmentCubeMap::GetInstance()->GetCubeMapTextureID() : 0;
+    EnvironmentMappingShader* pShader = EnvironmentMappingShader::GetInstance();
+    pShader->SetEnvironmentMapEnabled(bMirror);
+    pShader->Render(m_pAstronaut, glnCubeMapTextureID, GetLight1()->GetPosition(), v3CameraPosition,
+                    m4ViewProjectionMatrix, m4ViewMatrix);
 }
 
 } // namespace QORV

@@ -33,6 +33,8 @@ ParallaxMappingShader::ParallaxMappingShader()
     m_iSpecularTextureLocation = glGetUniformLocation(m_glnProgramID, "tSpecularTexture");
     m_iNormalMapLocation = glGetUniformLocation(m_glnProgramID, "tNormalMap");
     m_iBumpMapLocation = glGetUniformLocation(m_glnProgramID, "tBumpMap");
+    m_iShadowsOffLocation = glGetUniformLocation(m_glnProgramID, "bShadowsOff");
+    m_iParallaxOffLocation = glGetUniformLocation(m_glnProgramID, "bParallaxOff");
 }
 
 void ParallaxMappingShader::Render(TexturedModel* pTexturedModel, GLuint glnShadowMapTextureID,
@@ -56,6 +58,8 @@ void ParallaxMappingShader::Render(TexturedModel* pTexturedModel, GLuint glnShad
     glUniformMatrix3fv(m_iNormalMatrixLocation, 1, GL_FALSE, glm::value_ptr(m3NormalMatrix));
     glUniform3fv(m_iLightPositionLocation, 1, glm::value_ptr(v3LightPosition));
     glUniform3fv(m_iCameraPositionLocation, 1, glm::value_ptr(v3CameraPosition));
+    glUniform1i(m_iShadowsOffLocation, m_bShadows ? 0 : 1);
+    glUniform1i(m_iParallaxOffLocation, m_bParallax ? 0 : 1);
 
     // The shadow map stays on unit 0 for every mesh; units 1 to 4 change per mesh.
     glActiveTexture(GL_TEXTURE0);

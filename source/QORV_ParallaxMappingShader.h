@@ -22,6 +22,13 @@ public:
                 glm::vec3 v3CameraPosition, glm::mat4 m4ShadowMatrix, glm::mat4 m4ViewProjectionMatrix,
                 glm::mat4 m4ViewMatrix);
 
+    // The live switches for the draws that follow; both on at start.
+    void SetTechniques(bool bShadows, bool bParallax)
+    {
+        m_bShadows = bShadows;
+        m_bParallax = bParallax;
+    }
+
 private:
     ParallaxMappingShader();
 
@@ -37,6 +44,10 @@ private:
     GLint m_iSpecularTextureLocation;
     GLint m_iNormalMapLocation;
     GLint m_iBumpMapLocation;
+    GLint m_iShadowsOffLocation;
+    GLint m_iParallaxOffLocation;
+    bool m_bShadows = true;
+    bool m_bParallax = true;
 };
 
 } // namespace QORV

@@ -213,7 +213,7 @@ void PostProcessingEffects::RenderLensFlares(glm::mat4 m4ViewProjectionMatrix)
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
 
-    m_pScreenQuad->SetTextureIDForAllMeshes(Color, m_glnBloomTextureID);
+    m_pScreenQuad->SetTextureIDForAllMeshes(Color, GetGlowingImage());
     SimpleTextureShader::GetInstance()->Render(m_pScreenQuad, kIdentity);
     glClear(GL_DEPTH_BUFFER_BIT);
 
@@ -239,7 +239,7 @@ void PostProcessingEffects::RenderLensFlares(glm::mat4 m4ViewProjectionMatrix)
 
 void PostProcessingEffects::Present()
 {
-    m_pScreenQuad->SetAllTextureIDs(m_bLensFlaresDrawn ? m_glnLensFlareTextureID : m_glnBloomTextureID);
+    m_pScreenQuad->SetAllTextureIDs(m_bLensFlaresDrawn ? m_glnLensFlareTextureID : GetGlowingImage());
     SimpleTextureShader::GetInstance()->Render(m_pScreenQuad, kIdentity);
 }
 

@@ -22,6 +22,10 @@ public:
     void RenderLensFlares(glm::mat4 m4ViewProjectionMatrix);
     void Present();
 
+    // Off (a live switch): the flares and the window get the scene image itself, so
+    // RenderBloom need not be called.
+    void SetBloomEnabled(bool bEnabled) { m_bBloomEnabled = bEnabled; }
+
     // Read-only: the targets, their textures and the screen quad, for code that draws
     // or inspects a pass outside this class.
     bool AreLensFlaresDrawn() const { return m_bLensFlaresDrawn; }
@@ -47,8 +51,11 @@ public:
 
 private:
     PostProcessingEffects();
+    // The scene image with its glow, or without when bloom is switched off.
+    GLuint GetGlowingImage() const { return m_bBloomEnabled ? m_glnBloomTextureID : m_glnSceneColorTextureID; }
 
     bool m_bLensFlaresDrawn = false;
+    bool m_bBloomEnabled = true;
     TexturedModel* m_pScreenQuad = nullptr;
     GLuint m_glnSceneFramebufferID = 0;
     GLuint m_glnSceneColorTextureID = 0;

@@ -4,9 +4,11 @@
 #include "QORV_DisplaySettings.h"
 #include "QORV_EnvironmentCubeMap.h"
 #include "QORV_ObjectManager.h"
+#include "QORV_Overlay.h"
 #include "QORV_Platform.h"
 #include "QORV_PostProcessingEffects.h"
 #include "QORV_ShadowMap.h"
+#include "QORV_Switches.h"
 
 #include <GL/glew.h>
 
@@ -85,6 +87,9 @@ void Scene::RenderFrame(double dDelta)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     Direct(dDelta);
     RenderPasses();
+    // Last, over the finished image.
+    if (Switches::GetInstance()->IsOn(Switch::Overlay))
+        Overlay::GetInstance()->Draw(*this);
 }
 
 void Scene::Direct(double dDelta)
@@ -93,6 +98,7 @@ void Scene::Direct(double dDelta)
     if (DisplaySettings::EarlierRevision)
         m_dTime += dDelta;
     HandleModeKey();
+    Switches::GetInstance()->ReadKeys();
     if (DisplaySettings::EarlierRevision || !m_bAutoFlight)
         SteerFreely(dDelta);
     else
@@ -223,21 +229,30 @@ void Scene::RenderPasses()
     // The sky box follows the camera, so its stars stay at infinity.
     ObjectManager::GetInstance()->GetSkybox()->SetPosition(view.v3Eye);
 
-    WalkFramePasses(m_pPassObserver, [this, &view](FramePass ePass) { RenderPass(ePass, view); });
+    // The overlay times the passes while it is open; closed, nothing is timed.
+    FramePassObserver* pObserver = m_pPassObserver;
+    if (pObserver == nullptr && Switches::GetInstance()->IsOn(Switch::Overlay))
+        pObserver = Overlay::GetInstance()->GetPassTimer();
+    WalkFramePasses(pObserver, [this, &view](FramePass ePass) { RenderPass(ePass, view); });
 }
 
 void Scene::RenderPass(FramePass ePass, const FrameView& view)
 {
     ObjectManager* pObjectManager = ObjectManager::GetInstance();
     PostProcessingEffects* pPostProcessing = PostProcessingEffects::GetInstance();
+    // A switched-off technique's pass draws nothing at all.
+    const Switches* pSwitches = Switches::GetInstance();
     switch (ePass)
     {
     case FramePass::CubeMap:
+        if (!pSwitches->IsOn(Switch::EnvironmentMap))
+            break;
         EnvironmentCubeMap::GetInstance()->Render(pObjectManager->GetAstronaut()->GetReflectionCenter());
         break;
     case FramePass::ShadowMap:
         ShadowMap::GetInstance()->UpdateMatrices(pObjectManager->GetLight1()->GetPosition(), glm::vec3(0.0f));
-        ShadowMap::GetInstance()->Render();
+        if (pSwitches->IsOn(Switch::Shadows))
+            ShadowMap::GetInstance()->Render();
         break;
     case FramePass::Scene:
         // The camera's view goes into the off-screen scene target.
@@ -254,10 +269,13 @@ void Scene::RenderPass(FramePass ePass, const FrameView& view)
         glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
         break;
     case FramePass::Bloom:
-        pPostProcessing->RenderBloom();
+        pPostProcessing->SetBloomEnabled(pSwitches->IsOn(Switch::Bloom));
+        if (pSwitches->IsOn(Switch::Bloom))
+            pPostProcessing->RenderBloom();
         break;
     case FramePass::Flares:
-        pPostProcessing->RenderLensFlares(view.m4ViewProjection);
+        if (pSwitches->IsOn(Switch::Flares))
+            pPostProcessing->RenderLensFlares(view.m4ViewProjection);
         break;
     case FramePass::Present:
         pPostProcessing->Present();

@@ -2,11 +2,11 @@
 
 #include "QORV_Check.h"
 #include "QORV_DisplaySettings.h"
-#include "QORV_EnvironmentCubeMap.h"
 #include "QORV_LogChannel.h"
 #include "QORV_ObjectManager.h"
 #include "QORV_Platform.h"
 #include "QORV_ShadowMap.h"
+#include "QORV_Switches.h"
 #include "QORV_TextureManager.h"
 
 #include <GL/glew.h>
@@ -54,8 +54,7 @@ void Startup::LoadWorld()
     const char* pRedrawAll = std::getenv("HALCYRA_REDRAW_ALL");
     if (pRedrawAll != nullptr && std::strcmp(pRedrawAll, "1") == 0)
     {
-        ShadowMap::GetInstance()->SetReuseEnabled(false);
-        EnvironmentCubeMap::GetInstance()->SetReuseEnabled(false);
+        Switches::GetInstance()->Set(Switch::Reuse, false);
     }
 }
 

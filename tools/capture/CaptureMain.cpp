@@ -5,11 +5,13 @@
 //
 //   halcyra-capture [--times 0.5,10,26 | --all] [--fps 30] [--out DIR]
 //                   [--astronaut | --pose x,y,z,yaw,pitch]
+//                   [--overlay] [--switch shadows=off,bloom=off,...]
 #include "QORV_DisplaySettings.h"
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
 #include "QORV_Startup.h"
+#include "QORV_Switches.h"
 
 #include <GL/glew.h>
 #include <stb_image_write.h>
@@ -23,6 +25,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 using namespace QORV;
@@ -45,10 +48,14 @@ struct Options
     std::string outDir = "out/capture";
     View eView = View::Flight;
     float afPose[5] = {0.0f, 1.0f, 3.0f, 0.0f, 0.0f};
+    // The live switches to set before the first frame, as the keys would.
+    std::vector<std::pair<Switch, bool>> vSwitches;
 };
 
 const char* kUsage = "usage: halcyra-capture [--times T1,T2,... | --all] [--fps N] [--out DIR]\n"
-                     "                       [--astronaut | --pose x,y,z,yaw,pitch]\n";
+                     "                       [--astronaut | --pose x,y,z,yaw,pitch]\n"
+                     "                       [--overlay] [--switch NAME=on|off,...]\n"
+                     "  switch names: shadows, parallax, environment_map, bloom, flares, reuse\n";
 
 bool ParseNumbers(const std::string& text, std::vector<double>& vNumbers)
 {
@@ -64,6 +71,25 @@ bool ParseNumbers(const std::string& text, std::vector<double>& vNumbers)
         vNumbers.push_back(dValue);
     }
     return !vNumbers.empty();
+}
+
+// "shadows=off,bloom=off": each item a switch's name, "=", then "on" or "off".
+bool ParseSwitches(const std::string& text, std::vector<std::pair<Switch, bool>>& vSwitches)
+{
+    std::stringstream ss(text);
+    std::string item;
+    while (std::getline(ss, item, ','))
+    {
+        const size_t nEquals = item.find('=');
+        if (nEquals == std::string::npos)
+            return false;
+        const std::string value = item.substr(nEquals + 1);
+        Switch eSwitch = Switch::Overlay;
+        if (!Switches::FindByName(item.substr(0, nEquals).c_str(), eSwitch) || (value != "on" && value != "off"))
+            return false;
+        vSwitches.emplace_back(eSwitch, value == "on");
+    }
+    return !vSwitches.empty();
 }
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -82,6 +108,13 @@ bool ParseOptions(int argc, char** argv, Options& options)
         else if (arg == "--fps" && bHasValue && ParseNumbers(argv[++i], vNumbers) && vNumbers.size() == 1 &&
                  vNumbers[0] > 0.0)
             options.dFps = vNumbers[0];
+        else if (arg == "--overlay")
+            options.vSwitches.emplace_back(Switch::Overlay, true);
+        else if (arg == "--switch" && bHasValue)
+        {
+            if (!ParseSwitches(argv[++i], options.vSwitches))
+                return false;
+        }
         else if (arg == "--out" && bHasValue)
             options.outDir = argv[++i];
         else if (arg == "--pose" && bHasValue && ParseNumbers(argv[++i], vNumbers) && vNumbers.size() == 5)
@@ -215,6 +248,8 @@ int main(int argc, char** argv)
     Platform::SetInputSource(&input);
     Scene& scene = *Startup::Start("HALCYRA capture");
     const double dDelta = 1.0 / options.dFps;
+    for (const auto& setting : options.vSwitches)
+        Switches::GetInstance()->Set(setting.first, setting.second);
 
     const char* pPrefix = "frame";
     if (options.eView == View::Astronaut)

@@ -1,0 +1,83 @@
+#include "QORV_Switches.h"
+
+#include "QORV_EnvironmentCubeMap.h"
+#include "QORV_Platform.h"
+#include "QORV_ShadowMap.h"
+
+#include <cstring>
+
+namespace QORV
+{
+
+namespace
+{
+struct SwitchInfo
+{
+    Key eKey;
+    const char* pName;
+    bool bOnAtStart;
+};
+
+const SwitchInfo kSwitches[SwitchCount] = {
+    {Key::F2, "overlay", false},  {Key::F3, "shadows", true}, {Key::F4, "parallax", true},
+    {Key::F5, "environment_map", true}, {Key::F6, "bloom", true}, {Key::F7, "flares", true},
+    {Key::F8, "reuse", true},
+};
+} // namespace
+
+Switches* Switches::GetInstance()
+{
+    static Switches* s_pInstance = new Switches();
+    return s_pInstance;
+}
+
+Switches::Switches()
+{
+    for (int i = 0; i < SwitchCount; ++i)
+        m_abOn[i] = kSwitches[i].bOnAtStart;
+}
+
+void Switches::Set(Switch eSwitch, bool bOn)
+{
+    m_abOn[static_cast<int>(eSwitch)] = bOn;
+    // The two passes that keep their work between frames decide for themselves.
+    if (eSwitch == Switch::Reuse)
+    {
+        ShadowMap::GetInstance()->SetReuseEnabled(bOn);
+        EnvironmentCubeMap::GetInstance()->SetReuseEnabled(bOn);
+    }
+}
+
+void Switches::ReadKeys()
+{
+    for (int i = 0; i < SwitchCount; ++i)
+    {
+        const bool bDown = Platform::GetKey(kSwitches[i].eKey) == KeyPress;
+        if (bDown && !m_abKeyWasDown[i])
+            Set(static_cast<Switch>(i), !m_abOn[i]);
+        m_abKeyWasDown[i] = bDown;
+    }
+}
+
+Key Switches::GetKey(Switch eSwitch)
+{
+    return kSwitches[static_cast<int>(eSwitch)].eKey;
+}
+
+const char* Switches::GetName(Switch eSwitch)
+{
+    return kSwitches[static_cast<int>(eSwitch)].pName;
+}
+
+bool Switches::FindByName(const char* pName, Switch& eSwitch)
+{
+    for (int i = 0; i < SwitchCount; ++i)
+        if (std::strcmp(pName, kSwitches[i].pName) == 0)
+        {
+            eSwitch = static_cast<Switch>(i);
+            return true;
+        }
+    return false;
+}
+
+} // namespace QORV

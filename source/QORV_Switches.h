@@ -1,0 +1,51 @@
+// The live switches: the overlay (F2) and one per technique (F3 to F8), so that a
+// viewer can see what each technique adds to the picture and what it costs. All the
+// techniques start on and the overlay off, so an untouched run draws what it always did.
+#pragma once
+
+#include "QORV_InputSource.h"
+
+namespace QORV
+{
+
+enum class Switch
+{
+    Overlay,        // F2: frame and pass times in a corner
+    Shadows,        // F3: off = fully lit
+    Parallax,       // F4: off = normal and specular mapping without the height offset
+    EnvironmentMap, // F5: off = the visor a plain dark glass
+    Bloom,          // F6: off = the scene image without glow
+    Flares,         // F7: off = neither sun sprite nor lens flares
+    Reuse           // F8: off = every pass redrawn every frame
+};
+
+constexpr int SwitchCount = 7;
+
+class Switches
+{
+public:
+    static Switches* GetInstance();
+
+    bool IsOn(Switch eSwitch) const { return m_abOn[static_cast<int>(eSwitch)]; }
+    void Set(Switch eSwitch, bool bOn);
+
+    // Edge-triggered like F1: one toggle per press, however long it is held.
+    void ReadKeys();
+
+    static Key GetKey(Switch eSwitch);
+    // A short lower-case name: "overlay", "shadows", "parallax", "environment_map", ...
+    static const char* GetName(Switch eSwitch);
+    // False when no switch has that name.
+    static bool FindByName(const char* pName, Switch& eSwitch);
+
+    Switches(const Switches&) = delete;
+    Switches& operator=(const Switches&) = delete;
+
+private:
+    Switches();
+
+    bool m_abOn[SwitchCount];
+    bool m_abKeyWasDown[SwitchCount] = {};
+};
+
+} // namespace QORV
