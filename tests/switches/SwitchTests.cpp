@@ -1,0 +1,253 @@
+// The live switches (F3 to F8) and the overlay (F2), pressed through the platform seam
+// on the program's own scene and frame: each switched-off technique changes the frame
+// where that technique shows and nowhere it does not, and switching back gives the
+// original frame bit for bit.
+#include "GLTestWindow.h"
+#include "ImageCompare.h"
+
+#include "QORV_DisplaySettings.h"
+#include "QORV_ObjectManager.h"
+#include "QORV_PassTimer.h"
+#include "QORV_Platform.h"
+#include "QORV_Scene.h"
+#include "QORV_ScriptedInput.h"
+#include "QORV_Startup.h"
+#include "QORV_Switches.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+
+using namespace QORV;
+using namespace QORV::Test;
+
+// Free-mode poses (x, y, z, yaw, pitch). Beside the capsule: the astronaut at the left,
+// its shadow on the capsule's near side, the visor in view.
+const float kBesideCapsule[5] = {0.9f, 1.3f, 3.2f, 15.0f, -10.0f};
+// Turned to the sun: the sun sprite and the flares on screen.
+const float kFacingSun[5] = {0.0f, 1.0f, 3.0f, 180.0f, 20.0f};
+
+// A rectangle in window pixels, origin bottom left.
+struct Rect
+{
+    int iX, iY, iW, iH;
+    bool Contains(const Rect& other) const
+    {
+        return other.iX >= iX && other.iY >= iY && other.iX + other.iW <= iX + iW && other.iY + other.iH <= iY + iH;
+    }
+};
+
+// Where two frames differ: the bounding box of the differing pixels, how many there
+// are, and whether any pixel of the second is brighter than in the first.
+struct Difference
+{
+    Rect box{0, 0, 0, 0};
+    long nPixels = 0;
+    bool bAnyBrighter = false;
+    double dMeanChange = 0.0; // over the differing pixels, in 0..255 per channel
+};
+
+Difference Compare(const Image& before, const Image& after)
+{
+    Difference difference;
+    int iMinX = before.iWidth, iMinY = before.iHeight, iMaxX = -1, iMaxY = -1;
+    for (int y = 0; y < before.iHeight; ++y)
+        for (int x = 0; x < before.iWidth; ++x)
+        {
+            const std::uint8_t* pBefore = before.At(x, y);
+            const std::uint8_t* pAfter = after.At(x, y);
+            if (std::equal(pBefore, pBefore + 3, pAfter))
+                continue;
+            ++difference.nPixels;
+            for (int c = 0; c < 3; ++c)
+            {
+                difference.bAnyBrighter = difference.bAnyBrighter || pAfter[c] > pBefore[c];
+                difference.dMeanChange += (pAfter[c] - pBefore[c]) / 3.0;
+            }
+            iMinX = std::min(iMinX, x);
+            iMinY = std::min(iMinY, y);
+            iMaxX = std::max(iMaxX, x);
+            iMaxY = std::max(iMaxY, y);
+        }
+    if (difference.nPixels > 0)
+        difference.dMeanChange /= static_cast<double>(difference.nPixels);
+    if (difference.nPixels > 0)
+        difference.box = {iMinX, iMinY, iMaxX - iMinX + 1, iMaxY - iMinY + 1};
+    return difference;
+}
+
+class LiveSwitches : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureGLContext();
+        Startup::LoadWorld();
+        Platform::SetInputSource(&s_Input);
+        s_Input.MoveMouseTo(DisplaySettings::MouseCentreX, DisplaySettings::MouseCentreY);
+        s_pScene = new Scene();
+        Tap(Key::F1); // free mode: the camera stays where a test puts it
+    }
+
+    // One short press, as a person gives it: seen down by one frame's direction.
+    static void Tap(Key eKey)
+    {
+        s_Input.SetKeyDown(eKey, true);
+        s_pScene->Direct(0.0);
+        s_Input.SetKeyDown(eKey, false);
+        s_pScene->Direct(0.0);
+    }
+
+    // Places the flight camera as the capture tool's --pose does and draws until
+    // the kept passes have settled.
+    static void Pose(const float afPose[5])
+    {
+        Camera* pCamera = s_pScene->GetFlightCamera();
+        pCamera->Reset(45.0f, DisplaySettings::AspectRatio, 0.1f, 1000.0f);
+        pCamera->SetPosition(afPose[0], afPose[1], afPose[2]);
+        pCamera->Yaw(afPose[3]);
+        pCamera->Pitch(afPose[4]);
+        Frame();
+    }
+
+    static Image Frame()
+    {
+        s_pScene->RenderFrame(0.0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        return ReadPixels(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+    }
+
+    // The world point's pixel in the active camera's view.
+    static glm::ivec2 OnScreen(glm::vec3 v3World)
+    {
+        const Camera* pCamera = s_pScene->GetActiveCamera();
+        const glm::vec4 v4Clip =
+            pCamera->GetProjectionMatrix() * pCamera->GetViewMatrix() * glm::vec4(v3World, 1.0f);
+        const glm::vec2 v2Ndc = glm::vec2(v4Clip) / v4Clip.w;
+        return glm::ivec2((v2Ndc.x * 0.5f + 0.5f) * DisplaySettings::Width,
+                          (v2Ndc.y * 0.5f + 0.5f) * DisplaySettings::Height);
+    }
+
+    // The frame with the switch's key pressed once, after checking that pressing it
+    // again gives back the original frame bit for bit.
+    static Image Toggled(Switch eSwitch, const Image& original, const std::string& name)
+    {
+        const bool bWasOn = Switches::GetInstance()->IsOn(eSwitch);
+        Tap(Switches::GetKey(eSwitch));
+        EXPECT_NE(Switches::GetInstance()->IsOn(eSwitch), bWasOn);
+        const Image toggled = Frame();
+        SavePNG(toggled, "switch_" + name);
+        Tap(Switches::GetKey(eSwitch));
+        EXPECT_EQ(Switches::GetInstance()->IsOn(eSwitch), bWasOn);
+        EXPECT_EQ(Compare(original, Frame()).nPixels, 0) << name << ": switching back does not give the original frame";
+        return toggled;
+    }
+
+    static ScriptedInput s_Input;
+    static Scene* s_pScene;
+};
+
+ScriptedInput LiveSwitches::s_Input;
+Scene* LiveSwitches::s_pScene = nullptr;
+
+TEST_F(LiveSwitches, ShadowsOffLightTheAstronautsShadowOnTheCapsuleLikeItsSurroundings)
+{
+    Pose(kBesideCapsule);
+    const Image on = Frame();
+    SavePNG(on, "switch_beside_capsule_on");
+    const Image off = Toggled(Switch::Shadows, on, "shadows_off");
+
+    // Measured on the pictures: the shadow of the astronaut's arm and back on the
+    // capsule, and the lit hull to its right.
+    const Rect shadow{625, 190, 50, 100};
+    const Rect lit{730, 190, 50, 100};
+    const auto Mean = [](const Image& image, const Rect& r) { return image.MeanLuminance(r.iX, r.iY, r.iW, r.iH); };
+    EXPECT_LT(Mean(on, shadow), 0.5f * Mean(on, lit));
+    EXPECT_GE(Mean(off, shadow), 0.9f * Mean(off, lit));
+    EXPECT_FALSE(Compare(off, on).bAnyBrighter) << "switching shadows off may only brighten";
+}
+
+TEST_F(LiveSwitches, ParallaxOffChangesTheModelsAndNotTheSky)
+{
+    Pose(kBesideCapsule);
+    const Image on = Frame();
+    const Difference difference = Compare(on, Toggled(Switch::Parallax, on, "parallax_off"));
+    EXPECT_GT(difference.nPixels, 20000);
+    // The upper quarter of this view is sky above the capsule's antenna.
+    EXPECT_LT(difference.box.iY + difference.box.iH, DisplaySettings::Height * 3 / 4);
+}
+
+TEST_F(LiveSwitches, EnvironmentMapOffDarkensTheVisorAndNothingElse)
+{
+    Pose(kBesideCapsule);
+    const Image on = Frame();
+    const Image off = Toggled(Switch::EnvironmentMap, on, "environment_map_off");
+    const glm::ivec2 v2Visor = OnScreen(ObjectManager::GetInstance()->GetAstronaut()->GetReflectionCenter());
+    const Rect visor{v2Visor.x - 70, v2Visor.y - 70, 140, 140};
+    const Difference difference = Compare(on, off);
+    EXPECT_GT(difference.nPixels, 2000);
+    EXPECT_TRUE(visor.Contains(difference.box));
+    // Plain dark glass in place of the mirrored earth and sky.
+    EXPECT_LT(difference.dMeanChange, -10.0);
+}
+
+TEST_F(LiveSwitches, BloomOffTakesTheGlowAwayAndAddsNoLight)
+{
+    Pose(kBesideCapsule);
+    const Image on = Frame();
+    const Difference difference = Compare(on, Toggled(Switch::Bloom, on, "bloom_off"));
+    // The glow spreads around the lit suit, the hull and the brightest stars.
+    EXPECT_GT(difference.nPixels, 20000);
+    EXPECT_FALSE(difference.bAnyBrighter);
+}
+
+TEST_F(LiveSwitches, FlaresOffTakeTheSunAndItsFlaresAway)
+{
+    Pose(kFacingSun);
+    const Image on = Frame();
+    SavePNG(on, "switch_facing_sun_on");
+    const Image off = Toggled(Switch::Flares, on, "flares_off");
+    const glm::ivec2 v2Sun = OnScreen(ObjectManager::GetInstance()->GetLight1()->GetPosition());
+    EXPECT_GT(on.MeanLuminance(v2Sun.x - 5, v2Sun.y - 5, 10, 10), 200.0f);
+    EXPECT_LT(off.MeanLuminance(v2Sun.x - 5, v2Sun.y - 5, 10, 10), 60.0f);
+    EXPECT_FALSE(Compare(on, off).bAnyBrighter);
+}
+
+TEST_F(LiveSwitches, ReuseOffRedrawsTheShadowMapForTheSameFrame)
+{
+    Pose(kBesideCapsule);
+    PassTimer timer(true);
+    s_pScene->SetPassObserver(&timer);
+    const Image on = Frame();
+    const double dKept = timer.GetMilliseconds(FramePass::ShadowMap);
+    const Image off = Toggled(Switch::Reuse, on, "reuse_off");
+    Tap(Switches::GetKey(Switch::Reuse));
+    Frame();
+    const double dRedrawn = timer.GetMilliseconds(FramePass::ShadowMap);
+    Tap(Switches::GetKey(Switch::Reuse));
+    s_pScene->SetPassObserver(nullptr);
+
+    EXPECT_EQ(Compare(on, off).nPixels, 0) << "reuse must not change a pixel";
+    // An 8192 x 8192 depth clear alone costs tens of milliseconds; a kept map nothing.
+    EXPECT_GT(dRedrawn, 3.0 * dKept) << "kept " << dKept << " ms, redrawn " << dRedrawn << " ms";
+}
+
+TEST_F(LiveSwitches, OverlayDrawsInTheTopLeftCornerOnlyAndF2TwiceGivesTheFrameBack)
+{
+    Pose(kBesideCapsule);
+    const Image closed = Frame();
+    const Image open = Toggled(Switch::Overlay, closed, "overlay_open");
+    const Difference difference = Compare(closed, open);
+    EXPECT_GT(difference.nPixels, 5000);
+    const Rect corner{0, DisplaySettings::Height - 450, 450, 450};
+    EXPECT_TRUE(corner.Contains(difference.box)) << "differs in " << difference.box.iX << "," << difference.box.iY
+                                                 << " " << difference.box.iW << "x" << difference.box.iH;
+}
+
+} // namespace
