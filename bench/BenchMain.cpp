@@ -5,19 +5,23 @@
 // no cheaper frame can draw the same work), each whole and pass by pass; first while
 // the flight moves the camera, then standing still in free mode. It also reports the
 // start-up time, peak resident memory and heap allocations per frame after the first.
+// With --overlay, last, what the open overlay costs: the frame with it open against
+// closed (open, the passes are timed with glFinish around each), and its drawing alone.
 //
-//   halcyra-bench [--frames N] [--warmup N] [--at SECONDS] [--json FILE]
+//   halcyra-bench [--frames N] [--warmup N] [--at SECONDS] [--json FILE] [--overlay]
 #include "AllocationCounter.h"
 #include "FloorRenderer.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_EnvironmentCubeMap.h"
 #include "QORV_ObjectManager.h"
+#include "QORV_Overlay.h"
 #include "QORV_PassTimer.h"
 #include "QORV_Platform.h"
 #include "QORV_PostProcessingEffects.h"
 #include "QORV_ScriptedInput.h"
 #include "QORV_Startup.h"
 #include "QORV_ShadowMap.h"
+#include "QORV_Switches.h"
 
 #include <GL/glew.h>
 
@@ -44,6 +48,7 @@ struct Options
     int iWarmup = 3;
     double dAt = 32.0;
     std::string jsonPath;
+    bool bOverlay = false;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -99,10 +104,17 @@ double ResidentMiB(const char* pField)
 
 bool ParseOptions(int argc, char** argv, Options& options)
 {
-    for (int i = 1; i + 1 < argc; i += 2)
+    for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
-        const char* pValue = argv[i + 1];
+        if (arg == "--overlay")
+        {
+            options.bOverlay = true;
+            continue;
+        }
+        if (i + 1 == argc)
+            return false;
+        const char* pValue = argv[++i];
         if (arg == "--frames")
             options.iFrames = std::atoi(pValue);
         else if (arg == "--warmup")
@@ -114,7 +126,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
         else
             return false;
     }
-    return argc % 2 == 1 && options.iFrames > 0 && options.iWarmup >= 0 && options.dAt >= 0.0;
+    return options.iFrames > 0 && options.iWarmup >= 0 && options.dAt >= 0.0;
 }
 
 double ProcessCpuMilliseconds()
@@ -222,6 +234,12 @@ struct Results
     double dAllocationsPerFrame = 0.0;
     double dProcessAllocationsPerFrame = 0.0;
     bool bLensFlaresDrawn = false;
+    // With --overlay: the frame with the overlay closed and open, and its drawing alone.
+    bool bOverlay = false;
+    Figures overlayClosed;
+    Figures overlayOpen;
+    double dOverlayDrawMs = 0.0;
+    double dOverlayAllocationsPerFrame = 0.0;
     int iFrames = 0;
     double dAt = 0.0;
 };
@@ -262,6 +280,13 @@ void PrintTable(const Results& r)
     std::printf("| %-24s | %6.0f MiB |\n", "  resident while running", r.dRssMiB);
     std::printf("| %-24s | %10.1f |\n", "allocations per frame", r.dAllocationsPerFrame);
     std::printf("| %-24s | %10.1f |\n", "  driver's (information)", r.dProcessAllocationsPerFrame);
+    if (!r.bOverlay)
+        return;
+    std::printf("The overlay (F2), free mode, standing still:\n");
+    std::printf("| %-24s | %7.1f ms |\n", "frame, overlay closed", r.overlayClosed.dFrameMs);
+    std::printf("| %-24s | %7.1f ms |\n", "frame, overlay open", r.overlayOpen.dFrameMs);
+    std::printf("| %-24s | %7.1f ms |\n", "  the overlay's drawing", r.dOverlayDrawMs);
+    std::printf("| %-24s | %10.1f |\n", "allocations per frame", r.dOverlayAllocationsPerFrame);
 }
 
 void WritePassTimes(std::ofstream& json, const char* pKey, const Figures& figures)
@@ -306,7 +331,14 @@ bool WriteJson(const Results& r, const std::string& path)
     json << "  \"peak_rss_mib\": " << r.dPeakRssMiB << ",\n";
     json << "  \"rss_mib\": " << r.dRssMiB << ",\n";
     json << "  \"allocations_per_frame\": " << r.dAllocationsPerFrame << ",\n";
-    json << "  \"process_allocations_per_frame\": " << r.dProcessAllocationsPerFrame << "\n";
+    json << "  \"process_allocations_per_frame\": " << r.dProcessAllocationsPerFrame << (r.bOverlay ? ",\n" : "\n");
+    if (r.bOverlay)
+    {
+        json << "  \"overlay_closed_frame_ms\": " << r.overlayClosed.dFrameMs << ",\n";
+        json << "  \"overlay_open_frame_ms\": " << r.overlayOpen.dFrameMs << ",\n";
+        json << "  \"overlay_draw_ms\": " << r.dOverlayDrawMs << ",\n";
+        json << "  \"overlay_allocations_per_frame\": " << r.dOverlayAllocationsPerFrame << "\n";
+    }
     json << "}\n";
     return static_cast<bool>(json);
 }
@@ -348,6 +380,42 @@ void MeasureRounds(Scene& scene, Bench::FloorRenderer* pFloor, const Options& op
     }
 }
 
+// Rounds of a frame with the overlay closed and one with it open, then its drawing
+// alone over the last frame. Opened once first, so that its one-time set-up is not
+// counted.
+void MeasureOverlay(Scene& scene, const Options& options, double dDelta, Results& results)
+{
+    Switches* pSwitches = Switches::GetInstance();
+    pSwitches->Set(Switch::Overlay, true);
+    for (int i = 0; i < std::max(options.iWarmup, 1); ++i)
+        ProgramFrame(scene, dDelta, nullptr);
+    Measurement closed(options.iFrames), open(options.iFrames);
+    std::vector<double> vDrawTimes;
+    vDrawTimes.reserve(options.iFrames);
+    std::uint64_t nAllocations = 0;
+    for (int i = 0; i < options.iFrames; ++i)
+    {
+        pSwitches->Set(Switch::Overlay, false);
+        closed.TimeFrame([&] { ProgramFrame(scene, dDelta, nullptr); });
+        pSwitches->Set(Switch::Overlay, true);
+        const std::uint64_t nBefore = Bench::ProgramAllocations();
+        open.TimeFrame([&] { ProgramFrame(scene, dDelta, nullptr); });
+        nAllocations += Bench::ProgramAllocations() - nBefore;
+
+        glFinish();
+        const Clock::time_point start = Clock::now();
+        Overlay::GetInstance()->Draw(scene);
+        glFinish();
+        vDrawTimes.push_back(Milliseconds(start, Clock::now()));
+    }
+    pSwitches->Set(Switch::Overlay, false);
+    results.bOverlay = true;
+    results.overlayClosed = closed.Medians();
+    results.overlayOpen = open.Medians();
+    results.dOverlayDrawMs = Median(vDrawTimes);
+    results.dOverlayAllocationsPerFrame = static_cast<double>(nAllocations) / options.iFrames;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -355,7 +423,7 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        std::cerr << "usage: halcyra-bench [--frames N] [--warmup N] [--at SECONDS] [--json FILE]\n";
+        std::cerr << "usage: halcyra-bench [--frames N] [--warmup N] [--at SECONDS] [--json FILE] [--overlay]\n";
         return 2;
     }
     // Silent audio unless the caller chose a driver: tools must not need a sound card.
@@ -401,6 +469,8 @@ int main(int argc, char** argv)
     MeasureRounds(scene, nullptr, options, dDelta, still, stillRedrawAll, unused, results);
     results.still = still.Medians();
     results.stillRedrawAll = stillRedrawAll.Medians();
+    if (options.bOverlay)
+        MeasureOverlay(scene, options, dDelta, results);
 
     PrintTable(results);
     if (!options.jsonPath.empty() && !WriteJson(results, options.jsonPath))
