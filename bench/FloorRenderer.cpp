@@ -1,6 +1,7 @@
 #include "FloorRenderer.h"
 
 #include "QORV_Check.h"
+#include "QORV_CheckedProgram.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_EnvironmentCubeMap.h"
 #include "QORV_ObjectManager.h"
@@ -27,21 +28,14 @@ const glm::vec3 kFaceUps[6] = {{0, -1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0
 // The sun and the eight flares, as scales of the screen quad.
 const float kSpriteScales[9] = {1.0f, 0.2f, 0.05f, 0.1f, 0.15f, 0.05f, 0.2f, 0.1f, 0.15f};
 
-GLuint CompileShader(GLenum eType, const char* pFileName)
+std::string ReadSource(const char* pFileName)
 {
     std::ifstream file(pFileName);
     std::stringstream ssSource;
     ssSource << file.rdbuf();
     const std::string source = ssSource.str();
     QORV_CHECK(source.empty() == false);
-    const char* pSource = source.c_str();
-    const GLuint glnShaderID = glCreateShader(eType);
-    glShaderSource(glnShaderID, 1, &pSource, nullptr);
-    glCompileShader(glnShaderID);
-    GLint iCompiled = GL_FALSE;
-    glGetShaderiv(glnShaderID, GL_COMPILE_STATUS, &iCompiled);
-    QORV_CHECK(iCompiled == GL_TRUE);
-    return glnShaderID;
+    return source;
 }
 
 void CreateQuarterTarget(GLuint& glnFramebufferID, GLuint& glnTextureID, GLuint& glnRenderbufferID)
@@ -68,15 +62,8 @@ void CreateQuarterTarget(GLuint& glnFramebufferID, GLuint& glnTextureID, GLuint&
 
 FloorRenderer::FloorRenderer()
 {
-    const GLuint glnVertexID = CompileShader(GL_VERTEX_SHADER, "bench/shader/Floor.vert");
-    const GLuint glnFragmentID = CompileShader(GL_FRAGMENT_SHADER, "bench/shader/Floor.frag");
-    m_glnProgramID = glCreateProgram();
-    glAttachShader(m_glnProgramID, glnVertexID);
-    glAttachShader(m_glnProgramID, glnFragmentID);
-    glLinkProgram(m_glnProgramID);
-    GLint iLinked = GL_FALSE;
-    glGetProgramiv(m_glnProgramID, GL_LINK_STATUS, &iLinked);
-    QORV_CHECK(iLinked == GL_TRUE);
+    m_glnProgramID = CheckedProgram::Build(ReadSource("bench/shader/Floor.vert").c_str(),
+                                           ReadSource("bench/shader/Floor.frag").c_str());
     m_iMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");
 
     // A cube map and a shadow depth texture like the program's.

@@ -1,6 +1,6 @@
 #include "QORV_Overlay.h"
 
-#include "QORV_Check.h"
+#include "QORV_CheckedProgram.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
@@ -42,17 +42,6 @@ void main()
     fragColor = vColor * texture(tFontTexture, vTexCoord);
 }
 )";
-
-GLuint CompileStage(GLenum eType, const char* pSource)
-{
-    const GLuint glnShaderID = glCreateShader(eType);
-    glShaderSource(glnShaderID, 1, &pSource, nullptr);
-    glCompileShader(glnShaderID);
-    GLint iCompiled = GL_FALSE;
-    glGetShaderiv(glnShaderID, GL_COMPILE_STATUS, &iCompiled);
-    QORV_CHECK(iCompiled == GL_TRUE);
-    return glnShaderID;
-}
 
 // The GL state the overlay changes, as it was before.
 struct SavedState
@@ -229,15 +218,7 @@ void Overlay::BuildWindow(const Scene& scene)
 
 void Overlay::CreateDeviceObjects()
 {
-    const GLuint glnVertexShaderID = CompileStage(GL_VERTEX_SHADER, kVertexSource);
-    const GLuint glnFragmentShaderID = CompileStage(GL_FRAGMENT_SHADER, kFragmentSource);
-    m_glnProgramID = glCreateProgram();
-    glAttachShader(m_glnProgramID, glnVertexShaderID);
-    glAttachShader(m_glnProgramID, glnFragmentShaderID);
-    glLinkProgram(m_glnProgramID);
-    GLint iLinked = GL_FALSE;
-    glGetProgramiv(m_glnProgramID, GL_LINK_STATUS, &iLinked);
-    QORV_CHECK(iLinked == GL_TRUE);
+    m_glnProgramID = CheckedProgram::Build(kVertexSource, kFragmentSource);
     m_iProjectionLocation = glGetUniformLocation(m_glnProgramID, "m4ProjectionMatrix");
     m_iTextureLocation = glGetUniformLocation(m_glnProgramID, "tFontTexture");
 

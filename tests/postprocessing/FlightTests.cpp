@@ -7,11 +7,9 @@
 
 #include "QORV_DisplaySettings.h"
 #include "QORV_ObjectManager.h"
-#include "QORV_Platform.h"
 #include "QORV_PostProcessingEffects.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
-#include "QORV_Startup.h"
 
 #include <gtest/gtest.h>
 
@@ -60,11 +58,7 @@ class Flight : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        EnsureGLContext();
-        Startup::LoadWorld();
-        Platform::SetInputSource(&s_Input);
-        s_Input.MoveMouseTo(DisplaySettings::MouseCentreX, DisplaySettings::MouseCentreY);
-        s_pScene = new Scene();
+        s_pScene = StartScriptedScene(s_Input);
     }
 
     // The light in the active camera's normalized device coordinates, and whether it

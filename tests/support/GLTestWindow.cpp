@@ -2,6 +2,9 @@
 
 #include "QORV_DisplaySettings.h"
 #include "QORV_Platform.h"
+#include "QORV_Scene.h"
+#include "QORV_ScriptedInput.h"
+#include "QORV_Startup.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,15 @@ void EnsureGLContext()
     }
     glGetError();
     s_bReady = true;
+}
+
+Scene* StartScriptedScene(ScriptedInput& input)
+{
+    EnsureGLContext();
+    Startup::LoadWorld();
+    Platform::SetInputSource(&input);
+    input.MoveMouseTo(DisplaySettings::MouseCentreX, DisplaySettings::MouseCentreY);
+    return new Scene();
 }
 
 } // namespace QORV::Test

@@ -8,16 +8,13 @@
 #include "QORV_DisplaySettings.h"
 #include "QORV_ObjectManager.h"
 #include "QORV_PassTimer.h"
-#include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
-#include "QORV_Startup.h"
 #include "QORV_Switches.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 namespace
@@ -86,11 +83,7 @@ class LiveSwitches : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        EnsureGLContext();
-        Startup::LoadWorld();
-        Platform::SetInputSource(&s_Input);
-        s_Input.MoveMouseTo(DisplaySettings::MouseCentreX, DisplaySettings::MouseCentreY);
-        s_pScene = new Scene();
+        s_pScene = StartScriptedScene(s_Input);
         Tap(Key::F1); // free mode: the camera stays where a test puts it
     }
 
