@@ -28,6 +28,25 @@ bool Between(double dLower, double dTime, double dUpper)
 {
     return dLower < dTime && dTime < dUpper;
 }
+
+// The flight camera's movement keys: world units per second along its forward,
+// right and up axes.
+struct MovementKey
+{
+    Key eKey;
+    float fForward;
+    float fRight;
+    float fUp;
+};
+
+const MovementKey kMovementKeys[] = {
+    {Key::Up, 1.0f, 0.0f, 0.0f},
+    {Key::Down, -1.0f, 0.0f, 0.0f},
+    {Key::Right, 0.0f, 1.0f, 0.0f},
+    {Key::Left, 0.0f, -1.0f, 0.0f},
+    {Key::PageUp, 0.0f, 0.0f, 1.0f},
+    {Key::PageDown, 0.0f, 0.0f, -1.0f},
+};
 } // namespace
 
 Scene::Scene()
@@ -115,8 +134,25 @@ void Scene::HandleModeKey()
         // The earlier revision's clock runs on and is never reset.
         if (!DisplaySettings::EarlierRevision)
             m_dTime = 0.0;
+        if (!m_bAutoFlight && !DisplaySettings::EarlierRevision)
+            DropInputMadeDuringTheFlight();
     }
     m_iLastF1State = Platform::GetKey(Key::F1);
+}
+
+void Scene::DropInputMadeDuringTheFlight()
+{
+    // The window keeps a tap until the key is read (sticky keys): one read drops it,
+    // and a key still held reads as held again in this frame's steering. A space bar
+    // pressed during the flight is not a new press now.
+    m_iLastSpaceState = Platform::GetKey(Key::Space);
+    for (const MovementKey& movement : kMovementKeys)
+        Platform::GetKey(movement.eKey);
+    // The pointer wandered unread during the flight: park it, so the free mode
+    // starts from the pose the flight left.
+    m_iMouseCentreX = DisplaySettings::MouseCentreX;
+    m_iMouseCentreY = DisplaySettings::MouseCentreY;
+    Platform::SetMousePos(m_iMouseCentreX, m_iMouseCentreY);
 }
 
 void Scene::SteerFreely(double dDelta)
@@ -125,22 +161,13 @@ void Scene::SteerFreely(double dDelta)
         m_pActiveCamera = m_pActiveCamera == m_pFlightCamera ? m_pAstronautCamera : m_pFlightCamera;
     m_iLastSpaceState = Platform::GetKey(Key::Space);
 
-    // One unit per second along the camera's own axes; the astronaut camera stays put.
-    if (m_pActiveCamera == m_pFlightCamera)
+    // The astronaut camera stays put, but the keys are read on it too, so that a tap
+    // made there does not move the flight camera later.
+    const float fStep = static_cast<float>(dDelta);
+    for (const MovementKey& movement : kMovementKeys)
     {
-        const float fStep = static_cast<float>(dDelta);
-        if (Platform::GetKey(Key::Up) == KeyPress)
-            m_pFlightCamera->Move(fStep, 0.0f, 0.0f);
-        if (Platform::GetKey(Key::Down) == KeyPress)
-            m_pFlightCamera->Move(-fStep, 0.0f, 0.0f);
-        if (Platform::GetKey(Key::Right) == KeyPress)
-            m_pFlightCamera->Move(0.0f, fStep, 0.0f);
-        if (Platform::GetKey(Key::Left) == KeyPress)
-            m_pFlightCamera->Move(0.0f, -fStep, 0.0f);
-        if (Platform::GetKey(Key::PageUp) == KeyPress)
-            m_pFlightCamera->Move(0.0f, 0.0f, fStep);
-        if (Platform::GetKey(Key::PageDown) == KeyPress)
-            m_pFlightCamera->Move(0.0f, 0.0f, -fStep);
+        if (Platform::GetKey(movement.eKey) == KeyPress && m_pActiveCamera == m_pFlightCamera)
+            m_pFlightCamera->Move(movement.fForward * fStep, movement.fRight * fStep, movement.fUp * fStep);
     }
 
     // Mouse look turns by the distance from the parking point, scaled by the delta.

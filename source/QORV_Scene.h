@@ -37,6 +37,7 @@ public:
 
 private:
     void HandleModeKey();
+    void DropInputMadeDuringTheFlight();
     void SteerFreely(double dDelta);
     void PlayTimeline(double dDelta);
     void SetSoundMix();
