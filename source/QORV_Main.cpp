@@ -2,6 +2,7 @@
 // hides the cursor, creates the texture and object managers and the scene, then
 // runs the frame loop until Escape. Everything lives until the process ends.
 #include "QORV_Check.h"
+#include "QORV_DataFolder.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_LogChannel.h"
 #include "QORV_ObjectManager.h"
@@ -12,12 +13,15 @@
 
 #include <GL/glew.h>
 
+#include <cstdlib>
 #include <sstream>
 
 using namespace QORV;
 
 int main()
 {
+    if (!DataFolder::Enter())
+        return EXIT_FAILURE;
     LogChannel::WriteLine(LogChannel::DEBUG, "QORVMain", "Initializing GLFW");
     int iOk = Platform::Init() ? GL_TRUE : GL_FALSE;
     QORV_CHECK(iOk != GL_FALSE);

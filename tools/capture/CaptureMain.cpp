@@ -7,6 +7,7 @@
 //                   [--astronaut | --pose x,y,z,yaw,pitch]
 #include "ProgramStartup.h"
 
+#include "QORV_DataFolder.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
@@ -20,10 +21,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <vector>
 
 using namespace QORV;
@@ -208,6 +211,13 @@ int main(int argc, char** argv)
         std::cerr << "halcyra-capture: cannot create " << options.outDir << std::endl;
         return 1;
     }
+    // The frames go where the caller meant, also when the data is read from elsewhere.
+    std::error_code error;
+    const std::filesystem::path outDir = std::filesystem::absolute(options.outDir, error);
+    if (!error)
+        options.outDir = outDir.lexically_normal().string();
+    if (!DataFolder::Enter())
+        return 1;
 
     Tools::UseDummyAudioUnlessSet();
     // Installed before the scene exists, so that it parks the scripted mouse.
