@@ -114,7 +114,10 @@ void Scene::Direct(double dDelta)
     if (DisplaySettings::EarlierRevision || !m_bAutoFlight)
         SteerFreely(dDelta);
     else
+    {
+        DropFreeModeInput();
         PlayTimeline(dDelta);
+    }
     SetSoundMix();
 
     if (DisplaySettings::EarlierRevision && m_dTime < kSunriseSeconds)
@@ -134,22 +137,24 @@ void Scene::HandleModeKey()
         // The earlier revision's clock runs on and is never reset.
         if (!DisplaySettings::EarlierRevision)
             m_dTime = 0.0;
-        if (!m_bAutoFlight && !DisplaySettings::EarlierRevision)
-            DropInputMadeDuringTheFlight();
     }
     m_iLastF1State = Platform::GetKey(Key::F1);
 }
 
-void Scene::DropInputMadeDuringTheFlight()
+void Scene::DropFreeModeInput()
 {
-    // The window keeps a tap until the key is read (sticky keys): one read drops it,
-    // and a key still held reads as held again in this frame's steering. A space bar
-    // pressed during the flight is not a new press now.
+    // The window keeps a tapped key until it is read (sticky keys) and the pointer's
+    // travel until it is parked: read and park every frame of the flight, so that
+    // neither acts after F1. A key held across F1 still reads as held then, and a
+    // space bar pressed during the flight is no new press.
     m_iLastSpaceState = Platform::GetKey(Key::Space);
     for (const MovementKey& movement : kMovementKeys)
         Platform::GetKey(movement.eKey);
-    // The pointer wandered unread during the flight: park it, so the free mode
-    // starts from the pose the flight left.
+    ParkMouse();
+}
+
+void Scene::ParkMouse()
+{
     m_iMouseCentreX = DisplaySettings::MouseCentreX;
     m_iMouseCentreY = DisplaySettings::MouseCentreY;
     Platform::SetMousePos(m_iMouseCentreX, m_iMouseCentreY);
@@ -177,9 +182,7 @@ void Scene::SteerFreely(double dDelta)
     const float fDelta = static_cast<float>(dDelta);
     m_pActiveCamera->Yaw(static_cast<float>(m_iMouseCentreX - iMouseX) * fDelta * 2.0f);
     m_pActiveCamera->Pitch(static_cast<float>(m_iMouseCentreY - iMouseY) * fDelta * 2.0f);
-    m_iMouseCentreX = DisplaySettings::MouseCentreX;
-    m_iMouseCentreY = DisplaySettings::MouseCentreY;
-    Platform::SetMousePos(m_iMouseCentreX, m_iMouseCentreY);
+    ParkMouse();
 }
 
 void Scene::PlayTimeline(double dDelta)

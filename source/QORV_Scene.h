@@ -37,7 +37,8 @@ public:
 
 private:
     void HandleModeKey();
-    void DropInputMadeDuringTheFlight();
+    void DropFreeModeInput();
+    void ParkMouse();
     void SteerFreely(double dDelta);
     void PlayTimeline(double dDelta);
     void SetSoundMix();

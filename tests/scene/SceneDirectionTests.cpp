@@ -279,6 +279,16 @@ TEST_F(SceneDirection, KeysTappedDuringTheFlightDoNothingAfterF1)
     }
 }
 
+TEST_F(SceneDirection, SpaceTappedRightAfterF1SwitchesCamerasInTheFirstFreeFrame)
+{
+    s_pScene->Direct(1.0);
+    s_Input.TapKey(Key::F1);
+    s_Input.TapKey(Key::Space);
+    s_pScene->Direct(0.5);
+    EXPECT_FALSE(s_pScene->IsAutoFlight());
+    EXPECT_EQ(s_pScene->GetActiveCamera(), s_pScene->GetAstronautCamera());
+}
+
 TEST_F(SceneDirection, MouseMovedDuringTheFlightDoesNotTurnTheFirstFreeFrame)
 {
     const glm::mat4 m4Left = FlyWhile([] { s_Input.MoveMouseTo(DisplaySettings::MouseCentreX + 300, 0); });
