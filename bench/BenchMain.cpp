@@ -1,20 +1,22 @@
 // The benchmark: the program's frame at the reference size, measured on the CPU with
-// glFinish (llvmpipe's timer queries are unreliable). It reports the median frame
-// time, each pass's median, the same passes drawn with a pass-through shader pair
-// (the floor, no cheaper frame can draw the same work), start-up time, peak resident
-// memory and heap allocations per frame after the first.
+// glFinish (llvmpipe's timer queries are unreliable). In one run it measures the
+// program's frame as it runs (unchanged passes reused), the same frame with every
+// pass redrawn, and the same passes drawn with a pass-through shader pair (the floor,
+// no cheaper frame can draw the same work), each whole and pass by pass; first while
+// the flight moves the camera, then standing still in free mode. It also reports the
+// start-up time, peak resident memory and heap allocations per frame after the first.
 //
 //   halcyra-bench [--frames N] [--warmup N] [--at SECONDS] [--json FILE]
 #include "AllocationCounter.h"
 #include "FloorRenderer.h"
-#include "ProgramStartup.h"
-
 #include "QORV_DisplaySettings.h"
 #include "QORV_EnvironmentCubeMap.h"
 #include "QORV_ObjectManager.h"
+#include "QORV_PassTimer.h"
 #include "QORV_Platform.h"
 #include "QORV_PostProcessingEffects.h"
 #include "QORV_ScriptedInput.h"
+#include "QORV_Startup.h"
 #include "QORV_ShadowMap.h"
 
 #include <GL/glew.h>
@@ -35,19 +37,6 @@ using namespace QORV;
 
 namespace
 {
-
-enum Pass
-{
-    CubeMap,
-    ShadowMapPass,
-    ScenePass,
-    Bloom,
-    Flares,
-    Present,
-    PassCount
-};
-
-const char* const kPassNames[PassCount] = {"cube_map", "shadow_map", "scene", "bloom", "flares", "present"};
 
 struct Options
 {
@@ -71,6 +60,11 @@ double Median(std::vector<double> vValues)
     std::sort(vValues.begin(), vValues.end());
     const size_t n = vValues.size();
     return n % 2 == 1 ? vValues[n / 2] : 0.5 * (vValues[n / 2 - 1] + vValues[n / 2]);
+}
+
+double Ratio(double dValue, double dReference)
+{
+    return dReference > 0.0 ? dValue / dReference : 0.0;
 }
 
 // Seconds since this process was started by the kernel (before the dynamic loader ran).
@@ -123,18 +117,6 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return argc % 2 == 1 && options.iFrames > 0 && options.iWarmup >= 0 && options.dAt >= 0.0;
 }
 
-// Times one pass: everything queued before it is finished first, and it is finished
-// before the clock is read again.
-template <typename Work>
-double TimePass(Work work)
-{
-    glFinish();
-    const Clock::time_point start = Clock::now();
-    work();
-    glFinish();
-    return Milliseconds(start, Clock::now());
-}
-
 double ProcessCpuMilliseconds()
 {
     timespec now{};
@@ -142,93 +124,97 @@ double ProcessCpuMilliseconds()
     return 1e3 * static_cast<double>(now.tv_sec) + 1e-6 * static_cast<double>(now.tv_nsec);
 }
 
-// Times a whole frame by the wall clock and by the CPU time of the whole process,
-// the renderer's threads included: the second hardly depends on what else runs.
-template <typename Work>
-void TimeFrame(std::vector<double>& vWallTimes, std::vector<double>& vCpuTimes, Work work)
+// The medians of one way of drawing the frame.
+struct Figures
 {
-    glFinish();
-    const double dCpuStart = ProcessCpuMilliseconds();
-    const Clock::time_point start = Clock::now();
-    work();
-    glFinish();
-    vWallTimes.push_back(Milliseconds(start, Clock::now()));
-    vCpuTimes.push_back(ProcessCpuMilliseconds() - dCpuStart);
+    double dFrameMs = 0.0;
+    double dFrameCpuMs = 0.0;
+    double adPassMs[FramePassCount] = {};
+};
+
+// Frame and pass times of one way of drawing the frame, gathered over the rounds.
+class Measurement
+{
+public:
+    explicit Measurement(int iFrames)
+    {
+        for (std::vector<double>* pTimes : {&m_vWallTimes, &m_vCpuTimes})
+            pTimes->reserve(iFrames);
+        for (std::vector<double>& vTimes : m_avPassTimes)
+            vTimes.reserve(iFrames);
+    }
+
+    // A whole frame by the wall clock and by the CPU time of the whole process, the
+    // renderer's threads included: the second hardly depends on what else runs.
+    template <typename Work>
+    void TimeFrame(Work work)
+    {
+        glFinish();
+        const double dCpuStart = ProcessCpuMilliseconds();
+        const Clock::time_point start = Clock::now();
+        work();
+        glFinish();
+        m_vWallTimes.push_back(Milliseconds(start, Clock::now()));
+        m_vCpuTimes.push_back(ProcessCpuMilliseconds() - dCpuStart);
+    }
+
+    // The same frame again with a timer on each pass.
+    template <typename Work>
+    void TimePasses(Work work)
+    {
+        PassTimer timer(true);
+        work(&timer);
+        for (FramePass ePass : FramePassOrder)
+            m_avPassTimes[static_cast<int>(ePass)].push_back(timer.GetMilliseconds(ePass));
+    }
+
+    Figures Medians() const
+    {
+        Figures figures;
+        figures.dFrameMs = Median(m_vWallTimes);
+        figures.dFrameCpuMs = Median(m_vCpuTimes);
+        for (int i = 0; i < FramePassCount; ++i)
+            figures.adPassMs[i] = Median(m_avPassTimes[i]);
+        return figures;
+    }
+
+private:
+    std::vector<double> m_vWallTimes;
+    std::vector<double> m_vCpuTimes;
+    std::vector<double> m_avPassTimes[FramePassCount];
+};
+
+void SetReuseEnabled(bool bEnabled)
+{
+    ShadowMap::GetInstance()->SetReuseEnabled(bEnabled);
+    EnvironmentCubeMap::GetInstance()->SetReuseEnabled(bEnabled);
 }
 
-// The scene's frame, pass by pass, in the order and with the calls of
-// Scene::RenderPasses, each pass timed on its own.
-void RenderRealPasses(Scene& scene, std::vector<double> avPassTimes[PassCount])
+// The program's frame as the frame loop draws it.
+void ProgramFrame(Scene& scene, double dDelta, FramePassObserver* pObserver)
 {
-    Camera* pCamera = scene.GetActiveCamera();
-    const glm::mat4 m4View = pCamera->GetViewMatrix();
-    const glm::mat4 m4ViewProjection = pCamera->GetProjectionMatrix() * m4View;
-    const glm::vec3 v3Eye = pCamera->GetPosition();
-    ObjectManager* pObjects = ObjectManager::GetInstance();
-    PostProcessingEffects* pPost = PostProcessingEffects::GetInstance();
-    pObjects->GetSkybox()->SetPosition(v3Eye);
-
-    avPassTimes[CubeMap].push_back(TimePass(
-        [&] { EnvironmentCubeMap::GetInstance()->Render(pObjects->GetAstronaut()->GetReflectionCenter()); }));
-    avPassTimes[ShadowMapPass].push_back(TimePass([&] {
-        ShadowMap::GetInstance()->UpdateMatrices(pObjects->GetLight1()->GetPosition(), glm::vec3(0.0f));
-        ShadowMap::GetInstance()->Render();
-    }));
-    avPassTimes[ScenePass].push_back(TimePass([&] {
-        pPost->BeginFrame();
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        pObjects->RenderScene(v3Eye, m4ViewProjection, m4View);
-        pObjects->RenderEnvironmentMapped(v3Eye, m4ViewProjection, m4View);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
-    }));
-    avPassTimes[Bloom].push_back(TimePass([&] { pPost->RenderBloom(); }));
-    avPassTimes[Flares].push_back(TimePass([&] { pPost->RenderLensFlares(m4ViewProjection); }));
-    avPassTimes[Present].push_back(TimePass([&] {
-        pPost->Present();
-        Platform::SwapBuffers();
-    }));
+    scene.SetPassObserver(pObserver);
+    scene.RenderFrame(dDelta);
+    Platform::SwapBuffers();
+    scene.SetPassObserver(nullptr);
 }
 
-// The floor's frame; with pass times asked for, each pass is timed on its own.
-void RenderFloorPasses(Scene& scene, Bench::FloorRenderer& floor, std::vector<double>* avPassTimes)
+// The floor's frame, from the scene's camera after the scene directed it.
+void FloorFrame(Scene& scene, Bench::FloorRenderer& floor, double dDelta, FramePassObserver* pObserver)
 {
-    Camera* pCamera = scene.GetActiveCamera();
-    const glm::mat4 m4ViewProjection = pCamera->GetProjectionMatrix() * pCamera->GetViewMatrix();
-    ObjectManager* pObjects = ObjectManager::GetInstance();
-    pObjects->GetSkybox()->SetPosition(pCamera->GetPosition());
-    const bool bFlares = PostProcessingEffects::GetInstance()->AreLensFlaresDrawn();
-    const auto step = [avPassTimes](Pass ePass, auto work) {
-        if (avPassTimes != nullptr)
-            avPassTimes[ePass].push_back(TimePass(work));
-        else
-            work();
-    };
-
-    step(CubeMap, [&] { floor.RenderCubeMap(pObjects->GetAstronaut()->GetReflectionCenter()); });
-    step(ShadowMapPass, [&] { floor.RenderShadowMap(ShadowMap::GetInstance()->GetViewProjectionMatrix()); });
-    step(ScenePass, [&] { floor.RenderScene(m4ViewProjection); });
-    step(Bloom, [&] { floor.RenderBloom(); });
-    step(Flares, [&] {
-        if (bFlares)
-            floor.RenderLensFlares();
-    });
-    step(Present, [&] {
-        floor.Present(bFlares);
-        Platform::SwapBuffers();
-    });
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    scene.Direct(dDelta);
+    floor.RenderFrame(*scene.GetActiveCamera(), pObserver);
+    Platform::SwapBuffers();
 }
 
 struct Results
 {
-    double dFrameMs = 0.0;
-    double dFloorFrameMs = 0.0;
-    double dFrameCpuMs = 0.0;
-    double dFloorFrameCpuMs = 0.0;
-    double adPassMs[PassCount] = {};
-    double adFloorPassMs[PassCount] = {};
+    Figures moving;
+    Figures movingRedrawAll;
+    Figures floor;
+    Figures still;
+    Figures stillRedrawAll;
     double dStartupSeconds = 0.0;
     double dStartupCpuSeconds = 0.0;
     double dPeakRssMiB = 0.0;
@@ -240,31 +226,51 @@ struct Results
     double dAt = 0.0;
 };
 
+void PrintRow(const char* pFigure, double dReuse, double dRedrawAll, double dFloor)
+{
+    std::printf("| %-24s | %7.1f ms | %7.1f ms | %7.1f ms | %6.2f | %6.2f |\n", pFigure, dReuse, dRedrawAll, dFloor,
+                Ratio(dReuse, dRedrawAll), Ratio(dReuse, dFloor));
+}
+
+void PrintFigures(const char* pTitle, const Figures& reuse, const Figures& redrawAll, const Figures& floor)
+{
+    std::printf("%s\n", pTitle);
+    std::printf("| %-24s | %10s | %10s | %10s | %6s | %6s |\n", "figure", "reuse", "redraw all", "floor", "/ all",
+                "/ floor");
+    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(26, '-').c_str(), std::string(12, '-').c_str(),
+                std::string(12, '-').c_str(), std::string(12, '-').c_str(), std::string(8, '-').c_str(),
+                std::string(8, '-').c_str());
+    PrintRow("frame (median)", reuse.dFrameMs, redrawAll.dFrameMs, floor.dFrameMs);
+    PrintRow("frame, CPU time (median)", reuse.dFrameCpuMs, redrawAll.dFrameCpuMs, floor.dFrameCpuMs);
+    for (FramePass ePass : FramePassOrder)
+    {
+        const int i = static_cast<int>(ePass);
+        PrintRow((std::string("  ") + GetFramePassName(ePass)).c_str(), reuse.adPassMs[i], redrawAll.adPassMs[i],
+                 floor.adPassMs[i]);
+    }
+}
+
 void PrintTable(const Results& r)
 {
-    const double dRatio = r.dFloorFrameMs > 0.0 ? r.dFrameMs / r.dFloorFrameMs : 0.0;
     std::printf("Halcyra benchmark: %d x %d, %d frames from t = %.1f s of the flight%s\n", DisplaySettings::Width,
                 DisplaySettings::Height, r.iFrames, r.dAt, r.bLensFlaresDrawn ? " (sun on screen)" : "");
-    std::printf("| %-24s | %10s | %10s | %6s |\n", "figure", "real", "floor", "ratio");
-    std::printf("|%s|%s|%s|%s|\n", std::string(26, '-').c_str(), std::string(12, '-').c_str(),
-                std::string(12, '-').c_str(), std::string(8, '-').c_str());
-    std::printf("| %-24s | %7.1f ms | %7.1f ms | %6.2f |\n", "frame (median)", r.dFrameMs, r.dFloorFrameMs, dRatio);
-    const double dCpuRatio = r.dFloorFrameCpuMs > 0.0 ? r.dFrameCpuMs / r.dFloorFrameCpuMs : 0.0;
-    std::printf("| %-24s | %7.1f ms | %7.1f ms | %6.2f |\n", "frame, CPU time (median)", r.dFrameCpuMs,
-                r.dFloorFrameCpuMs, dCpuRatio);
-    for (int i = 0; i < PassCount; ++i)
-    {
-        const double dPassRatio = r.adFloorPassMs[i] > 0.0 ? r.adPassMs[i] / r.adFloorPassMs[i] : 0.0;
-        std::printf("| %-24s | %7.1f ms | %7.1f ms | %6.2f |\n", (std::string("  ") + kPassNames[i]).c_str(),
-                    r.adPassMs[i], r.adFloorPassMs[i], dPassRatio);
-    }
-    std::printf("| %-24s | %8.2f s | %10s | %6s |\n", "start-up to first frame", r.dStartupSeconds, "", "");
-    std::printf("| %-24s | %8.2f s | %10s | %6s |\n", "  CPU time until then", r.dStartupCpuSeconds, "", "");
-    std::printf("| %-24s | %6.0f MiB | %10s | %6s |\n", "peak resident memory", r.dPeakRssMiB, "", "");
-    std::printf("| %-24s | %6.0f MiB | %10s | %6s |\n", "  resident while running", r.dRssMiB, "", "");
-    std::printf("| %-24s | %10.1f | %10s | %6s |\n", "allocations per frame", r.dAllocationsPerFrame, "", "");
-    std::printf("| %-24s | %10.1f | %10s | %6s |\n", "  driver's (information)", r.dProcessAllocationsPerFrame, "",
-                "");
+    PrintFigures("The flight, camera moving:", r.moving, r.movingRedrawAll, r.floor);
+    PrintFigures("Free mode, standing still:", r.still, r.stillRedrawAll, r.floor);
+    std::printf("| %-24s | %8.2f s |\n", "start-up to first frame", r.dStartupSeconds);
+    std::printf("| %-24s | %8.2f s |\n", "  CPU time until then", r.dStartupCpuSeconds);
+    std::printf("| %-24s | %6.0f MiB |\n", "peak resident memory", r.dPeakRssMiB);
+    std::printf("| %-24s | %6.0f MiB |\n", "  resident while running", r.dRssMiB);
+    std::printf("| %-24s | %10.1f |\n", "allocations per frame", r.dAllocationsPerFrame);
+    std::printf("| %-24s | %10.1f |\n", "  driver's (information)", r.dProcessAllocationsPerFrame);
+}
+
+void WritePassTimes(std::ofstream& json, const char* pKey, const Figures& figures)
+{
+    json << "  \"" << pKey << "\": {";
+    for (FramePass ePass : FramePassOrder)
+        json << (ePass == FramePass::CubeMap ? "" : ", ") << "\"" << GetFramePassName(ePass)
+             << "\": " << figures.adPassMs[static_cast<int>(ePass)];
+    json << "},\n";
 }
 
 bool WriteJson(const Results& r, const std::string& path)
@@ -272,27 +278,29 @@ bool WriteJson(const Results& r, const std::string& path)
     std::ofstream json(path);
     if (!json)
         return false;
-    const double dRatio = r.dFloorFrameMs > 0.0 ? r.dFrameMs / r.dFloorFrameMs : 0.0;
     json << "{\n";
     json << "  \"width\": " << DisplaySettings::Width << ",\n";
     json << "  \"height\": " << DisplaySettings::Height << ",\n";
     json << "  \"frames\": " << r.iFrames << ",\n";
     json << "  \"flight_time_s\": " << r.dAt << ",\n";
     json << "  \"lens_flares_drawn\": " << (r.bLensFlaresDrawn ? "true" : "false") << ",\n";
-    json << "  \"frame_ms\": " << r.dFrameMs << ",\n";
-    json << "  \"floor_frame_ms\": " << r.dFloorFrameMs << ",\n";
-    json << "  \"frame_to_floor_ratio\": " << dRatio << ",\n";
-    json << "  \"frame_cpu_ms\": " << r.dFrameCpuMs << ",\n";
-    json << "  \"floor_frame_cpu_ms\": " << r.dFloorFrameCpuMs << ",\n";
-    const char* apGroups[2] = {"pass_ms", "floor_pass_ms"};
-    const double* apValues[2] = {r.adPassMs, r.adFloorPassMs};
-    for (int g = 0; g < 2; ++g)
-    {
-        json << "  \"" << apGroups[g] << "\": {";
-        for (int i = 0; i < PassCount; ++i)
-            json << (i == 0 ? "" : ", ") << "\"" << kPassNames[i] << "\": " << apValues[g][i];
-        json << "},\n";
-    }
+    json << "  \"frame_ms\": " << r.moving.dFrameMs << ",\n";
+    json << "  \"redraw_all_frame_ms\": " << r.movingRedrawAll.dFrameMs << ",\n";
+    json << "  \"floor_frame_ms\": " << r.floor.dFrameMs << ",\n";
+    json << "  \"frame_to_floor_ratio\": " << Ratio(r.moving.dFrameMs, r.floor.dFrameMs) << ",\n";
+    json << "  \"reuse_to_redraw_all_ratio\": " << Ratio(r.moving.dFrameMs, r.movingRedrawAll.dFrameMs) << ",\n";
+    json << "  \"frame_cpu_ms\": " << r.moving.dFrameCpuMs << ",\n";
+    json << "  \"redraw_all_frame_cpu_ms\": " << r.movingRedrawAll.dFrameCpuMs << ",\n";
+    json << "  \"floor_frame_cpu_ms\": " << r.floor.dFrameCpuMs << ",\n";
+    WritePassTimes(json, "pass_ms", r.moving);
+    WritePassTimes(json, "redraw_all_pass_ms", r.movingRedrawAll);
+    WritePassTimes(json, "floor_pass_ms", r.floor);
+    json << "  \"still_frame_ms\": " << r.still.dFrameMs << ",\n";
+    json << "  \"still_redraw_all_frame_ms\": " << r.stillRedrawAll.dFrameMs << ",\n";
+    json << "  \"still_reuse_to_redraw_all_ratio\": " << Ratio(r.still.dFrameMs, r.stillRedrawAll.dFrameMs)
+         << ",\n";
+    WritePassTimes(json, "still_pass_ms", r.still);
+    WritePassTimes(json, "still_redraw_all_pass_ms", r.stillRedrawAll);
     json << "  \"startup_s\": " << r.dStartupSeconds << ",\n";
     json << "  \"startup_cpu_s\": " << r.dStartupCpuSeconds << ",\n";
     json << "  \"peak_rss_mib\": " << r.dPeakRssMiB << ",\n";
@@ -301,6 +309,43 @@ bool WriteJson(const Results& r, const std::string& path)
     json << "  \"process_allocations_per_frame\": " << r.dProcessAllocationsPerFrame << "\n";
     json << "}\n";
     return static_cast<bool>(json);
+}
+
+// Each round draws the program's frame whole and pass by pass, then the same with
+// every pass redrawn, then (where given) the floor both ways: whatever else the
+// machine does at the time weighs on all alike. The allocation counts cover the
+// program's whole frames only.
+void MeasureRounds(Scene& scene, Bench::FloorRenderer* pFloor, const Options& options, double dDelta,
+                   Measurement& reuse, Measurement& redrawAll, Measurement& floor, Results& results)
+{
+    std::uint64_t nProgramAllocations = 0;
+    std::uint64_t nProcessAllocations = 0;
+    for (int i = 0; i < options.iFrames; ++i)
+    {
+        const std::uint64_t nProgramBefore = Bench::ProgramAllocations();
+        const std::uint64_t nProcessBefore = Bench::ProcessAllocations();
+        reuse.TimeFrame([&] { ProgramFrame(scene, dDelta, nullptr); });
+        nProgramAllocations += Bench::ProgramAllocations() - nProgramBefore;
+        nProcessAllocations += Bench::ProcessAllocations() - nProcessBefore;
+        results.bLensFlaresDrawn = results.bLensFlaresDrawn || PostProcessingEffects::GetInstance()->AreLensFlaresDrawn();
+        reuse.TimePasses([&](FramePassObserver* pTimer) { ProgramFrame(scene, dDelta, pTimer); });
+
+        SetReuseEnabled(false);
+        redrawAll.TimeFrame([&] { ProgramFrame(scene, dDelta, nullptr); });
+        redrawAll.TimePasses([&](FramePassObserver* pTimer) { ProgramFrame(scene, dDelta, pTimer); });
+        SetReuseEnabled(true);
+
+        if (pFloor != nullptr)
+        {
+            floor.TimeFrame([&] { FloorFrame(scene, *pFloor, dDelta, nullptr); });
+            floor.TimePasses([&](FramePassObserver* pTimer) { FloorFrame(scene, *pFloor, dDelta, pTimer); });
+        }
+    }
+    if (pFloor != nullptr)
+    {
+        results.dAllocationsPerFrame = static_cast<double>(nProgramAllocations) / options.iFrames;
+        results.dProcessAllocationsPerFrame = static_cast<double>(nProcessAllocations) / options.iFrames;
+    }
 }
 
 } // namespace
@@ -313,7 +358,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: halcyra-bench [--frames N] [--warmup N] [--at SECONDS] [--json FILE]\n";
         return 2;
     }
-    Tools::UseDummyAudioUnlessSet();
+    // Silent audio unless the caller chose a driver: tools must not need a sound card.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     ScriptedInput input;
     Platform::SetInputSource(&input);
 
@@ -323,9 +369,8 @@ int main(int argc, char** argv)
     const double dDelta = 1.0 / 30.0;
 
     // Start-up: from the process's start to the first frame on screen.
-    Scene& scene = *Tools::StartProgram("HALCYRA benchmark");
-    scene.RenderFrame(dDelta);
-    Platform::SwapBuffers();
+    Scene& scene = *Startup::Start("HALCYRA benchmark");
+    ProgramFrame(scene, dDelta, nullptr);
     glFinish();
     results.dStartupSeconds = SecondsSinceProcessStart();
     results.dStartupCpuSeconds = ProcessCpuMilliseconds() / 1000.0;
@@ -334,69 +379,28 @@ int main(int argc, char** argv)
     for (double dTime = dDelta; dTime + 0.5 * dDelta < options.dAt; dTime += dDelta)
         scene.Direct(dDelta);
     for (int i = 0; i < options.iWarmup; ++i)
-    {
-        scene.RenderFrame(dDelta);
-        Platform::SwapBuffers();
-    }
+        ProgramFrame(scene, dDelta, nullptr);
     // The program's memory, before the floor adds targets and a program of its own.
     results.dPeakRssMiB = ResidentMiB("VmHWM:");
     results.dRssMiB = ResidentMiB("VmRSS:");
     Bench::FloorRenderer floor;
     for (int i = 0; i < options.iWarmup; ++i)
-        RenderFloorPasses(scene, floor, nullptr);
+        FloorFrame(scene, floor, dDelta, nullptr);
 
-    // Each round runs a whole frame as the frame loop does, the same frame pass by
-    // pass, and the floor both ways: whatever else the machine does at the time
-    // weighs on all four alike. The allocation counts cover the whole frames only.
-    std::vector<double> vFrameTimes;
-    std::vector<double> vFrameCpuTimes;
-    std::vector<double> vFloorFrameTimes;
-    std::vector<double> vFloorFrameCpuTimes;
-    std::vector<double> avPassTimes[PassCount];
-    std::vector<double> avFloorTimes[PassCount];
-    for (std::vector<double>* pTimes : {&vFrameTimes, &vFrameCpuTimes, &vFloorFrameTimes, &vFloorFrameCpuTimes})
-        pTimes->reserve(options.iFrames);
-    for (int i = 0; i < PassCount; ++i)
-    {
-        avPassTimes[i].reserve(options.iFrames);
-        avFloorTimes[i].reserve(options.iFrames);
-    }
-    std::uint64_t nProgramAllocations = 0;
-    std::uint64_t nProcessAllocations = 0;
-    for (int i = 0; i < options.iFrames; ++i)
-    {
-        const std::uint64_t nProgramBefore = Bench::ProgramAllocations();
-        const std::uint64_t nProcessBefore = Bench::ProcessAllocations();
-        TimeFrame(vFrameTimes, vFrameCpuTimes, [&] {
-            scene.RenderFrame(dDelta);
-            Platform::SwapBuffers();
-        });
-        nProgramAllocations += Bench::ProgramAllocations() - nProgramBefore;
-        nProcessAllocations += Bench::ProcessAllocations() - nProcessBefore;
-        results.bLensFlaresDrawn = PostProcessingEffects::GetInstance()->AreLensFlaresDrawn();
+    Measurement moving(options.iFrames), movingRedrawAll(options.iFrames), floorFrames(options.iFrames);
+    MeasureRounds(scene, &floor, options, dDelta, moving, movingRedrawAll, floorFrames, results);
+    results.moving = moving.Medians();
+    results.movingRedrawAll = movingRedrawAll.Medians();
+    results.floor = floorFrames.Medians();
 
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        scene.Direct(dDelta);
-        RenderRealPasses(scene, avPassTimes);
-
-        TimeFrame(vFloorFrameTimes, vFloorFrameCpuTimes, [&] {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-            RenderFloorPasses(scene, floor, nullptr);
-        });
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        RenderFloorPasses(scene, floor, avFloorTimes);
-    }
-    results.dAllocationsPerFrame = static_cast<double>(nProgramAllocations) / options.iFrames;
-    results.dProcessAllocationsPerFrame = static_cast<double>(nProcessAllocations) / options.iFrames;
-    results.dFrameMs = Median(vFrameTimes);
-    results.dFrameCpuMs = Median(vFrameCpuTimes);
-    results.dFloorFrameMs = Median(vFloorFrameTimes);
-    results.dFloorFrameCpuMs = Median(vFloorFrameCpuTimes);
-    for (int i = 0; i < PassCount; ++i)
-    {
-        results.adPassMs[i] = Median(avPassTimes[i]);
-        results.adFloorPassMs[i] = Median(avFloorTimes[i]);
-    }
+    // F1 tapped: free mode, where the camera stands still while nothing is pressed.
+    input.SetKeyDown(Key::F1, true);
+    scene.Direct(dDelta);
+    input.SetKeyDown(Key::F1, false);
+    Measurement still(options.iFrames), stillRedrawAll(options.iFrames), unused(0);
+    MeasureRounds(scene, nullptr, options, dDelta, still, stillRedrawAll, unused, results);
+    results.still = still.Medians();
+    results.stillRedrawAll = stillRedrawAll.Medians();
 
     PrintTable(results);
     if (!options.jsonPath.empty() && !WriteJson(results, options.jsonPath))

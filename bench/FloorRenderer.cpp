@@ -79,7 +79,19 @@ FloorRenderer::FloorRenderer()
     QORV_CHECK(iLinked == GL_TRUE);
     m_iMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");
 
-    // The real cube map's and shadow map's textures, through frame buffers of our own.
+    // A cube map and a shadow depth texture like the program's.
+    glGenTextures(1, &m_glnCubeMapTextureID);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, m_glnCubeMapTextureID);
+    for (int i = 0; i < 6; ++i)
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, GL_RGBA, EnvironmentCubeMap::FaceSize,
+                     EnvironmentCubeMap::FaceSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    glGenTextures(1, &m_glnShadowDepthTextureID);
+    glBindTexture(GL_TEXTURE_2D, m_glnShadowDepthTextureID);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMap::Size, ShadowMap::Size, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
     glGenRenderbuffers(1, &m_glnCubeDepthRenderbufferID);
     glBindRenderbuffer(GL_RENDERBUFFER, m_glnCubeDepthRenderbufferID);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, EnvironmentCubeMap::FaceSize,
@@ -90,8 +102,7 @@ FloorRenderer::FloorRenderer()
 
     glGenFramebuffers(1, &m_glnShadowFramebufferID);
     glBindFramebuffer(GL_FRAMEBUFFER, m_glnShadowFramebufferID);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
-                           ShadowMap::GetInstance()->GetDepthTextureID(), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_glnShadowDepthTextureID, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     QORV_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
@@ -101,6 +112,45 @@ FloorRenderer::FloorRenderer()
                             m_aglnQuarterRenderbufferIDs[i]);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void FloorRenderer::RenderFrame(const Camera& camera, FramePassObserver* pObserver)
+{
+    ObjectManager::GetInstance()->GetSkybox()->SetPosition(camera.GetPosition());
+    const glm::mat4 m4ViewProjection = camera.GetProjectionMatrix() * camera.GetViewMatrix();
+    WalkFramePasses(pObserver, [this, &m4ViewProjection](FramePass ePass) { RenderPass(ePass, m4ViewProjection); });
+}
+
+void FloorRenderer::RenderPass(FramePass ePass, glm::mat4 m4ViewProjection)
+{
+    ObjectManager* pObjects = ObjectManager::GetInstance();
+    // Flares only where the program's last frame drew them (the sun was on screen).
+    const bool bLensFlares = PostProcessingEffects::GetInstance()->AreLensFlaresDrawn();
+    switch (ePass)
+    {
+    case FramePass::CubeMap:
+        RenderCubeMap(pObjects->GetAstronaut()->GetReflectionCenter());
+        break;
+    case FramePass::ShadowMap:
+        RenderShadowMap(ShadowMap::GetInstance()->GetViewProjectionMatrix());
+        break;
+    case FramePass::Scene:
+        RenderScene(m4ViewProjection);
+        break;
+    case FramePass::Visor:
+        RenderVisor(m4ViewProjection);
+        break;
+    case FramePass::Bloom:
+        RenderBloom();
+        break;
+    case FramePass::Flares:
+        if (bLensFlares)
+            RenderLensFlares();
+        break;
+    case FramePass::Present:
+        Present(bLensFlares);
+        break;
+    }
 }
 
 void FloorRenderer::DrawSceneModels(glm::mat4 m4ViewProjection)
@@ -142,12 +192,12 @@ void FloorRenderer::DrawQuad(GLuint glnSourceTextureID, glm::mat4 m4Placement)
 void FloorRenderer::RenderCubeMap(glm::vec3 v3Center)
 {
     const glm::mat4 m4Projection = glm::perspective(glm::radians(90.0f), 1.0f, 0.001f, 100.0f);
-    const GLuint glnCubeMapID = EnvironmentCubeMap::GetInstance()->GetCubeMapTextureID();
     glViewport(0, 0, EnvironmentCubeMap::FaceSize, EnvironmentCubeMap::FaceSize);
     glBindFramebuffer(GL_FRAMEBUFFER, m_glnCubeFramebufferID);
     for (int i = 0; i < 6; ++i)
     {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, glnCubeMapID, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + i,
+                               m_glnCubeMapTextureID, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const glm::mat4 m4View = glm::lookAt(v3Center, v3Center + kFaceDirections[i], kFaceUps[i]);
         DrawSceneModels(m4Projection * m4View);
@@ -186,7 +236,10 @@ void FloorRenderer::RenderScene(glm::mat4 m4ViewProjection)
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawSceneModels(m4ViewProjection);
+}
 
+void FloorRenderer::RenderVisor(glm::mat4 m4ViewProjection)
+{
     // The mirroring meshes are drawn a second time, as the visor pass does.
     TexturedModel* pAstronaut = ObjectManager::GetInstance()->GetAstronaut();
     const glm::mat4 m4Matrix = m4ViewProjection * pAstronaut->GetModelMatrix();

@@ -3,6 +3,9 @@
 // real frame costs above this is the cost of its shading.
 #pragma once
 
+#include "QORV_Camera.h"
+#include "QORV_FramePass.h"
+
 #include <GL/glew.h>
 #include <glm/glm.hpp>
 
@@ -14,20 +17,28 @@ class FloorRenderer
 public:
     FloorRenderer();
 
+    // The frame's passes, in the frame's order, seen from the camera.
+    void RenderFrame(const Camera& camera, FramePassObserver* pObserver);
+
+private:
+    void RenderPass(FramePass ePass, glm::mat4 m4ViewProjection);
     void RenderCubeMap(glm::vec3 v3Center);
     void RenderShadowMap(glm::mat4 m4LightViewProjection);
     void RenderScene(glm::mat4 m4ViewProjection);
+    void RenderVisor(glm::mat4 m4ViewProjection);
     void RenderBloom();
     // Only when the real frame drew its flares (the sun was on screen).
     void RenderLensFlares();
     void Present(bool bLensFlaresDrawn);
-
-private:
     void DrawSceneModels(glm::mat4 m4ViewProjection);
     void DrawQuad(GLuint glnSourceTextureID, glm::mat4 m4Placement);
 
     GLuint m_glnProgramID = 0;
     GLint m_iMatrixLocation = -1;
+    // Targets of its own for the cube map and the shadow map, so that the program's
+    // kept passes are never drawn over.
+    GLuint m_glnCubeMapTextureID = 0;
+    GLuint m_glnShadowDepthTextureID = 0;
     GLuint m_glnCubeFramebufferID = 0;
     GLuint m_glnCubeDepthRenderbufferID = 0;
     GLuint m_glnShadowFramebufferID = 0;

@@ -13,11 +13,10 @@
 //
 //   halcyra-soak [--frames N] [--warm-up-frames N] [--sample-every N] [--max-growth-kib N]
 //                [--no-memory-check]
-#include "ProgramStartup.h"
-
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
+#include "QORV_Startup.h"
 #include "QORV_SteppedClock.h"
 
 #include <GL/glew.h>
@@ -97,13 +96,14 @@ int main(int argc, char** argv)
         std::cerr << kUsage;
         return 2;
     }
-    Tools::UseDummyAudioUnlessSet();
+    // Silent audio unless the caller chose a driver: tools must not need a sound card.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     SteppedClock clock;
     ScriptedInput input;
     Platform::SetClock(&clock);
     Platform::SetInputSource(&input);
-    Scene* pScene = Tools::StartProgram("HALCYRA soak");
+    Scene* pScene = Startup::Start("HALCYRA soak");
 
     const double dStep = 1.0 / 30.0;
     const auto start = std::chrono::steady_clock::now();

@@ -1,5 +1,5 @@
 // Lit, normal-mapped, parallax-mapped and shadowed models: the fragment stage.
-// Parallax occlusion mapping marches 8 to 20 layers of the height map (more at
+// Parallax occlusion mapping marches 4 to 12 layers of the height map (more at
 // grazing angles); the shadow is 3x3 percentage-closer filtering with a
 // slope-scaled depth bias; a dim two-colour ambient keeps the night side readable.
 #version 330 core

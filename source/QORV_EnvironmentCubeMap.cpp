@@ -2,6 +2,7 @@
 
 #include "QORV_DisplaySettings.h"
 #include "QORV_ObjectManager.h"
+#include "QORV_ShadowMap.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -24,6 +25,15 @@ const CubeFace kFaces[6] = {
     {{0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},   {{0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}},
     {{0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f}},  {{0.0f, 0.0f, -1.0f}, {0.0f, -1.0f, 0.0f}},
 };
+
+// A 90-degree square frustum per face; the near plane is tiny because the centre
+// sits right on the visor, inside the helmet.
+glm::mat4 FaceViewMatrix(glm::vec3 v3Center, int iFace)
+{
+    return glm::lookAt(v3Center, v3Center + kFaces[iFace].v3Direction, kFaces[iFace].v3Up);
+}
+
+const glm::mat4 kFaceProjection = glm::perspective(glm::radians(90.0f), 1.0f, 0.001f, 100.0f);
 } // namespace
 
 EnvironmentCubeMap* EnvironmentCubeMap::GetInstance()
@@ -56,35 +66,110 @@ EnvironmentCubeMap::EnvironmentCubeMap()
     glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebufferID);
     glGenRenderbuffers(1, &m_glnDepthRenderbufferID);
     glBindRenderbuffer(GL_RENDERBUFFER, m_glnDepthRenderbufferID);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, FaceSize, FaceSize);
+    // With stencil, so that a kept face's coverage can be copied in with it.
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, FaceSize, FaceSize);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_glnDepthRenderbufferID);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_glnDepthRenderbufferID);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    m_pStillLayer = new CubeStillLayer(FaceSize);
+}
+
+bool EnvironmentCubeMap::StillInputs::operator==(const StillInputs& other) const
+{
+    for (int i = 0; i < ObjectManager::LitModelCount; ++i)
+        if (am4Models[i] != other.am4Models[i])
+            return false;
+    return v3Center == other.v3Center && v3Light == other.v3Light && nShadowGeneration == other.nShadowGeneration;
+}
+
+EnvironmentCubeMap::StillInputs EnvironmentCubeMap::CurrentStillInputs(glm::vec3 v3ReflectionCenter) const
+{
+    ObjectManager* pObjectManager = ObjectManager::GetInstance();
+    StillInputs inputs;
+    inputs.v3Center = v3ReflectionCenter;
+    inputs.v3Light = pObjectManager->GetLight1()->GetPosition();
+    inputs.nShadowGeneration = ShadowMap::GetInstance()->GetGeneration();
+    for (int i = 0; i < ObjectManager::LitModelCount; ++i)
+        inputs.am4Models[i] = pObjectManager->GetLitModel(i)->GetModelMatrix();
+    return inputs;
 }
 
 void EnvironmentCubeMap::Render(glm::vec3 v3ReflectionCenter)
 {
-    // A 90-degree square frustum per face; the near plane is tiny because the
-    // centre sits right on the visor, inside the helmet.
-    const glm::mat4 m4Projection = glm::perspective(glm::radians(90.0f), 1.0f, 0.001f, 100.0f);
-
-    glViewport(0, 0, FaceSize, FaceSize);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebufferID);
-    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_glnDepthRenderbufferID);
-
-    ObjectManager* pObjectManager = ObjectManager::GetInstance();
-    for (int i = 0; i < 6; ++i)
+    const StillInputs stillInputs = CurrentStillInputs(v3ReflectionCenter);
+    const bool bStillChanged = !m_bStillLayerDrawn || !(stillInputs == m_StillInputs);
+    const glm::mat4 m4SkyModelMatrix = ObjectManager::GetInstance()->GetSkybox()->GetModelMatrix();
+    if (!m_bReuseEnabled)
     {
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + i,
-                               m_glnCubeMapTextureID, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const glm::mat4 m4View =
-            glm::lookAt(v3ReflectionCenter, v3ReflectionCenter + kFaces[i].v3Direction, kFaces[i].v3Up);
-        pObjectManager->RenderScene(v3ReflectionCenter, m4Projection * m4View, m4View);
+        // The whole faces are what sky and still layer would give for these inputs,
+        // so a kept still layer of the same inputs stays good.
+        RenderWholeFaces(v3ReflectionCenter);
+        m_bFacesDrawn = !bStillChanged;
     }
+    else
+    {
+        if (bStillChanged)
+        {
+            RenderStillLayer(v3ReflectionCenter);
+            m_StillInputs = stillInputs;
+            m_bStillLayerDrawn = true;
+        }
+        if (bStillChanged || !m_bFacesDrawn || m4SkyModelMatrix != m_m4SkyModelMatrix)
+        {
+            RenderSkyUnderStillLayer(v3ReflectionCenter);
+            m_bFacesDrawn = true;
+        }
+    }
+    m_m4SkyModelMatrix = m4SkyModelMatrix;
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+}
+
+void EnvironmentCubeMap::BindFace(int iFace)
+{
+    glViewport(0, 0, FaceSize, FaceSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebufferID);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + iFace,
+                           m_glnCubeMapTextureID, 0);
+}
+
+void EnvironmentCubeMap::RenderWholeFaces(glm::vec3 v3ReflectionCenter)
+{
+    ObjectManager* pObjectManager = ObjectManager::GetInstance();
+    for (int i = 0; i < 6; ++i)
+    {
+        BindFace(i);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const glm::mat4 m4View = FaceViewMatrix(v3ReflectionCenter, i);
+        pObjectManager->RenderScene(v3ReflectionCenter, kFaceProjection * m4View, m4View);
+    }
+}
+
+void EnvironmentCubeMap::RenderStillLayer(glm::vec3 v3ReflectionCenter)
+{
+    // The models as the whole face draws them after the sky box has cleared the depth.
+    ObjectManager* pObjectManager = ObjectManager::GetInstance();
+    for (int i = 0; i < 6; ++i)
+    {
+        m_pStillLayer->BeginFace(i);
+        const glm::mat4 m4View = FaceViewMatrix(v3ReflectionCenter, i);
+        pObjectManager->RenderModels(v3ReflectionCenter, kFaceProjection * m4View, m4View);
+        m_pStillLayer->EndFace();
+    }
+}
+
+void EnvironmentCubeMap::RenderSkyUnderStillLayer(glm::vec3 v3ReflectionCenter)
+{
+    ObjectManager* pObjectManager = ObjectManager::GetInstance();
+    for (int i = 0; i < 6; ++i)
+    {
+        BindFace(i);
+        m_pStillLayer->BeginUncovered(i, m_glnFramebufferID);
+        pObjectManager->RenderSky(kFaceProjection * FaceViewMatrix(v3ReflectionCenter, i));
+        m_pStillLayer->EndUncovered();
+    }
 }
 
 } // namespace QORV

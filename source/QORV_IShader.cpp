@@ -36,8 +36,8 @@ bool IShader::LoadProgram(const char* pVertexShaderPath, const char* pFragmentSh
     glGetProgramiv(m_glnProgramID, GL_LINK_STATUS, &iLinked);
     if (iLinked == GL_FALSE)
     {
-        // Standard error only, like the unreadable-file note: standard output keeps
-        // its lines, and the program's info log follows as an ERROR line.
+        // On standard error, like the unreadable-file note; the program's info log
+        // follows as an ERROR line.
         std::cerr << "Cannot link shader program: " << pVertexShaderPath << " + " << pFragmentShaderPath << "\n";
         PrintInfoLog(m_glnProgramID);
         return false;
@@ -73,7 +73,8 @@ std::string IShader::ReadFile(const char* pPath)
     if (!file.is_open())
     {
         // The compiler's complaint about an empty source does not name the file;
-        // this line does, on standard error only, so standard output is unchanged.
+        // this line does, on standard error: standard output carries only the
+        // program's log lines.
         std::cerr << "Cannot read shader file: " << pPath << "\n";
         return std::string();
     }

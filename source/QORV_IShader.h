@@ -19,7 +19,7 @@ public:
     IShader(const IShader&) = delete;
     IShader& operator=(const IShader&) = delete;
 
-    // Read-only, for tests that read a program's uniforms back.
+    // The program object LoadProgram made; 0 before it.
     GLuint GetProgramID() const { return m_glnProgramID; }
 
 protected:

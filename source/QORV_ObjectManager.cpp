@@ -62,6 +62,11 @@ ObjectManager::ObjectManager()
     m_pAstronaut->SetReflectionCenter(glm::vec3(0.0f, 1.04f, 1.39f));
     m_pAstronaut->SetPosition(0.0f, 0.04f, 1.3f);
     m_pAstronaut->Scale(0.035f);
+
+    m_apLitModels[0] = m_pEarth;
+    m_apLitModels[1] = m_pMoon;
+    m_apLitModels[2] = m_pAstronaut;
+    m_apLitModels[3] = m_pCapsule;
 }
 
 IModel* ObjectManager::GetLight1()
@@ -78,9 +83,22 @@ Skybox* ObjectManager::GetSkybox()
 
 void ObjectManager::RenderScene(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix)
 {
+    RenderSky(m4ViewProjectionMatrix);
+    RenderModels(v3CameraPosition, m4ViewProjectionMatrix, m4ViewMatrix);
+}
+
+void ObjectManager::RenderSky(glm::mat4 m4ViewProjectionMatrix)
+{
     // The sky box is seen from inside: no culling, and it clears the depth after itself.
     glDisable(GL_CULL_FACE);
     SimpleTextureShader::GetInstance()->RenderSkybox(m_pSkybox, m4ViewProjectionMatrix);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+}
+
+void ObjectManager::RenderModels(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix,
+                                 glm::mat4 m4ViewMatrix)
+{
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 
@@ -102,11 +120,8 @@ void ObjectManager::RenderShadowCasters(glm::mat4 m4LightViewProjectionMatrix)
 {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
-    ColorShader* pColorShader = ColorShader::GetInstance();
-    pColorShader->Render(m_pEarth, m4LightViewProjectionMatrix);
-    pColorShader->Render(m_pMoon, m4LightViewProjectionMatrix);
-    pColorShader->Render(m_pAstronaut, m4LightViewProjectionMatrix);
-    pColorShader->Render(m_pCapsule, m4LightViewProjectionMatrix);
+    for (TexturedModel* pModel : m_apLitModels)
+        ColorShader::GetInstance()->Render(pModel, m4LightViewProjectionMatrix);
 }
 
 void ObjectManager::RenderEnvironmentMapped(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix,

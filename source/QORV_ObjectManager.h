@@ -24,10 +24,18 @@ public:
     TexturedModel* GetEarth() { return m_pEarth; }
     TexturedModel* GetMoon() { return m_pMoon; }
 
+    // The sky box seen from inside, then the lit models in front of it.
     void RenderScene(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix);
+    void RenderSky(glm::mat4 m4ViewProjectionMatrix);
+    void RenderModels(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix);
     void RenderShadowCasters(glm::mat4 m4LightViewProjectionMatrix);
     void RenderEnvironmentMapped(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix,
                                  glm::mat4 m4ViewMatrix);
+
+    // The models RenderModels and RenderShadowCasters draw (earth, moon, astronaut,
+    // capsule): what they show changes only with these models' matrices and the light.
+    static constexpr int LitModelCount = 4;
+    const TexturedModel* GetLitModel(int iModel) const { return m_apLitModels[iModel]; }
 
     ObjectManager(const ObjectManager&) = delete;
     ObjectManager& operator=(const ObjectManager&) = delete;
@@ -41,6 +49,7 @@ private:
     TexturedModel* m_pEarth = nullptr;
     TexturedModel* m_pMoon = nullptr;
     IModel* m_pLight1 = nullptr;
+    TexturedModel* m_apLitModels[LitModelCount] = {};
 };
 
 } // namespace QORV

@@ -22,7 +22,8 @@ public:
     void RenderLensFlares(glm::mat4 m4ViewProjectionMatrix);
     void Present();
 
-    // Read access for tests and tools that look at the targets.
+    // Read-only: the targets, their textures and the screen quad, for code that draws
+    // or inspects a pass outside this class.
     bool AreLensFlaresDrawn() const { return m_bLensFlaresDrawn; }
     GLuint GetSceneFramebufferID() const { return m_glnSceneFramebufferID; }
     GLuint GetSceneColorTextureID() const { return m_glnSceneColorTextureID; }

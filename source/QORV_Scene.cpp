@@ -63,7 +63,8 @@ Scene::Scene()
       m_pMusic(nullptr),
       m_pVaderSound(nullptr),
       m_pMusicChannel(nullptr),
-      m_pVaderChannel(nullptr)
+      m_pVaderChannel(nullptr),
+      m_pPassObserver(nullptr)
 {
     Platform::SetMousePos(m_iMouseCentreX, m_iMouseCentreY);
 
@@ -243,41 +244,55 @@ void Scene::SetSoundMix()
 
 void Scene::RenderPasses()
 {
-    // 1. The active camera's matrices and position serve every pass of the frame.
-    const glm::mat4 m4View = m_pActiveCamera->GetViewMatrix();
-    const glm::mat4 m4ViewProjection = m_pActiveCamera->GetProjectionMatrix() * m4View;
-    const glm::vec3 v3Eye = m_pActiveCamera->GetPosition();
+    // The active camera's matrices and position serve every pass of the frame.
+    FrameView view;
+    view.m4View = m_pActiveCamera->GetViewMatrix();
+    view.m4ViewProjection = m_pActiveCamera->GetProjectionMatrix() * view.m4View;
+    view.v3Eye = m_pActiveCamera->GetPosition();
+
+    // The sky box follows the camera, so its stars stay at infinity.
+    ObjectManager::GetInstance()->GetSkybox()->SetPosition(view.v3Eye);
+
+    WalkFramePasses(m_pPassObserver, [this, &view](FramePass ePass) { RenderPass(ePass, view); });
+}
+
+void Scene::RenderPass(FramePass ePass, const FrameView& view)
+{
     ObjectManager* pObjectManager = ObjectManager::GetInstance();
-
-    // 2. The sky box follows the camera, so its stars stay at infinity.
-    pObjectManager->GetSkybox()->SetPosition(v3Eye);
-
-    // 3. The visor's surroundings, six faces from its reflection centre.
-    EnvironmentCubeMap::GetInstance()->Render(pObjectManager->GetAstronaut()->GetReflectionCenter());
-
-    // 4. The shadow casters' depth, seen from the light.
-    ShadowMap::GetInstance()->UpdateMatrices(pObjectManager->GetLight1()->GetPosition(), glm::vec3(0.0f));
-    ShadowMap::GetInstance()->Render();
-
-    // 5. The camera's view goes into the off-screen scene target.
     PostProcessingEffects* pPostProcessing = PostProcessingEffects::GetInstance();
-    pPostProcessing->BeginFrame();
-
-    // 6 and 7. The lit scene, then the mirroring visor over it.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    pObjectManager->RenderScene(v3Eye, m4ViewProjection, m4View);
-    pObjectManager->RenderEnvironmentMapped(v3Eye, m4ViewProjection, m4View);
-
-    // 8. Back to the window.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
-
-    // 9 to 11. Glow, sun and flares, and the final image.
-    pPostProcessing->RenderBloom();
-    pPostProcessing->RenderLensFlares(m4ViewProjection);
-    pPostProcessing->Present();
+    switch (ePass)
+    {
+    case FramePass::CubeMap:
+        EnvironmentCubeMap::GetInstance()->Render(pObjectManager->GetAstronaut()->GetReflectionCenter());
+        break;
+    case FramePass::ShadowMap:
+        ShadowMap::GetInstance()->UpdateMatrices(pObjectManager->GetLight1()->GetPosition(), glm::vec3(0.0f));
+        ShadowMap::GetInstance()->Render();
+        break;
+    case FramePass::Scene:
+        // The camera's view goes into the off-screen scene target.
+        pPostProcessing->BeginFrame();
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        pObjectManager->RenderScene(view.v3Eye, view.m4ViewProjection, view.m4View);
+        break;
+    case FramePass::Visor:
+        pObjectManager->RenderEnvironmentMapped(view.v3Eye, view.m4ViewProjection, view.m4View);
+        // Back to the window.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+        break;
+    case FramePass::Bloom:
+        pPostProcessing->RenderBloom();
+        break;
+    case FramePass::Flares:
+        pPostProcessing->RenderLensFlares(view.m4ViewProjection);
+        break;
+    case FramePass::Present:
+        pPostProcessing->Present();
+        break;
+    }
 }
 
 } // namespace QORV

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "QORV_Camera.h"
+#include "QORV_FramePass.h"
 #include "QORV_Sound.h"
 #include "QORV_SoundChannel.h"
 #include "QORV_SoundSystem.h"
@@ -23,6 +24,9 @@ public:
     // play the direction without rendering.
     void Direct(double dDelta);
     void RenderPasses();
+
+    // Told where each pass begins and ends; nullptr (the default) for nobody.
+    void SetPassObserver(FramePassObserver* pObserver) { m_pPassObserver = pObserver; }
 
     double GetTime() const { return m_dTime; }
     bool IsAutoFlight() const { return m_bAutoFlight; }
@@ -44,6 +48,15 @@ private:
     void SetSoundMix();
     void StartSound();
 
+    // What every pass of a frame sees of the active camera.
+    struct FrameView
+    {
+        glm::mat4 m4View;
+        glm::mat4 m4ViewProjection;
+        glm::vec3 v3Eye;
+    };
+    void RenderPass(FramePass ePass, const FrameView& view);
+
     double m_dTime;
     int m_iMouseCentreX;
     int m_iMouseCentreY;
@@ -58,6 +71,7 @@ private:
     Sound* m_pVaderSound;
     SoundChannel* m_pMusicChannel;
     SoundChannel* m_pVaderChannel;
+    FramePassObserver* m_pPassObserver;
 };
 
 } // namespace QORV

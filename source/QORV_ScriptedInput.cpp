@@ -23,7 +23,6 @@ void ScriptedInput::SetMousePos(int iX, int iY)
 {
     m_iMouseX = iX;
     m_iMouseY = iY;
-    ++m_iParkCount;
 }
 
 void ScriptedInput::SetKeyDown(Key eKey, bool bDown)

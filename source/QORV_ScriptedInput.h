@@ -21,14 +21,12 @@ public:
     void ReleaseAllKeys();
     // Moves the mouse as a person would; the program parks it again itself.
     void MoveMouseTo(int iX, int iY);
-    int GetParkCount() const { return m_iParkCount; }
 
 private:
     bool m_abKeyDown[static_cast<int>(Key::Count)] = {};
     bool m_abTapped[static_cast<int>(Key::Count)] = {};
     int m_iMouseX = 0;
     int m_iMouseY = 0;
-    int m_iParkCount = 0;
 };
 
 } // namespace QORV

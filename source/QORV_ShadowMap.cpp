@@ -45,6 +45,9 @@ ShadowMap::ShadowMap()
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         s_OpenGLLog.Write(LogChannel::ERROR, "Framebuffer of the Shadow Map is not completed");
+    // The first frame's cube map samples the map before it is first drawn: let it
+    // read "nothing casts a shadow" rather than whatever the memory held.
+    glClear(GL_DEPTH_BUFFER_BIT);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -56,7 +59,47 @@ void ShadowMap::UpdateMatrices(glm::vec3 v3LightPosition, glm::vec3 v3Target)
     m_m4ShadowMatrix = m_m4BiasMatrix * m_m4ViewProjectionMatrix;
 }
 
+bool ShadowMap::Inputs::operator==(const Inputs& other) const
+{
+    for (int i = 0; i < ObjectManager::LitModelCount; ++i)
+        if (am4CasterModels[i] != other.am4CasterModels[i])
+            return false;
+    return m4LightViewProjection == other.m4LightViewProjection;
+}
+
+ShadowMap::Inputs ShadowMap::CurrentInputs() const
+{
+    Inputs inputs;
+    inputs.m4LightViewProjection = m_m4ViewProjectionMatrix;
+    const ObjectManager* pObjectManager = ObjectManager::GetInstance();
+    for (int i = 0; i < ObjectManager::LitModelCount; ++i)
+        inputs.am4CasterModels[i] = pObjectManager->GetLitModel(i)->GetModelMatrix();
+    return inputs;
+}
+
 void ShadowMap::Render()
+{
+    // Drawn again from the same inputs, the map comes out the same: only a change of
+    // input makes a new generation.
+    const Inputs inputs = CurrentInputs();
+    const bool bChanged = m_nGeneration == 0 || !(inputs == m_DrawnInputs);
+    if (bChanged || !m_bReuseEnabled)
+        Draw();
+    if (bChanged)
+    {
+        m_DrawnInputs = inputs;
+        ++m_nGeneration;
+    }
+
+    // The window's state after the pass is the same whether the map was drawn or kept.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void ShadowMap::Draw()
 {
     glViewport(0, 0, Size, Size);
     // Only the faces turned away from the light reach the depth map, which keeps
@@ -69,10 +112,7 @@ void ShadowMap::Render()
 
     ObjectManager::GetInstance()->RenderShadowCasters(m_m4ViewProjectionMatrix);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 } // namespace QORV

@@ -1,8 +1,11 @@
-// Shadow mapping: once per frame the shadow casters' depth, seen from the light, is
-// rendered into an 8192 x 8192 depth texture. The shadow matrix carries a world-space
+// Shadow mapping: the shadow casters' depth, seen from the light, is rendered into an
+// 8192 x 8192 depth texture. It is drawn again only when the light, its target or a
+// caster has moved since the last drawing; otherwise the texture is kept as it is. The shadow matrix carries a world-space
 // point into that texture (x, y as texture coordinates, z as depth in [0, 1]); the
 // parallax shader compares depths itself, so no compare mode is set on the texture.
 #pragma once
+
+#include "QORV_ObjectManager.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
@@ -19,7 +22,13 @@ public:
 
     // The light's eye sits a quarter of the way from the origin to the light.
     void UpdateMatrices(glm::vec3 v3LightPosition, glm::vec3 v3Target);
+    // Draws the depth map when something it shows has changed (or reuse is off).
     void Render();
+
+    // Off: the depth map is drawn every frame, as if everything changed.
+    void SetReuseEnabled(bool bEnabled) { m_bReuseEnabled = bEnabled; }
+    // Counts the changes of the depth map's contents, so that readers know when it changed.
+    unsigned int GetGeneration() const { return m_nGeneration; }
 
     GLuint GetDepthTextureID() const { return m_glnDepthTextureID; }
     glm::mat4 GetShadowMatrix() const { return m_m4ShadowMatrix; }
@@ -31,12 +40,25 @@ public:
 private:
     ShadowMap();
 
+    // What the depth map shows depends on these alone.
+    struct Inputs
+    {
+        glm::mat4 m4LightViewProjection{1.0f};
+        glm::mat4 am4CasterModels[ObjectManager::LitModelCount];
+        bool operator==(const Inputs& other) const;
+    };
+    Inputs CurrentInputs() const;
+    void Draw();
+
     GLuint m_glnDepthTextureID = 0;
     GLuint m_glnFramebufferID = 0;
     glm::mat4 m_m4ProjectionMatrix{1.0f};
     glm::mat4 m_m4ViewProjectionMatrix{1.0f};
     glm::mat4 m_m4BiasMatrix{1.0f};
     glm::mat4 m_m4ShadowMatrix{1.0f};
+    bool m_bReuseEnabled = true;
+    unsigned int m_nGeneration = 0;
+    Inputs m_DrawnInputs;
 };
 
 } // namespace QORV

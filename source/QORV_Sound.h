@@ -18,7 +18,6 @@ public:
     bool IsStream() const { return m_pMusic != nullptr; }
     Mix_Music* GetMusic() const { return m_pMusic; }
     Mix_Chunk* GetChunk() const { return m_pChunk; }
-    bool GetLoop() const { return m_bLoop; }
 
     // SDL_mixer's loop count: -1 repeats for ever, 0 plays once.
     int GetLoopCount() const { return m_bLoop ? -1 : 0; }

@@ -1,6 +1,6 @@
 // The texture table is filled once, at start-up, from a fixed list of files, and
-// never changes afterwards. Every missing or damaged file stops the program with
-// "bOk == true"; the last "Loading texture: " line then names the file.
+// never changes afterwards. A missing or damaged file stops the program before the
+// first frame rather than leave a hole in the table, and the log names the file.
 #include "QORV_TextureManager.h"
 
 #include "QORV_Check.h"

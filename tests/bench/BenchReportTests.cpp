@@ -39,7 +39,9 @@ TEST(BenchReportTest, ThreeFramesReportEveryFigure)
 
     // Times and sizes that any real run makes positive.
     for (const char* pKey : {"width", "height", "frames", "frame_ms", "floor_frame_ms", "frame_to_floor_ratio",
-                             "frame_cpu_ms", "floor_frame_cpu_ms", "cube_map", "shadow_map", "scene", "bloom",
+                             "frame_cpu_ms", "floor_frame_cpu_ms", "redraw_all_frame_ms", "reuse_to_redraw_all_ratio",
+                             "redraw_all_frame_cpu_ms", "still_frame_ms", "still_redraw_all_frame_ms",
+                             "still_reuse_to_redraw_all_ratio", "cube_map", "shadow_map", "scene", "visor", "bloom",
                              "present", "startup_s", "startup_cpu_s", "peak_rss_mib", "rss_mib"})
         EXPECT_GT(Figure(json, pKey), 0.0) << pKey << " missing or not positive in\n" << json;
     // Counts and pass times that may be zero (the flares when the sun is off screen).
@@ -47,7 +49,8 @@ TEST(BenchReportTest, ThreeFramesReportEveryFigure)
         EXPECT_GE(Figure(json, pKey), 0.0) << pKey << " missing in\n" << json;
     EXPECT_EQ(Figure(json, "frames"), 3.0);
     EXPECT_NE(json.find("\"floor_pass_ms\": {"), std::string::npos);
-    EXPECT_NE(json.find("\"pass_ms\": {"), std::string::npos);
+    for (const char* pGroup : {"pass_ms", "redraw_all_pass_ms", "still_pass_ms", "still_redraw_all_pass_ms"})
+        EXPECT_NE(json.find(std::string("\"") + pGroup + "\": {"), std::string::npos) << pGroup;
 }
 
 } // namespace

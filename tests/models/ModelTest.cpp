@@ -3,6 +3,8 @@
 #include "QORV_IModel.h"
 #include "GLTestWindow.h"
 #include "ObjFixtures.h"
+#include "OffscreenTarget.h"
+#include "ShaderBuild.h"
 
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -35,16 +37,8 @@ protected:
     std::string m_Dir;
 };
 
-GLuint Compile(GLenum eType, const char* pSource)
-{
-    const GLuint glnShader = glCreateShader(eType);
-    glShaderSource(glnShader, 1, &pSource, nullptr);
-    glCompileShader(glnShader);
-    return glnShader;
-}
-
-// Draws one mesh in white into an 8 x 8 frame buffer cleared to black and reads it.
-std::vector<std::uint8_t> DrawIntoSmallTarget(IModel& model, unsigned int nMeshID)
+// Draws one mesh in white into an 8 x 8 target cleared to black and reads it.
+Image DrawIntoSmallTarget(IModel& model, unsigned int nMeshID)
 {
     static const char* s_pVertex = R"(#version 330 core
         layout(location = 0) in vec3 v3Position;
@@ -52,41 +46,20 @@ std::vector<std::uint8_t> DrawIntoSmallTarget(IModel& model, unsigned int nMeshI
     static const char* s_pFragment = R"(#version 330 core
         out vec4 v4Color;
         void main() { v4Color = vec4(1.0); })";
-    const GLuint glnProgram = glCreateProgram();
-    glAttachShader(glnProgram, Compile(GL_VERTEX_SHADER, s_pVertex));
-    glAttachShader(glnProgram, Compile(GL_FRAGMENT_SHADER, s_pFragment));
-    glLinkProgram(glnProgram);
-
-    GLuint glnTarget = 0, glnFramebuffer = 0;
-    glGenTextures(1, &glnTarget);
-    glBindTexture(GL_TEXTURE_2D, glnTarget);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &glnFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, glnFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glnTarget, 0);
-    glViewport(0, 0, 8, 8);
+    static const GLuint s_glnProgram = BuildProgramFromSource(s_pVertex, s_pFragment);
+    const OffscreenTarget target(8, 8);
+    target.BindCleared(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-
-    glUseProgram(glnProgram);
+    glUseProgram(s_glnProgram);
     model.RenderMesh(nMeshID);
     glUseProgram(0);
-
-    std::vector<std::uint8_t> vPixels(8 * 8 * 4);
-    glReadPixels(0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, vPixels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &glnFramebuffer);
-    glDeleteTextures(1, &glnTarget);
-    glDeleteProgram(glnProgram);
-    return vPixels;
+    return target.ReadColor();
 }
 
-std::uint8_t RedAt(const std::vector<std::uint8_t>& vPixels, int iX, int iY)
+std::uint8_t RedAt(const Image& image, int iX, int iY)
 {
-    return vPixels[(iY * 8 + iX) * 4];
+    return image.At(iX, iY)[0];
 }
 
 bool AttributeEnabled(GLuint nLocation)
@@ -106,9 +79,9 @@ TEST_F(Model, OneTriangleFileGivesOneDrawableMesh)
     EXPECT_EQ(1u, model.Meshes()[0].nNumFaces);
 
     // The index buffer must be part of the vertex array for this to draw anything.
-    const std::vector<std::uint8_t> vPixels = DrawIntoSmallTarget(model, 0);
-    EXPECT_EQ(255, RedAt(vPixels, 1, 1)) << "inside the triangle";
-    EXPECT_EQ(0, RedAt(vPixels, 6, 6)) << "outside the triangle";
+    const Image image = DrawIntoSmallTarget(model, 0);
+    EXPECT_EQ(255, RedAt(image, 1, 1)) << "inside the triangle";
+    EXPECT_EQ(0, RedAt(image, 6, 6)) << "outside the triangle";
     GLint iBound = -1;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &iBound);
     EXPECT_EQ(0, iBound);

@@ -11,8 +11,7 @@
 #include "QORV_PostProcessingEffects.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
-#include "QORV_ShadowMap.h"
-#include "QORV_TextureManager.h"
+#include "QORV_Startup.h"
 
 #include <gtest/gtest.h>
 
@@ -62,10 +61,7 @@ protected:
     static void SetUpTestSuite()
     {
         EnsureGLContext();
-        TextureManager::GetInstance();
-        ObjectManager::GetInstance();
-        // As the entry point starts: the shadow map exists before the first frame.
-        ShadowMap::GetInstance();
+        Startup::LoadWorld();
         Platform::SetInputSource(&s_Input);
         s_Input.MoveMouseTo(DisplaySettings::MouseCentreX, DisplaySettings::MouseCentreY);
         s_pScene = new Scene();

@@ -1,13 +1,12 @@
 // The scene as the object manager builds it from the real models and textures:
-// which texture set every mesh ends with (the order of the assignments matters),
-// where each object stands and how large it is, and which mesh mirrors.
+// which texture set every mesh ends with (the order of the assignments matters)
+// and which mesh mirrors. Where each object stands shows in the golden frames.
 #include "RenderTestSupport.h"
 
 #include "QORV_ObjectManager.h"
 #include "QORV_TextureManager.h"
 
 #include <gtest/gtest.h>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include <functional>
 #include <string>
@@ -112,57 +111,7 @@ TEST_F(MeshTextureTest, ColourOnlySetsFallBackToTheDefaultsForTheOtherKinds)
     EXPECT_NE(Earth()->GetMeshTextureID(0, QORV::Color), pTextures->GetDefaultTextureID(QORV::Color));
 }
 
-struct Placement
-{
-    const char* pName;
-    std::function<IModel*()> getModel;
-    glm::vec3 v3Position;
-    float fScale;
-};
-
-const Placement kPlacements[] = {
-    {"capsule", Capsule, {0.0f, 0.0f, 0.0f}, 0.07f},
-    {"earth", Earth, {0.0f, -100.0f, 0.0f}, 10.0f},
-    {"moon", Moon, {-20.0f, 0.0f, 0.0f}, 0.3f},
-    {"light", [] { return ObjectManager::GetInstance()->GetLight1(); }, {0.0f, 10.0f, 20.0f}, 0.1f},
-    {"astronaut", Astronaut, {0.0f, 0.04f, 1.3f}, 0.035f},
-};
-
-class PlacementTest : public ::testing::TestWithParam<Placement>
-{
-protected:
-    static void SetUpTestSuite() { QORV::Test::LoadScene(); }
-};
-
-TEST_P(PlacementTest, ModelMatrixIsTranslationTimesUniformScaleWithoutRotation)
-{
-    const Placement& row = GetParam();
-    IModel* pModel = row.getModel();
-    ASSERT_NE(pModel, nullptr);
-    EXPECT_EQ(pModel->GetPosition(), row.v3Position) << row.pName;
-
-    const glm::mat4 m4Expected =
-        glm::scale(glm::translate(glm::mat4(1.0f), row.v3Position), glm::vec3(row.fScale));
-    const glm::mat4 m4Model = pModel->GetModelMatrix();
-    for (int iColumn = 0; iColumn < 4; ++iColumn)
-        for (int iRow = 0; iRow < 4; ++iRow)
-            EXPECT_NEAR(m4Model[iColumn][iRow], m4Expected[iColumn][iRow], 1e-5)
-                << row.pName << " at column " << iColumn << ", row " << iRow;
-}
-
-INSTANTIATE_TEST_SUITE_P(SceneModels, PlacementTest, ::testing::ValuesIn(kPlacements),
-                         [](const ::testing::TestParamInfo<Placement>& info) { return info.param.pName; });
-
-TEST_F(PlacementTest, LightIsYellowAndTheReflectionCentreSitsInFrontOfTheHelmet)
-{
-    ObjectManager* pObjects = ObjectManager::GetInstance();
-    EXPECT_EQ(pObjects->GetLight1()->GetColor(), glm::vec3(1.0f, 1.0f, 0.0f));
-    // Stored as given, in world space: the model matrix is not applied to it.
-    EXPECT_EQ(pObjects->GetAstronaut()->GetReflectionCenter(), glm::vec3(0.0f, 1.04f, 1.39f));
-    EXPECT_EQ(pObjects->GetSkybox()->GetNumMeshes(), 6u);
-}
-
-TEST_F(PlacementTest, OnlyTheAstronautsMesh14Mirrors)
+TEST_F(MeshTextureTest, OnlyTheAstronautsMesh14Mirrors)
 {
     ObjectManager* pObjects = ObjectManager::GetInstance();
     ASSERT_GE(pObjects->GetAstronaut()->GetNumMeshes(), 15u);

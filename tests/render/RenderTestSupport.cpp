@@ -1,9 +1,8 @@
 #include "RenderTestSupport.h"
 
 #include "GLTestWindow.h"
-#include "QORV_ObjectManager.h"
-#include "QORV_ShadowMap.h"
-#include "QORV_TextureManager.h"
+#include "OffscreenTarget.h"
+#include "QORV_Startup.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -13,57 +12,7 @@ namespace QORV::Test
 void LoadScene()
 {
     EnsureGLContext();
-    TextureManager::GetInstance();
-    ObjectManager::GetInstance();
-    // Created here, as at start-up: created inside a pass it would unbind that pass's frame buffer.
-    ShadowMap::GetInstance();
-}
-
-TestFramebuffer::TestFramebuffer(int iWidth, int iHeight) : m_iWidth(iWidth), m_iHeight(iHeight)
-{
-    glGenTextures(1, &m_glnColorTextureID);
-    glBindTexture(GL_TEXTURE_2D, m_glnColorTextureID);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, iWidth, iHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-
-    glGenTextures(1, &m_glnDepthTextureID);
-    glBindTexture(GL_TEXTURE_2D, m_glnDepthTextureID);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, iWidth, iHeight, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
-
-    glGenFramebuffers(1, &m_glnFramebufferID);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebufferID);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_glnColorTextureID, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_glnDepthTextureID, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-void TestFramebuffer::Bind() const
-{
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebufferID);
-    glViewport(0, 0, m_iWidth, m_iHeight);
-}
-
-Image TestFramebuffer::ReadColor() const
-{
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebufferID);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    Image image = ReadPixels(0, 0, m_iWidth, m_iHeight);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return image;
-}
-
-std::vector<float> TestFramebuffer::ReadDepth() const
-{
-    std::vector<float> vDepth(static_cast<size_t>(m_iWidth) * m_iHeight);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebufferID);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, m_iWidth, m_iHeight, GL_DEPTH_COMPONENT, GL_FLOAT, vDepth.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return vDepth;
+    Startup::LoadWorld();
 }
 
 CameraPose FlightCameraStart()
@@ -92,12 +41,7 @@ glm::vec3 UnprojectFromWindow(const glm::mat4& m4ViewProjection, glm::vec3 v3Win
 
 std::vector<float> ReadDepthTexture(GLuint glnDepthTextureID, int iX, int iY, int iWidth, int iHeight)
 {
-    GLuint glnFramebufferID = 0;
-    glGenFramebuffers(1, &glnFramebufferID);
-    glBindFramebuffer(GL_FRAMEBUFFER, glnFramebufferID);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, glnDepthTextureID, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
+    const GLuint glnFramebufferID = BindDepthOnlyFramebuffer(glnDepthTextureID);
     std::vector<float> vDepth(static_cast<size_t>(iWidth) * iHeight, -1.0f);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(iX, iY, iWidth, iHeight, GL_DEPTH_COMPONENT, GL_FLOAT, vDepth.data());

@@ -1,9 +1,6 @@
 // Helpers for the scene renderer's tests: the real managers loaded as the program
-// loads them, an off-screen target the size of the screen with a readable depth
-// texture, the flight camera's start pose, and world points projected to pixels.
+// loads them, the flight camera's start pose, and world points projected to pixels.
 #pragma once
-
-#include "ImageCompare.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
@@ -13,31 +10,8 @@
 namespace QORV::Test
 {
 
-// The context, then the texture table, the models and the shadow map, in the
-// program's start-up order.
+// The test window's context, then everything the program loads at start-up.
 void LoadScene();
-
-// A colour texture and a depth texture, both readable after a draw.
-class TestFramebuffer
-{
-public:
-    TestFramebuffer(int iWidth, int iHeight);
-
-    void Bind() const;
-    Image ReadColor() const;
-    // Window-space depths in [0, 1], bottom row first.
-    std::vector<float> ReadDepth() const;
-
-    int Width() const { return m_iWidth; }
-    int Height() const { return m_iHeight; }
-
-private:
-    int m_iWidth;
-    int m_iHeight;
-    GLuint m_glnFramebufferID = 0;
-    GLuint m_glnColorTextureID = 0;
-    GLuint m_glnDepthTextureID = 0;
-};
 
 // The flight camera as the program starts it: at (0, 1, 3), looking along -z.
 struct CameraPose

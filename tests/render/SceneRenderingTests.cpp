@@ -2,6 +2,7 @@
 // the screen, from the flight camera's start pose, and read back: the sky box
 // behind everything, the models where they project, the astronaut's shadow on the
 // capsule, the shadow pass's depths, the cube map's face orientation and the visor.
+#include "OffscreenTarget.h"
 #include "RenderTestSupport.h"
 
 #include "QORV_DisplaySettings.h"
@@ -145,7 +146,7 @@ protected:
     {
         QORV::Test::LoadScene();
         glEnable(GL_DEPTH_TEST);
-        s_pTarget = std::make_unique<QORV::Test::TestFramebuffer>(QORV::DisplaySettings::Width,
+        s_pTarget = std::make_unique<QORV::Test::OffscreenTarget>(QORV::DisplaySettings::Width,
                                                                    QORV::DisplaySettings::Height);
         s_Camera = QORV::Test::FlightCameraStart();
         ObjectManager::GetInstance()->GetSkybox()->SetPosition(s_Camera.v3Eye);
@@ -161,12 +162,12 @@ protected:
         QORV::Test::SavePNG(s_Frame, "render-frame");
 
         // The sky box alone, as the camera sees it.
-        s_pTarget->Bind();
         ClearTarget();
         glDisable(GL_CULL_FACE);
         QORV::SimpleTextureShader::GetInstance()->RenderSkybox(ObjectManager::GetInstance()->GetSkybox(),
                                                                s_Camera.m4ViewProjection);
         s_Sky = s_pTarget->ReadColor();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     static void TearDownTestSuite() { s_pTarget.reset(); }
@@ -182,17 +183,12 @@ protected:
         EnvironmentCubeMap::GetInstance()->Render(ObjectManager::GetInstance()->GetAstronaut()->GetReflectionCenter());
     }
 
-    // A clear colour that nothing in the scene has: any pixel left with it was never drawn.
-    static void ClearTarget()
-    {
-        glClearColor(1.0f, 0.0f, 1.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    }
+    // Binds the target cleared to a colour that nothing in the scene has: any pixel left
+    // with it was never drawn.
+    static void ClearTarget() { s_pTarget->BindCleared(glm::vec4(1.0f, 0.0f, 1.0f, 0.0f)); }
 
     static void RenderCameraView(const QORV::Test::CameraPose& camera = s_Camera)
     {
-        s_pTarget->Bind();
         ClearTarget();
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
@@ -221,7 +217,7 @@ protected:
         return iDistance;
     }
 
-    static std::unique_ptr<QORV::Test::TestFramebuffer> s_pTarget;
+    static std::unique_ptr<QORV::Test::OffscreenTarget> s_pTarget;
     static QORV::Test::CameraPose s_Camera;
     static Viewport s_ViewportAfterShadowMap;
     static GLint s_iFramebufferAfterShadowMap;
@@ -231,7 +227,7 @@ protected:
     static Image s_Sky;
 };
 
-std::unique_ptr<QORV::Test::TestFramebuffer> SceneRenderingTest::s_pTarget;
+std::unique_ptr<QORV::Test::OffscreenTarget> SceneRenderingTest::s_pTarget;
 QORV::Test::CameraPose SceneRenderingTest::s_Camera;
 Viewport SceneRenderingTest::s_ViewportAfterShadowMap;
 GLint SceneRenderingTest::s_iFramebufferAfterShadowMap = -1;
@@ -357,12 +353,8 @@ ShadowComparison CompareSameSurface(const Image& now, const std::vector<float>& 
 // Fills the shadow map with the far depth: nothing is in shadow.
 void ClearShadowMap()
 {
-    GLuint glnFramebufferID = 0;
-    glGenFramebuffers(1, &glnFramebufferID);
-    glBindFramebuffer(GL_FRAMEBUFFER, glnFramebufferID);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
-                           ShadowMap::GetInstance()->GetDepthTextureID(), 0);
-    glDrawBuffer(GL_NONE);
+    const GLuint glnFramebufferID =
+        QORV::Test::BindDepthOnlyFramebuffer(ShadowMap::GetInstance()->GetDepthTextureID());
     glClear(GL_DEPTH_BUFFER_BIT);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &glnFramebufferID);
@@ -509,9 +501,7 @@ TEST_F(SceneRenderingTest, VisorShowsTheReflectedSceneFromTheCubeMap)
 {
     RenderCubeMap();
     auto RenderVisorOnly = [] {
-        s_pTarget->Bind();
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        s_pTarget->BindCleared(glm::vec4(0.0f));
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         ObjectManager::GetInstance()->RenderEnvironmentMapped(s_Camera.v3Eye, s_Camera.m4ViewProjection,

@@ -40,7 +40,7 @@ TEST(DisplayUniforms, BlurOffsetsAndAspectFollowTheDisplayBuild)
             pExpected = &expectation;
     ASSERT_NE(pExpected, nullptr) << "no expectation for " << DisplaySettings::Width << " x " << DisplaySettings::Height;
 
-    RenderTarget target;
+    BackgroundTarget target;
     TwoQuadModel quad;
     const GLuint glnGrey = SolidTexture(128, 128, 128);
     quad.SetTextureIDForAllMeshes(Color, glnGrey);

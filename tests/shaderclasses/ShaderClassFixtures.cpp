@@ -11,51 +11,6 @@
 namespace QORV::Test
 {
 
-RenderTarget::RenderTarget()
-{
-    glGenTextures(1, &m_glnColorTextureID);
-    glBindTexture(GL_TEXTURE_2D, m_glnColorTextureID);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Size, Size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glGenRenderbuffers(1, &m_glnDepthBufferID);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_glnDepthBufferID);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, Size, Size);
-    glGenFramebuffers(1, &m_glnFramebufferID);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebufferID);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_glnColorTextureID, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_glnDepthBufferID);
-    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-    glViewport(0, 0, Size, Size);
-    Clear();
-}
-
-RenderTarget::~RenderTarget()
-{
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &m_glnFramebufferID);
-    glDeleteRenderbuffers(1, &m_glnDepthBufferID);
-    glDeleteTextures(1, &m_glnColorTextureID);
-}
-
-void RenderTarget::Clear()
-{
-    glClearColor(Background[0] / 255.0f, Background[1] / 255.0f, Background[2] / 255.0f, 1.0f);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
-Image RenderTarget::Read() const
-{
-    return ReadPixels(0, 0, Size, Size);
-}
-
-float RenderTarget::ReadDepth(int iX, int iY) const
-{
-    float fDepth = -1.0f;
-    glReadPixels(iX, iY, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &fDepth);
-    return fDepth;
-}
-
 GLuint SolidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
 {
     static std::map<std::uint32_t, GLuint> s_Textures;
@@ -133,9 +88,9 @@ void TwoQuadModel::SetMeshTexture(unsigned int nMeshID, TextureKind kind, GLuint
 
 bool IsBackground(const std::uint8_t* pPixel)
 {
-    return std::abs(pPixel[0] - RenderTarget::Background[0]) <= 2 &&
-           std::abs(pPixel[1] - RenderTarget::Background[1]) <= 2 &&
-           std::abs(pPixel[2] - RenderTarget::Background[2]) <= 2;
+    return std::abs(pPixel[0] - BackgroundTarget::Background[0]) <= 2 &&
+           std::abs(pPixel[1] - BackgroundTarget::Background[1]) <= 2 &&
+           std::abs(pPixel[2] - BackgroundTarget::Background[2]) <= 2;
 }
 
 const std::uint8_t* HalfCentre(const Image& image, unsigned int nMeshID)

@@ -1,9 +1,10 @@
-// Small GL fixtures for the shader class tests: a colour + depth target to draw into,
+// Small GL fixtures for the shader class tests: a target cleared to a known colour,
 // one-colour textures, a two-mesh quad model that needs no texture set, and uniform
 // read-back.
 #pragma once
 
 #include "ImageCompare.h"
+#include "OffscreenTarget.h"
 #include "QORV_TexturedModel.h"
 
 #include <GL/glew.h>
@@ -16,25 +17,19 @@
 namespace QORV::Test
 {
 
-// An RGBA8 colour and 24-bit depth frame buffer, bound and cleared on construction.
-class RenderTarget
+// A small square target, bound and cleared to Background on construction.
+class BackgroundTarget : public OffscreenTarget
 {
 public:
     static constexpr int Size = 64;
     // The clear colour: no shader draws exactly this.
     static constexpr std::array<std::uint8_t, 3> Background{32, 64, 96};
 
-    RenderTarget();
-    ~RenderTarget();
-
-    void Clear();
-    Image Read() const;
-    float ReadDepth(int iX, int iY) const;
-
-private:
-    GLuint m_glnFramebufferID = 0;
-    GLuint m_glnColorTextureID = 0;
-    GLuint m_glnDepthBufferID = 0;
+    BackgroundTarget() : OffscreenTarget(Size, Size) { Clear(); }
+    void Clear() const
+    {
+        BindCleared(glm::vec4(Background[0] / 255.0f, Background[1] / 255.0f, Background[2] / 255.0f, 1.0f));
+    }
 };
 
 // A 1 x 1 RGBA texture of one colour, created once per colour and kept.

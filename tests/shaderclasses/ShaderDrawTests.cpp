@@ -94,7 +94,7 @@ class DrawOperationState : public testing::TestWithParam<DrawOperation>
 TEST_P(DrawOperationState, LeavesCullingAsDocumentedAndNoProgramBound)
 {
     EnsureGLContext();
-    RenderTarget target;
+    BackgroundTarget target;
     TwoQuadModel model;
     GiveLitTextures(model);
     glGetError();
@@ -119,7 +119,7 @@ TEST_P(DrawOperationState, LeavesCullingAsDocumentedAndNoProgramBound)
         EXPECT_EQ(iCullFaceMode, GL_FRONT);
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_FALSE(IsBackground(HalfCentre(target.Read(), 1))) << "nothing was drawn";
+    EXPECT_FALSE(IsBackground(HalfCentre(target.ReadColor(), 1))) << "nothing was drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,7 +177,7 @@ TEST_P(MeshSelectionByFlag, DrawsExactlyTheMeshesItOwns)
 {
     EnsureGLContext();
     const MeshSelection& selection = GetParam();
-    RenderTarget target;
+    BackgroundTarget target;
     TwoQuadModel model;
     GiveLitTextures(model);
     model.SetEnvironmentMapped(0, selection.bMesh0EnvironmentMapped);
@@ -185,7 +185,7 @@ TEST_P(MeshSelectionByFlag, DrawsExactlyTheMeshesItOwns)
 
     selection.render(model);
 
-    const Image image = target.Read();
+    const Image image = target.ReadColor();
     SavePNG(image, std::string("shaderclasses_meshes_") + selection.pName);
     EXPECT_EQ(!IsBackground(HalfCentre(image, 0)), selection.bMesh0Drawn);
     EXPECT_EQ(!IsBackground(HalfCentre(image, 1)), selection.bMesh1Drawn);
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SimpleTextureShaderDraw, EachMeshShowsItsColourTextureUnderViewProjectionTimesModel)
 {
     EnsureGLContext();
-    RenderTarget target;
+    BackgroundTarget target;
     TwoQuadModel model;
     model.SetMeshTexture(0, Color, SolidTexture(255, 0, 0));
     model.SetMeshTexture(1, Color, SolidTexture(0, 255, 0));
@@ -215,7 +215,7 @@ TEST(SimpleTextureShaderDraw, EachMeshShowsItsColourTextureUnderViewProjectionTi
     model.Scale(0.5f);
     SimpleTextureShader::GetInstance()->Render(&model, glm::translate(Identity, glm::vec3(0.5f, 0.0f, 0.0f)));
 
-    const Image image = target.Read();
+    const Image image = target.ReadColor();
     SavePNG(image, "shaderclasses_simple_texture");
     const auto NDCPixel = [&](float fX) { return image.At(static_cast<int>((fX + 1.0f) * 0.5f * image.iWidth), image.iHeight / 2); };
     const std::uint8_t* pLeft = NDCPixel(0.25f);
@@ -247,12 +247,13 @@ TEST_P(PostProcessingInput, WhiteInputIsBrighterThanBlack)
     float afLuminance[2] = {0.0f, 0.0f};
     for (int iInput = 0; iInput < 2; ++iInput)
     {
-        RenderTarget target;
+        BackgroundTarget target;
         TwoQuadModel model;
         model.SetTextureIDForAllMeshes(Color, SolidTexture(128, 128, 128));
         model.SetTextureIDForAllMeshes(Normal, SolidTexture(128, 128, 128));
         GetParam().render(model, iInput == 0 ? SolidTexture(0, 0, 0) : SolidTexture(255, 255, 255));
-        afLuminance[iInput] = target.Read().MeanLuminance(RenderTarget::Size / 2 - 2, RenderTarget::Size / 2 - 2, 4, 4);
+        const int iCorner = BackgroundTarget::Size / 2 - 2;
+        afLuminance[iInput] = target.ReadColor().MeanLuminance(iCorner, iCorner, 4, 4);
     }
     EXPECT_GT(afLuminance[1], afLuminance[0] + 20.0f) << "black " << afLuminance[0] << ", white " << afLuminance[1];
 }
@@ -342,7 +343,7 @@ void PlaceModel(TwoQuadModel& model)
 TEST(SceneShaderUniforms, ParallaxUploadsModelViewBasedMatricesAndWorldPositions)
 {
     EnsureGLContext();
-    RenderTarget target;
+    BackgroundTarget target;
     TwoQuadModel model;
     GiveLitTextures(model);
     PlaceModel(model);
@@ -371,7 +372,7 @@ TEST(SceneShaderUniforms, ParallaxUploadsModelViewBasedMatricesAndWorldPositions
 TEST(SceneShaderUniforms, EnvironmentUploadsModelBasedNormalsAndViewSpacePositions)
 {
     EnsureGLContext();
-    RenderTarget target;
+    BackgroundTarget target;
     TwoQuadModel model;
     PlaceModel(model);
     model.SetEnvironmentMapped(true);
@@ -397,7 +398,7 @@ TEST(SceneShaderUniforms, EnvironmentUploadsModelBasedNormalsAndViewSpacePositio
 TEST(LensFlareUniforms, ArgumentsArriveUnchanged)
 {
     EnsureGLContext();
-    RenderTarget target;
+    BackgroundTarget target;
     TwoQuadModel model;
     LensFlareShader* pShader = LensFlareShader::GetInstance();
     pShader->Render(&model, glm::vec4(0.1f, -0.2f, 0.9f, 1.0f), glm::vec2(-0.3f, 0.4f), 0.35f,
@@ -463,7 +464,7 @@ TEST(SkyboxDraw, FaceTexturesGoOnTheMeshesInReverseOrderAndDepthIsCleared)
         v3BoxCentre += v3Centre / 6.0f;
 
     ColouredSkybox skybox;
-    RenderTarget target;
+    BackgroundTarget target;
     glDisable(GL_CULL_FACE); // as the scene draws the sky box
     glEnable(GL_DEPTH_TEST);
     for (unsigned int nMesh = 0; nMesh < 6; ++nMesh)
@@ -476,14 +477,15 @@ TEST(SkyboxDraw, FaceTexturesGoOnTheMeshesInReverseOrderAndDepthIsCleared)
         target.Clear();
         SimpleTextureShader::GetInstance()->RenderSkybox(&skybox, m4ViewProjection);
 
-        const Image image = target.Read();
+        const Image image = target.ReadColor();
         SavePNG(image, "shaderclasses_skybox_mesh" + std::to_string(nMesh));
-        const std::uint8_t* pCentre = image.At(RenderTarget::Size / 2, RenderTarget::Size / 2);
+        const int iCentre = BackgroundTarget::Size / 2;
+        const std::uint8_t* pCentre = image.At(iCentre, iCentre);
         const std::uint8_t* pExpected = ColouredSkybox::FaceColours[5 - nMesh];
         EXPECT_EQ(pCentre[0], pExpected[0]) << "mesh " << nMesh;
         EXPECT_EQ(pCentre[1], pExpected[1]) << "mesh " << nMesh;
         EXPECT_EQ(pCentre[2], pExpected[2]) << "mesh " << nMesh;
-        EXPECT_FLOAT_EQ(target.ReadDepth(RenderTarget::Size / 2, RenderTarget::Size / 2), 1.0f) << "mesh " << nMesh;
+        EXPECT_FLOAT_EQ(target.ReadDepth()[iCentre * BackgroundTarget::Size + iCentre], 1.0f) << "mesh " << nMesh;
     }
     glDisable(GL_DEPTH_TEST);
 

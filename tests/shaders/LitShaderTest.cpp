@@ -3,6 +3,7 @@
 // between it and the light must), and a mirror sphere that reflects the cube-map
 // face its reflected view ray points at. The pictures are saved for a person to look at.
 #include "GLTestWindow.h"
+#include "OffscreenTarget.h"
 #include "ShaderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 namespace
@@ -133,41 +133,6 @@ PanelTextures MakePanelTextures()
             MakeMipmappedTexture(n, bump)};
 }
 
-// A render target with a depth buffer, for the camera views.
-class SceneTarget
-{
-public:
-    explicit SceneTarget(int iSize) : m_iSize(iSize)
-    {
-        m_glnColor = QORV::Test::MakeColorTexture(iSize, iSize, std::vector<std::uint8_t>(iSize * iSize * 4), GL_NEAREST);
-        glGenRenderbuffers(1, &m_glnDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_glnDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, iSize, iSize);
-        glGenFramebuffers(1, &m_glnFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_glnColor, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_glnDepth);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-    void Begin() const
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebuffer);
-        glViewport(0, 0, m_iSize, m_iSize);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    Image End() const
-    {
-        Image image = QORV::Test::ReadPixels(0, 0, m_iSize, m_iSize);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return image;
-    }
-
-private:
-    int m_iSize;
-    GLuint m_glnColor = 0, m_glnDepth = 0, m_glnFramebuffer = 0;
-};
-
 class LitShaderTest : public ::testing::Test
 {
 protected:
@@ -185,14 +150,6 @@ protected:
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-    }
-
-    GLuint Program(const char* pVertex, const char* pFragment)
-    {
-        std::string error;
-        GLuint glnProgram = QORV::Test::BuildProgram(pVertex, pFragment, error);
-        EXPECT_NE(glnProgram, 0u) << error;
-        return glnProgram;
     }
 
     static void SetMatrix(GLuint glnProgram, const char* pName, const glm::mat4& m)
@@ -236,16 +193,10 @@ TEST_F(LitShaderTest, ParallaxSphereIsLitShadowedByACasterAndFreeOfSelfShadowAcn
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    GLuint glnShadowFramebuffer = 0;
-    glGenFramebuffers(1, &glnShadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, glnShadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, glnShadowMap, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    const GLuint glnShadowFramebuffer = QORV::Test::BindDepthOnlyFramebuffer(glnShadowMap);
 
     // The depth pass as the program runs it: flat colour program, front faces culled.
-    GLuint glnDepthProgram = Program("SimpleColoring.vert", "SimpleColoring.frag");
+    GLuint glnDepthProgram = QORV::Test::BuildProgram("SimpleColoring.vert", "SimpleColoring.frag");
     auto RenderShadowMap = [&](bool bWithSphere, bool bWithCaster) {
         glBindFramebuffer(GL_FRAMEBUFFER, glnShadowFramebuffer);
         glViewport(0, 0, kShadowSize, kShadowSize);
@@ -271,10 +222,10 @@ TEST_F(LitShaderTest, ParallaxSphereIsLitShadowedByACasterAndFreeOfSelfShadowAcn
     const glm::mat4 m4View = glm::lookAt(v3Camera, glm::vec3(0.0f), glm::vec3(0, 1, 0));
     const glm::mat4 m4ViewProjection = glm::perspective(glm::radians(45.0f), 1.0f, 0.1f, 100.0f) * m4View;
     const PanelTextures textures = MakePanelTextures();
-    GLuint glnProgram = Program("Parallax.vert", "Parallax.frag");
-    SceneTarget target(kImageSize);
+    GLuint glnProgram = QORV::Test::BuildProgram("Parallax.vert", "Parallax.frag");
+    const QORV::Test::OffscreenTarget target(kImageSize, kImageSize);
     auto RenderView = [&]() {
-        target.Begin();
+        target.BindCleared(glm::vec4(0.0f));
         glUseProgram(glnProgram);
         SetMatrix(glnProgram, "m4ModelViewProjectionMatrix", m4ViewProjection * m4Model);
         SetMatrix(glnProgram, "m4ModelViewMatrix", m4View * m4Model);
@@ -294,7 +245,7 @@ TEST_F(LitShaderTest, ParallaxSphereIsLitShadowedByACasterAndFreeOfSelfShadowAcn
         }
         DrawMesh(sphere);
         glActiveTexture(GL_TEXTURE0);
-        return target.End();
+        return target.ReadColor();
     };
 
     RenderShadowMap(false, false);
@@ -359,9 +310,9 @@ TEST_F(LitShaderTest, MirrorSphereReflectsTheCubeFaceItsViewRayMeets)
     const glm::mat4 m4View = glm::lookAt(v3Camera, glm::vec3(1.0f, 2.0f, 0.0f), glm::vec3(0, 1, 0));
     const glm::mat4 m4ViewProjection = glm::perspective(glm::radians(30.0f), 1.0f, 0.1f, 100.0f) * m4View;
 
-    GLuint glnProgram = Program("EnvironmentMapping.vert", "EnvironmentMapping.frag");
-    SceneTarget target(kImageSize);
-    target.Begin();
+    GLuint glnProgram = QORV::Test::BuildProgram("EnvironmentMapping.vert", "EnvironmentMapping.frag");
+    const QORV::Test::OffscreenTarget target(kImageSize, kImageSize);
+    target.BindCleared(glm::vec4(0.0f));
     glUseProgram(glnProgram);
     SetMatrix(glnProgram, "m4ModelViewProjectionMatrix", m4ViewProjection * m4Model);
     SetMatrix(glnProgram, "m4ModelViewMatrix", m4View * m4Model);
@@ -375,7 +326,7 @@ TEST_F(LitShaderTest, MirrorSphereReflectsTheCubeFaceItsViewRayMeets)
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(glGetUniformLocation(glnProgram, "tCubeMap"), 0);
     DrawMesh(sphere);
-    const Image image = target.End();
+    const Image image = target.ReadColor();
     QORV::Test::SavePNG(image, "shaders_mirror_sphere");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 

@@ -24,9 +24,7 @@ protected:
 
     GLuint Use(const char* pVertexFile, const char* pFragmentFile)
     {
-        std::string error;
-        GLuint glnProgram = QORV::Test::BuildProgram(pVertexFile, pFragmentFile, error);
-        EXPECT_NE(glnProgram, 0u) << error;
+        GLuint glnProgram = QORV::Test::BuildProgram(pVertexFile, pFragmentFile);
         glUseProgram(glnProgram);
         return glnProgram;
     }

@@ -65,9 +65,8 @@ protected:
 TEST_P(ShaderProgramTest, LinksWithEveryUniformActiveAndAttributesAtFixedLocations)
 {
     const ProgramSpec& spec = GetParam();
-    std::string error;
-    GLuint glnProgram = QORV::Test::BuildProgram(spec.pVertexFile, spec.pFragmentFile, error);
-    ASSERT_NE(glnProgram, 0u) << error;
+    GLuint glnProgram = QORV::Test::BuildProgram(spec.pVertexFile, spec.pFragmentFile);
+    ASSERT_NE(glnProgram, 0u);
 
     std::map<std::string, GLenum> activeUniforms;
     GLint iCount = 0;

@@ -1,49 +1,12 @@
 #include "ShaderTestSupport.h"
 
-#include <fstream>
-#include <sstream>
+#include "OffscreenTarget.h"
 
 namespace QORV::Test
 {
 
 namespace
 {
-
-bool ReadSource(const std::string& file, std::string& source)
-{
-    std::ifstream stream(std::string(HALCYRA_SOURCE_DIR) + "/shader/" + file);
-    if (!stream)
-        return false;
-    std::stringstream text;
-    text << stream.rdbuf();
-    source = text.str();
-    return true;
-}
-
-GLuint CompileStage(GLenum eStage, const std::string& file, std::string& error)
-{
-    std::string source;
-    if (!ReadSource(file, source))
-    {
-        error = "cannot read shader/" + file;
-        return 0;
-    }
-    GLuint glnShader = glCreateShader(eStage);
-    const char* pSource = source.c_str();
-    glShaderSource(glnShader, 1, &pSource, nullptr);
-    glCompileShader(glnShader);
-    GLint iStatus = GL_FALSE;
-    glGetShaderiv(glnShader, GL_COMPILE_STATUS, &iStatus);
-    if (iStatus != GL_TRUE)
-    {
-        char log[4096] = {};
-        glGetShaderInfoLog(glnShader, sizeof(log), nullptr, log);
-        error = "shader/" + file + " does not compile:\n" + log;
-        glDeleteShader(glnShader);
-        return 0;
-    }
-    return glnShader;
-}
 
 // Textures are made on a spare unit so the caller's input bindings stay put.
 GLuint GenTextureOnSpareUnit()
@@ -56,31 +19,6 @@ GLuint GenTextureOnSpareUnit()
 }
 
 } // namespace
-
-GLuint BuildProgram(const std::string& vertexFile, const std::string& fragmentFile, std::string& error)
-{
-    GLuint glnVertex = CompileStage(GL_VERTEX_SHADER, vertexFile, error);
-    if (glnVertex == 0)
-        return 0;
-    GLuint glnFragment = CompileStage(GL_FRAGMENT_SHADER, fragmentFile, error);
-    if (glnFragment == 0)
-        return 0;
-    GLuint glnProgram = glCreateProgram();
-    glAttachShader(glnProgram, glnVertex);
-    glAttachShader(glnProgram, glnFragment);
-    glLinkProgram(glnProgram);
-    GLint iStatus = GL_FALSE;
-    glGetProgramiv(glnProgram, GL_LINK_STATUS, &iStatus);
-    if (iStatus != GL_TRUE)
-    {
-        char log[4096] = {};
-        glGetProgramInfoLog(glnProgram, sizeof(log), nullptr, log);
-        error = vertexFile + " + " + fragmentFile + " do not link:\n" + log;
-        glDeleteProgram(glnProgram);
-        return 0;
-    }
-    return glnProgram;
-}
 
 GLuint MakeColorTexture(int iWidth, int iHeight, const std::vector<std::uint8_t>& vRGBA, GLenum eFilter)
 {
@@ -135,23 +73,11 @@ Image DrawScreenQuad(int iWidth, int iHeight)
                               reinterpret_cast<const void*>(3 * sizeof(float)));
     }
 
-    GLuint glnTarget = MakeColorTexture(iWidth, iHeight, std::vector<std::uint8_t>(iWidth * iHeight * 4), GL_NEAREST);
-    GLuint glnFramebuffer = 0;
-    glGenFramebuffers(1, &glnFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, glnFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glnTarget, 0);
-    glViewport(0, 0, iWidth, iHeight);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-
+    const OffscreenTarget target(iWidth, iHeight);
+    target.BindCleared(glm::vec4(0.0f));
     glBindVertexArray(s_glnVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 6);
-    Image image = ReadPixels(0, 0, iWidth, iHeight);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &glnFramebuffer);
-    glDeleteTextures(1, &glnTarget);
-    return image;
+    return target.ReadColor();
 }
 
 } // namespace QORV::Test

@@ -1,21 +1,17 @@
-// Plain GL helpers for the GLSL tests: build a program straight from the files
-// under shader/, make small textures, and draw a clip-space quad into a target.
+// Plain GL helpers for the GLSL tests: make small textures, and draw a clip-space
+// quad into a target.
 #pragma once
 
 #include "ImageCompare.h"
+#include "ShaderBuild.h"
 
 #include <GL/glew.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace QORV::Test
 {
-
-// Compiles and links "shader/<vertex>" and "shader/<fragment>". Returns 0 and
-// fills error with the stage and the info log when anything fails.
-GLuint BuildProgram(const std::string& vertexFile, const std::string& fragmentFile, std::string& error);
 
 // An RGBA8 2D texture, clamped to its edges, with the given filter.
 GLuint MakeColorTexture(int iWidth, int iHeight, const std::vector<std::uint8_t>& vRGBA, GLenum eFilter);

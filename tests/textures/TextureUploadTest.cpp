@@ -3,6 +3,8 @@
 // at all for a file that cannot be read.
 #include "QORV_TextureUpload.h"
 #include "GLTestWindow.h"
+#include "OffscreenTarget.h"
+#include "ShaderBuild.h"
 #include "TGAFixtures.h"
 
 #include <gtest/gtest.h>
@@ -41,19 +43,8 @@ protected:
     GLuint m_glnTexture = 0;
 };
 
-GLuint Compile(GLenum eType, const char* pSource)
-{
-    const GLuint glnShader = glCreateShader(eType);
-    glShaderSource(glnShader, 1, &pSource, nullptr);
-    glCompileShader(glnShader);
-    GLint iOk = GL_FALSE;
-    glGetShaderiv(glnShader, GL_COMPILE_STATUS, &iOk);
-    EXPECT_EQ(GL_TRUE, iOk);
-    return glnShader;
-}
-
 // Draws one full-target triangle that samples the bound texture at a fixed point
-// into a small frame buffer, and reads the result back as RGBA.
+// into a small target, and reads the result back as RGBA.
 std::vector<std::uint8_t> SampleBoundTexture(float fU, float fV)
 {
     static const char* s_pVertex = R"(#version 330 core
@@ -64,41 +55,24 @@ std::vector<std::uint8_t> SampleBoundTexture(float fU, float fV)
         uniform vec2 v2Where;
         out vec4 v4Color;
         void main() { v4Color = texture(tColorTexture, v2Where); })";
-    const GLuint glnProgram = glCreateProgram();
-    glAttachShader(glnProgram, Compile(GL_VERTEX_SHADER, s_pVertex));
-    glAttachShader(glnProgram, Compile(GL_FRAGMENT_SHADER, s_pFragment));
-    glLinkProgram(glnProgram);
+    static const GLuint s_glnProgram = BuildProgramFromSource(s_pVertex, s_pFragment);
 
-    GLuint glnTarget = 0, glnFramebuffer = 0, glnVertexArray = 0;
-    glActiveTexture(GL_TEXTURE1);
-    glGenTextures(1, &glnTarget);
-    glBindTexture(GL_TEXTURE_2D, glnTarget);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glActiveTexture(GL_TEXTURE0);
-    glGenFramebuffers(1, &glnFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, glnFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glnTarget, 0);
-    EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
-    glViewport(0, 0, 4, 4);
+    const OffscreenTarget target(4, 4);
+    target.Bind();
     glDisable(GL_DEPTH_TEST);
-
-    glUseProgram(glnProgram);
-    glUniform1i(glGetUniformLocation(glnProgram, "tColorTexture"), 0);
-    glUniform2f(glGetUniformLocation(glnProgram, "v2Where"), fU, fV);
+    glUseProgram(s_glnProgram);
+    glUniform1i(glGetUniformLocation(s_glnProgram, "tColorTexture"), 0);
+    glUniform2f(glGetUniformLocation(s_glnProgram, "v2Where"), fU, fV);
+    GLuint glnVertexArray = 0;
     glGenVertexArrays(1, &glnVertexArray);
     glBindVertexArray(glnVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-
-    std::vector<std::uint8_t> vPixel(4, 0);
-    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, vPixel.data());
     glBindVertexArray(0);
-    glUseProgram(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteVertexArrays(1, &glnVertexArray);
-    glDeleteFramebuffers(1, &glnFramebuffer);
-    glDeleteTextures(1, &glnTarget);
-    glDeleteProgram(glnProgram);
-    return vPixel;
+    glUseProgram(0);
+
+    const Image image = target.ReadColor();
+    return std::vector<std::uint8_t>(image.At(1, 1), image.At(1, 1) + 4);
 }
 
 } // namespace

@@ -5,13 +5,12 @@
 //
 //   halcyra-capture [--times 0.5,10,26 | --all] [--fps 30] [--out DIR]
 //                   [--astronaut | --pose x,y,z,yaw,pitch]
-#include "ProgramStartup.h"
-
 #include "QORV_DataFolder.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
+#include "QORV_Startup.h"
 
 #include <GL/glew.h>
 #include <stb_image_write.h>
@@ -219,11 +218,12 @@ int main(int argc, char** argv)
     if (!DataFolder::Enter())
         return 1;
 
-    Tools::UseDummyAudioUnlessSet();
+    // Silent audio unless the caller chose a driver: tools must not need a sound card.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Installed before the scene exists, so that it parks the scripted mouse.
     ScriptedInput input;
     Platform::SetInputSource(&input);
-    Scene& scene = *Tools::StartProgram("HALCYRA capture");
+    Scene& scene = *Startup::Start("HALCYRA capture");
     const double dDelta = 1.0 / options.dFps;
 
     const char* pPrefix = "frame";

@@ -1,0 +1,23 @@
+#include "QORV_PassTimer.h"
+
+#include <GL/glew.h>
+
+namespace QORV
+{
+
+void PassTimer::OnPassBegin(FramePass)
+{
+    if (m_bFinishEachPass)
+        glFinish();
+    m_PassStart = std::chrono::steady_clock::now();
+}
+
+void PassTimer::OnPassEnd(FramePass ePass)
+{
+    if (m_bFinishEachPass)
+        glFinish();
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - m_PassStart;
+    m_adMilliseconds[static_cast<int>(ePass)] = elapsed.count();
+}
+
+} // namespace QORV

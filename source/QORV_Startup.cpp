@@ -1,0 +1,69 @@
+#include "QORV_Startup.h"
+
+#include "QORV_Check.h"
+#include "QORV_DisplaySettings.h"
+#include "QORV_EnvironmentCubeMap.h"
+#include "QORV_LogChannel.h"
+#include "QORV_ObjectManager.h"
+#include "QORV_Platform.h"
+#include "QORV_ShadowMap.h"
+#include "QORV_TextureManager.h"
+
+#include <GL/glew.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace QORV
+{
+
+void Startup::OpenWindow(const char* pTitle)
+{
+    LogChannel::WriteLine(LogChannel::DEBUG, "QORVMain", "Initializing GLFW");
+    int iOk = Platform::Init() ? GL_TRUE : GL_FALSE;
+    QORV_CHECK(iOk != GL_FALSE);
+
+    iOk = Platform::OpenWindow(DisplaySettings::Width, DisplaySettings::Height, DisplaySettings::Fullscreen);
+    QORV_CHECK(iOk);
+
+    std::stringstream ssTitle;
+    ssTitle << "HALCYRA - OpenGL version " << Platform::GetContextVersionMajor() << "."
+            << Platform::GetContextVersionMinor();
+    Platform::SetWindowTitle(pTitle != nullptr ? pTitle : ssTitle.str().c_str());
+
+    LogChannel::WriteLine(LogChannel::DEBUG, "QORVMain", "Initializing GLEW");
+    glewExperimental = GL_TRUE;
+    const GLenum gleError = glewInit();
+    QORV_CHECK(gleError == GLEW_OK);
+    glGetError(); // clears an error left pending by the start-up calls
+
+    Platform::DisableMouseCursor();
+}
+
+void Startup::LoadWorld()
+{
+    TextureManager::GetInstance();
+    ObjectManager::GetInstance();
+    // Created before the first frame, so that frame's cube map is drawn completely:
+    // its set-up binds the window's frame buffer, which would cut a cube pass short.
+    ShadowMap::GetInstance();
+
+    // Every pass drawn whole every frame, as if everything changed: the reference that
+    // reusing unchanged passes must match texel for texel.
+    const char* pRedrawAll = std::getenv("HALCYRA_REDRAW_ALL");
+    if (pRedrawAll != nullptr && std::strcmp(pRedrawAll, "1") == 0)
+    {
+        ShadowMap::GetInstance()->SetReuseEnabled(false);
+        EnvironmentCubeMap::GetInstance()->SetReuseEnabled(false);
+    }
+}
+
+Scene* Startup::Start(const char* pTitle)
+{
+    OpenWindow(pTitle);
+    LoadWorld();
+    return new Scene();
+}
+
+} // namespace QORV
