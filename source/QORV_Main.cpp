@@ -1,14 +1,16 @@
 // The entry point: starts the program (window, GL entry points, textures, models,
 // shadow map, scene), then runs the frame loop until Escape. Everything lives until
 // the process ends.
+#include "QORV_LargePages.h"
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_Startup.h"
 
 using namespace QORV;
 
-int main()
+int main(int, char** argv)
 {
+    LargePages::Request(argv);
     Scene& scene = *Startup::Start();
 
     // Events that arrived while loading (an early Escape, say) are seen before the first frame.
