@@ -10,6 +10,7 @@
 #include "AllocationCounter.h"
 #include "FloorRenderer.h"
 #include "QORV_DisplaySettings.h"
+#include "QORV_LargePages.h"
 #include "QORV_EnvironmentCubeMap.h"
 #include "QORV_ObjectManager.h"
 #include "QORV_PassTimer.h"
@@ -352,6 +353,7 @@ void MeasureRounds(Scene& scene, Bench::FloorRenderer* pFloor, const Options& op
 
 int main(int argc, char** argv)
 {
+    LargePages::Request(argv);
     Options options;
     if (!ParseOptions(argc, argv, options))
     {

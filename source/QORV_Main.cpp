@@ -2,6 +2,7 @@
 // shadow map, scene), then runs the frame loop until Escape. Everything lives until
 // the process ends.
 #include "QORV_DataFolder.h"
+#include "QORV_LargePages.h"
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_Startup.h"
@@ -10,8 +11,9 @@
 
 using namespace QORV;
 
-int main()
+int main(int, char** argv)
 {
+    LargePages::Request(argv);
     if (!DataFolder::Enter())
         return EXIT_FAILURE;
     Scene& scene = *Startup::Start();

@@ -7,6 +7,7 @@
 //                   [--astronaut | --pose x,y,z,yaw,pitch]
 #include "QORV_DataFolder.h"
 #include "QORV_DisplaySettings.h"
+#include "QORV_LargePages.h"
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
@@ -199,6 +200,7 @@ void WriteVideo(const Options& options, const char* pPrefix, double dFrameRate)
 
 int main(int argc, char** argv)
 {
+    LargePages::Request(argv);
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
