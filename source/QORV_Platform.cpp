@@ -74,9 +74,9 @@ void ReportSizeNotGranted(int iWidth, int iHeight, bool bFullscreen)
     glfwGetFramebufferSize(s_pWindow, &iBufferWidth, &iBufferHeight);
     if (iWindowWidth == iWidth && iWindowHeight == iHeight && iBufferWidth == iWidth && iBufferHeight == iHeight)
         return;
-    std::cerr << "Halcyra asked for " << iWidth << " x " << iHeight << (bFullscreen ? " (full screen)" : " (in a window)")
-              << " and was granted " << iWindowWidth << " x " << iWindowHeight << " (frame buffer " << iBufferWidth
-              << " x " << iBufferHeight << ")" << std::endl;
+    std::cerr << "Halcyra asked for " << iWidth << " x " << iHeight
+              << (bFullscreen ? " (full screen)" : " (in a window)") << " and was granted " << iWindowWidth << " x "
+              << iWindowHeight << " (frame buffer " << iBufferWidth << " x " << iBufferHeight << ")" << std::endl;
 }
 
 } // namespace

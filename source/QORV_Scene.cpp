@@ -40,12 +40,8 @@ struct MovementKey
 };
 
 const MovementKey kMovementKeys[] = {
-    {Key::Up, 1.0f, 0.0f, 0.0f},
-    {Key::Down, -1.0f, 0.0f, 0.0f},
-    {Key::Right, 0.0f, 1.0f, 0.0f},
-    {Key::Left, 0.0f, -1.0f, 0.0f},
-    {Key::PageUp, 0.0f, 0.0f, 1.0f},
-    {Key::PageDown, 0.0f, 0.0f, -1.0f},
+    {Key::Up, 1.0f, 0.0f, 0.0f},    {Key::Down, -1.0f, 0.0f, 0.0f},  {Key::Right, 0.0f, 1.0f, 0.0f},
+    {Key::Left, 0.0f, -1.0f, 0.0f}, {Key::PageUp, 0.0f, 0.0f, 1.0f}, {Key::PageDown, 0.0f, 0.0f, -1.0f},
 };
 } // namespace
 

@@ -31,8 +31,7 @@ void ExpectRunsFromTheRootFolder(const std::string& path, const std::string& scr
     EXPECT_TRUE(result.bExited);
     EXPECT_EQ(result.iExitStatus, 0) << result.stderrText;
     EXPECT_EQ(FirstLine(result.stdoutText), "DEBUG(QORVMain): Initializing GLFW");
-    EXPECT_NE(result.stdoutText.find("DEBUG(TextureManager): Loading texture: resources/textures/"),
-              std::string::npos)
+    EXPECT_NE(result.stdoutText.find("DEBUG(TextureManager): Loading texture: resources/textures/"), std::string::npos)
         << result.stdoutText;
     EXPECT_NE(result.stdoutText.find("DEBUG(IShader): Loading: shader/"), std::string::npos) << result.stdoutText;
 }
@@ -59,9 +58,9 @@ std::string InstalledProgram::s_InstallOutput;
 TEST_F(InstalledProgram, PutsTheProgramsInBinAndTheirDataInShare)
 {
     ASSERT_NE(s_InstallOutput.find("installed"), std::string::npos) << s_InstallOutput;
-    for (const char* pProgram : {"halcyra", "halcyra-1024x768", "halcyra-1280x1024", "halcyra-1920x1080",
-                                 "halcyra-800x600", "halcyra-classic-800x600", "halcyra-classic-1920x1080",
-                                 "halcyra-capture", "halcyra-capture-800x600"})
+    for (const char* pProgram :
+         {"halcyra", "halcyra-1024x768", "halcyra-1280x1024", "halcyra-1920x1080", "halcyra-800x600",
+          "halcyra-classic-800x600", "halcyra-classic-1920x1080", "halcyra-capture", "halcyra-capture-800x600"})
         EXPECT_EQ(access((s_Prefix + "/bin/" + pProgram).c_str(), X_OK), 0) << pProgram;
     for (const char* pFile : {"shader/Parallax.frag", "resources/textures/earth.tga",
                               "resources/models/astronaut_v2.obj", "resources/sounds/sound1.mp3"})
@@ -83,8 +82,7 @@ TEST_F(InstalledProgram, WithoutItsDataFolderSaysWhereItLookedAndFailsBeforeOpen
     ASSERT_TRUE(result.bExited);
     EXPECT_NE(result.iExitStatus, 0);
     EXPECT_EQ(result.stdoutText, "") << "nothing is started before the data is found";
-    EXPECT_EQ(result.stderrText,
-              "Halcyra cannot find its data (shader/ and resources/) in /, " + data + "\n");
+    EXPECT_EQ(result.stderrText, "Halcyra cannot find its data (shader/ and resources/) in /, " + data + "\n");
 }
 
 TEST(BuildTreeProgram, StartsFromTheRootFolderAndEndsOnEscape)
