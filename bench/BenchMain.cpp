@@ -12,6 +12,7 @@
 #include "AllocationCounter.h"
 #include "FloorRenderer.h"
 #include "QORV_DisplaySettings.h"
+#include "QORV_LargePages.h"
 #include "QORV_EnvironmentCubeMap.h"
 #include "QORV_ObjectManager.h"
 #include "QORV_Overlay.h"
@@ -420,6 +421,7 @@ void MeasureOverlay(Scene& scene, const Options& options, double dDelta, Results
 
 int main(int argc, char** argv)
 {
+    LargePages::Request(argv);
     Options options;
     if (!ParseOptions(argc, argv, options))
     {

@@ -13,6 +13,7 @@
 //
 //   halcyra-soak [--frames N] [--warm-up-frames N] [--sample-every N] [--max-growth-kib N]
 //                [--no-memory-check]
+#include "QORV_LargePages.h"
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
@@ -90,6 +91,7 @@ long ResidentKiB()
 
 int main(int argc, char** argv)
 {
+    LargePages::Request(argv);
     Options options;
     if (!ParseOptions(argc, argv, options))
     {

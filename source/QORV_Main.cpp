@@ -1,14 +1,21 @@
 // The entry point: starts the program (window, GL entry points, textures, models,
 // shadow map, scene), then runs the frame loop until Escape. Everything lives until
 // the process ends.
+#include "QORV_DataFolder.h"
+#include "QORV_LargePages.h"
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_Startup.h"
 
+#include <cstdlib>
+
 using namespace QORV;
 
-int main()
+int main(int, char** argv)
 {
+    LargePages::Request(argv);
+    if (!DataFolder::Enter())
+        return EXIT_FAILURE;
     Scene& scene = *Startup::Start();
 
     // Events that arrived while loading (an early Escape, say) are seen before the first frame.

@@ -67,6 +67,23 @@ void RememberError(int /*iCode*/, const char* pDescription)
     s_LastError = pDescription != nullptr ? pDescription : "";
 }
 
+// A screen smaller than a full-screen build's size gives the screen's size instead:
+// the program goes on, with a picture that does not fit, and says so.
+void ReportSizeNotGranted(int iWidth, int iHeight, bool bFullscreen)
+{
+    int iWindowWidth = 0;
+    int iWindowHeight = 0;
+    int iBufferWidth = 0;
+    int iBufferHeight = 0;
+    glfwGetWindowSize(s_pWindow, &iWindowWidth, &iWindowHeight);
+    glfwGetFramebufferSize(s_pWindow, &iBufferWidth, &iBufferHeight);
+    if (iWindowWidth == iWidth && iWindowHeight == iHeight && iBufferWidth == iWidth && iBufferHeight == iHeight)
+        return;
+    std::cerr << "Halcyra asked for " << iWidth << " x " << iHeight
+              << (bFullscreen ? " (full screen)" : " (in a window)") << " and was granted " << iWindowWidth << " x "
+              << iWindowHeight << " (frame buffer " << iBufferWidth << " x " << iBufferHeight << ")" << std::endl;
+}
+
 } // namespace
 
 bool Platform::Init()
@@ -87,6 +104,8 @@ bool Platform::OpenWindow(int iWidth, int iHeight, bool bFullscreen)
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     // Without a window manager a focus change would iconify a full-screen window.
     glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
+    // The picture is made for the build's size and would not follow a new one.
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
     GLFWmonitor* pMonitor = bFullscreen ? glfwGetPrimaryMonitor() : nullptr;
     s_pWindow = glfwCreateWindow(iWidth, iHeight, "HALCYRA", pMonitor, nullptr);
     if (s_pWindow == nullptr)
@@ -96,6 +115,7 @@ bool Platform::OpenWindow(int iWidth, int iHeight, bool bFullscreen)
         return false;
     }
     glfwMakeContextCurrent(s_pWindow);
+    ReportSizeNotGranted(iWidth, iHeight, bFullscreen);
     // A slow renderer polls keys seldom: sticky keys keep a short press until it is read.
     glfwSetInputMode(s_pWindow, GLFW_STICKY_KEYS, GLFW_TRUE);
     // Without a window manager nothing else gives the window focus, and mouse look needs it.
@@ -146,6 +166,9 @@ double Platform::GetTime()
 
 int Platform::GetKey(Key eKey)
 {
+    // The window manager's close request ends the program as Escape does.
+    if (eKey == Key::Escape && s_pWindow != nullptr && glfwWindowShouldClose(s_pWindow))
+        return KeyPress;
     return s_pInput->GetKey(eKey);
 }
 

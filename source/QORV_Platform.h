@@ -20,8 +20,9 @@ public:
     // (no display, usually) to standard error and returns false.
     static bool Init();
 
-    // Opens the one window with a context of at least 3.3, full screen or windowed.
-    // On failure writes one line saying why and returns false.
+    // Opens the one window, not resizable, with a context of at least 3.3, full screen
+    // or windowed. On failure writes one line saying why and returns false; a window
+    // of another size than asked for is said on standard error and kept.
     static bool OpenWindow(int iWidth, int iHeight, bool bFullscreen);
 
     static int GetContextVersionMajor();
@@ -33,6 +34,7 @@ public:
     static void* GetProcAddress(const char* pName);
 
     // Routed through the installed seam, or to the window when none is installed.
+    // Escape also reads as pressed once the window manager has asked the window to close.
     static double GetTime();
     static int GetKey(Key eKey);
     static void GetMousePos(int& iX, int& iY);

@@ -30,6 +30,21 @@ bool Between(double dLower, double dTime, double dUpper)
 {
     return dLower < dTime && dTime < dUpper;
 }
+
+// The flight camera's movement keys: world units per second along its forward,
+// right and up axes.
+struct MovementKey
+{
+    Key eKey;
+    float fForward;
+    float fRight;
+    float fUp;
+};
+
+const MovementKey kMovementKeys[] = {
+    {Key::Up, 1.0f, 0.0f, 0.0f},    {Key::Down, -1.0f, 0.0f, 0.0f},  {Key::Right, 0.0f, 1.0f, 0.0f},
+    {Key::Left, 0.0f, -1.0f, 0.0f}, {Key::PageUp, 0.0f, 0.0f, 1.0f}, {Key::PageDown, 0.0f, 0.0f, -1.0f},
+};
 } // namespace
 
 Scene::Scene()
@@ -102,7 +117,10 @@ void Scene::Direct(double dDelta)
     if (DisplaySettings::EarlierRevision || !m_bAutoFlight)
         SteerFreely(dDelta);
     else
+    {
+        DropFreeModeInput();
         PlayTimeline(dDelta);
+    }
     SetSoundMix();
 
     if (DisplaySettings::EarlierRevision && m_dTime < kSunriseSeconds)
@@ -126,28 +144,38 @@ void Scene::HandleModeKey()
     m_iLastF1State = Platform::GetKey(Key::F1);
 }
 
+void Scene::DropFreeModeInput()
+{
+    // The window keeps a tapped key until it is read (sticky keys) and the pointer's
+    // travel until it is parked: read and park every frame of the flight, so that
+    // neither acts after F1. A key held across F1 still reads as held then, and a
+    // space bar pressed during the flight is no new press.
+    m_iLastSpaceState = Platform::GetKey(Key::Space);
+    for (const MovementKey& movement : kMovementKeys)
+        Platform::GetKey(movement.eKey);
+    ParkMouse();
+}
+
+void Scene::ParkMouse()
+{
+    m_iMouseCentreX = DisplaySettings::MouseCentreX;
+    m_iMouseCentreY = DisplaySettings::MouseCentreY;
+    Platform::SetMousePos(m_iMouseCentreX, m_iMouseCentreY);
+}
+
 void Scene::SteerFreely(double dDelta)
 {
     if (Platform::GetKey(Key::Space) == KeyPress && m_iLastSpaceState == 0)
         m_pActiveCamera = m_pActiveCamera == m_pFlightCamera ? m_pAstronautCamera : m_pFlightCamera;
     m_iLastSpaceState = Platform::GetKey(Key::Space);
 
-    // One unit per second along the camera's own axes; the astronaut camera stays put.
-    if (m_pActiveCamera == m_pFlightCamera)
+    // The astronaut camera stays put, but the keys are read on it too, so that a tap
+    // made there does not move the flight camera later.
+    const float fStep = static_cast<float>(dDelta);
+    for (const MovementKey& movement : kMovementKeys)
     {
-        const float fStep = static_cast<float>(dDelta);
-        if (Platform::GetKey(Key::Up) == KeyPress)
-            m_pFlightCamera->Move(fStep, 0.0f, 0.0f);
-        if (Platform::GetKey(Key::Down) == KeyPress)
-            m_pFlightCamera->Move(-fStep, 0.0f, 0.0f);
-        if (Platform::GetKey(Key::Right) == KeyPress)
-            m_pFlightCamera->Move(0.0f, fStep, 0.0f);
-        if (Platform::GetKey(Key::Left) == KeyPress)
-            m_pFlightCamera->Move(0.0f, -fStep, 0.0f);
-        if (Platform::GetKey(Key::PageUp) == KeyPress)
-            m_pFlightCamera->Move(0.0f, 0.0f, fStep);
-        if (Platform::GetKey(Key::PageDown) == KeyPress)
-            m_pFlightCamera->Move(0.0f, 0.0f, -fStep);
+        if (Platform::GetKey(movement.eKey) == KeyPress && m_pActiveCamera == m_pFlightCamera)
+            m_pFlightCamera->Move(movement.fForward * fStep, movement.fRight * fStep, movement.fUp * fStep);
     }
 
     // Mouse look turns by the distance from the parking point, scaled by the delta.
@@ -157,9 +185,7 @@ void Scene::SteerFreely(double dDelta)
     const float fDelta = static_cast<float>(dDelta);
     m_pActiveCamera->Yaw(static_cast<float>(m_iMouseCentreX - iMouseX) * fDelta * 2.0f);
     m_pActiveCamera->Pitch(static_cast<float>(m_iMouseCentreY - iMouseY) * fDelta * 2.0f);
-    m_iMouseCentreX = DisplaySettings::MouseCentreX;
-    m_iMouseCentreY = DisplaySettings::MouseCentreY;
-    Platform::SetMousePos(m_iMouseCentreX, m_iMouseCentreY);
+    ParkMouse();
 }
 
 void Scene::PlayTimeline(double dDelta)

@@ -41,6 +41,8 @@ public:
 
 private:
     void HandleModeKey();
+    void DropFreeModeInput();
+    void ParkMouse();
     void SteerFreely(double dDelta);
     void PlayTimeline(double dDelta);
     void SetSoundMix();

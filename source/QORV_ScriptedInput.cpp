@@ -7,7 +7,10 @@ int ScriptedInput::GetKey(Key eKey)
 {
     if (eKey >= Key::Count)
         return KeyRelease;
-    return m_abKeyDown[static_cast<int>(eKey)] ? KeyPress : KeyRelease;
+    const int iKey = static_cast<int>(eKey);
+    const bool bPressed = m_abKeyDown[iKey] || m_abTapped[iKey];
+    m_abTapped[iKey] = false;
+    return bPressed ? KeyPress : KeyRelease;
 }
 
 void ScriptedInput::GetMousePos(int& iX, int& iY)
@@ -28,10 +31,18 @@ void ScriptedInput::SetKeyDown(Key eKey, bool bDown)
         m_abKeyDown[static_cast<int>(eKey)] = bDown;
 }
 
+void ScriptedInput::TapKey(Key eKey)
+{
+    if (eKey < Key::Count)
+        m_abTapped[static_cast<int>(eKey)] = true;
+}
+
 void ScriptedInput::ReleaseAllKeys()
 {
     for (bool& bDown : m_abKeyDown)
         bDown = false;
+    for (bool& bTapped : m_abTapped)
+        bTapped = false;
 }
 
 void ScriptedInput::MoveMouseTo(int iX, int iY)

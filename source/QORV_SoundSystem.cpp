@@ -60,6 +60,9 @@ SoundResult SoundSystem::Create(SoundSystem** ppSystem)
         return FMOD_ERR_INITIALIZATION;
     }
 
+    // SDL would turn Ctrl+C and SIGTERM into events that nobody reads; left to their
+    // default action they end the program at once, in start-up as in a long frame.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
     SoundSystem* pSystem = new SoundSystem();
     // A driver that cannot even start (no sound server, say) is no device either.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 && !pSystem->StartSilentDriver())

@@ -41,9 +41,11 @@ protected:
         s_pScene = new Scene();
     }
 
-    void SetUp() override
+    void SetUp() override { StartFlightAfresh(); }
+
+    // Automatic flight on the flight camera at clock 0.
+    static void StartFlightAfresh()
     {
-        // Every test starts in automatic flight on the flight camera at clock 0.
         s_Input.ReleaseAllKeys();
         s_Input.MoveMouseTo(DisplaySettings::MouseCentreX, DisplaySettings::MouseCentreY);
         s_pScene->Direct(0.0); // forgets keys the previous test left held
@@ -61,6 +63,26 @@ protected:
         }
         ASSERT_TRUE(s_pScene->IsAutoFlight());
         ASSERT_EQ(s_pScene->GetTime(), 0.0);
+    }
+
+    // Two seconds of flight with something done to the input in between; returns
+    // the flight camera's view matrix where the flight left it.
+    template <typename Action>
+    static glm::mat4 FlyWhile(Action action)
+    {
+        s_pScene->Direct(1.0);
+        action();
+        s_pScene->Direct(1.0);
+        return s_pScene->GetFlightCamera()->GetViewMatrix();
+    }
+
+    // F1 pressed in one 0.5 s frame and released in the next: the first free frames.
+    static void PressF1ForAFrame()
+    {
+        s_Input.SetKeyDown(Key::F1, true);
+        s_pScene->Direct(0.5);
+        s_Input.SetKeyDown(Key::F1, false);
+        s_pScene->Direct(0.5);
     }
 
     // A press and a release, one frame each, with no time passing.
@@ -238,6 +260,64 @@ TEST_F(SceneDirection, MouseTurnsTheActiveCameraWithoutMovingItAndIsParked)
     s_Input.GetMousePos(iX, iY);
     EXPECT_EQ(iX, DisplaySettings::MouseCentreX);
     EXPECT_EQ(iY, DisplaySettings::MouseCentreY);
+}
+
+// Keys and the mouse are ignored during the flight; what they did meanwhile is
+// dropped, so the free mode starts from the pose the flight left.
+TEST_F(SceneDirection, KeysTappedDuringTheFlightDoNothingAfterF1)
+{
+    for (Key eKey : {Key::Space, Key::Up, Key::Down, Key::Left, Key::Right, Key::PageUp, Key::PageDown})
+    {
+        SCOPED_TRACE(static_cast<int>(eKey));
+        StartFlightAfresh();
+        const glm::mat4 m4Left = FlyWhile([eKey] { s_Input.TapKey(eKey); });
+        PressF1ForAFrame();
+        ASSERT_FALSE(s_pScene->IsAutoFlight());
+        EXPECT_EQ(s_pScene->GetActiveCamera(), s_pScene->GetFlightCamera());
+        EXPECT_TRUE(s_pScene->GetVaderChannel()->GetPaused()) << "no breathing without the astronaut camera";
+        EXPECT_EQ(s_pScene->GetFlightCamera()->GetViewMatrix(), m4Left);
+    }
+}
+
+TEST_F(SceneDirection, SpaceTappedRightAfterF1SwitchesCamerasInTheFirstFreeFrame)
+{
+    s_pScene->Direct(1.0);
+    s_Input.TapKey(Key::F1);
+    s_Input.TapKey(Key::Space);
+    s_pScene->Direct(0.5);
+    EXPECT_FALSE(s_pScene->IsAutoFlight());
+    EXPECT_EQ(s_pScene->GetActiveCamera(), s_pScene->GetAstronautCamera());
+}
+
+TEST_F(SceneDirection, MouseMovedDuringTheFlightDoesNotTurnTheFirstFreeFrame)
+{
+    const glm::mat4 m4Left = FlyWhile([] { s_Input.MoveMouseTo(DisplaySettings::MouseCentreX + 300, 0); });
+    PressF1ForAFrame();
+    EXPECT_EQ(s_pScene->GetFlightCamera()->GetViewMatrix(), m4Left);
+}
+
+TEST_F(SceneDirection, AMovementKeyTappedOnTheAstronautCameraDoesNotMoveTheFlightCameraLater)
+{
+    EnterFreeMode();
+    Tap(Key::Space);
+    const glm::vec3 v3Flight = s_pScene->GetFlightCamera()->GetPosition();
+    s_Input.TapKey(Key::Up);
+    s_pScene->Direct(0.5);
+    s_Input.SetKeyDown(Key::Space, true);
+    s_pScene->Direct(0.5);
+    s_Input.SetKeyDown(Key::Space, false);
+    s_pScene->Direct(0.5);
+    ASSERT_EQ(s_pScene->GetActiveCamera(), s_pScene->GetFlightCamera());
+    EXPECT_EQ(s_pScene->GetFlightCamera()->GetPosition(), v3Flight);
+}
+
+TEST_F(SceneDirection, AKeyHeldDownAcrossF1ActsAsHeld)
+{
+    FlyWhile([] { s_Input.SetKeyDown(Key::Up, true); });
+    const glm::vec3 v3Left = s_pScene->GetFlightCamera()->GetPosition();
+    PressF1ForAFrame();
+    EXPECT_NEAR(glm::distance(s_pScene->GetFlightCamera()->GetPosition(), v3Left), 1.0f, 1e-5f)
+        << "two free frames of 0.5 s with the up arrow held";
 }
 
 TEST_F(SceneDirection, SoundMixFollowsTheActiveCamera)

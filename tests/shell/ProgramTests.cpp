@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <regex>
+#include <signal.h>
 #include <thread>
 
 namespace
@@ -66,6 +67,64 @@ TEST(Program, EscapeHeldFromTheStartEndsBeforeTheFirstFrame)
     EXPECT_EQ(result.iExitStatus, 0) << result.stderrText;
     // The first frame compiles the shader programs; none was compiled.
     EXPECT_EQ(result.stdoutText.find("DEBUG(IShader)"), std::string::npos) << result.stdoutText;
+}
+
+// Said on standard error when the window or frame buffer granted is not the size asked for.
+const char* const kSizeNotGranted = "was granted";
+
+TEST(Program, TheWindowManagersCloseEndsItAsEscapeDoesAndTheWindowKeepsItsSize)
+{
+    RunningProgram program({BinaryPath("halcyra-800x600")}, HALCYRA_SOURCE_DIR);
+    const std::string wid = WaitForTitledWindow(program);
+    ASSERT_FALSE(wid.empty()) << "no window titled HALCYRA appeared: " << program.Wait(0.0).stderrText;
+
+    // What a window manager reads to let the user resize the window: the picture
+    // does not follow a new size, so the smallest and the largest size are the build's.
+    const std::string hints = Shell("xprop -id " + wid + " WM_NORMAL_HINTS");
+    EXPECT_NE(hints.find("minimum size: 800 by 600"), std::string::npos) << hints;
+    EXPECT_NE(hints.find("maximum size: 800 by 600"), std::string::npos) << hints;
+
+    ASSERT_TRUE(WaitForSound(program));
+    ASSERT_TRUE(RequestWindowClose(wid));
+    // Time for the frame in progress to complete.
+    const ProgramResult result = program.Wait(30.0);
+    EXPECT_TRUE(result.bExited) << "the close request was ignored";
+    EXPECT_EQ(result.iExitStatus, 0) << result.stderrText;
+    EXPECT_EQ(result.stderrText.find(kSizeNotGranted), std::string::npos) << result.stderrText;
+}
+
+// The sound library must not swallow the signals with which a shell, timeout or a
+// service manager stops a program.
+class ProgramSignalTest : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(ProgramSignalTest, EndsPromptlyWhileTheSoundPlays)
+{
+    RunningProgram program({BinaryPath("halcyra-800x600")}, HALCYRA_SOURCE_DIR);
+    ASSERT_TRUE(WaitForSound(program));
+    kill(program.Pid(), GetParam());
+    const ProgramResult result = program.Wait(2.0);
+    EXPECT_FALSE(result.bTimedOut) << "still running 2 s after the signal";
+    EXPECT_TRUE(result.bSignalled);
+    EXPECT_EQ(result.iSignal, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignalTest, testing::Values(SIGINT, SIGTERM));
+
+TEST(Program, AFullScreenBuildOnASmallerScreenSaysWhatItWasGrantedAndGoesOn)
+{
+    // The test X server's screen is 1280 x 800.
+    RunningProgram program({BinaryPath("halcyra-1920x1080")}, HALCYRA_SOURCE_DIR);
+    ASSERT_FALSE(WaitForTitledWindow(program).empty());
+    TapKey("Escape");
+    const ProgramResult result = program.Wait(kTimeLimit);
+    EXPECT_TRUE(result.bExited);
+    EXPECT_EQ(result.iExitStatus, 0) << result.stderrText;
+    EXPECT_NE(result.stderrText.find("asked for 1920 x 1080 (full screen) and was granted 1280 x 800"),
+              std::string::npos)
+        << result.stderrText;
+    EXPECT_EQ(result.stdoutText.find(kSizeNotGranted), std::string::npos) << "standard output stays as it is";
 }
 
 TEST(Program, WithoutADisplayFailsWithAClearMessage)

@@ -1,5 +1,7 @@
 #include "DesktopDriver.h"
 
+#include <X11/Xlib.h>
+
 #include <chrono>
 #include <thread>
 
@@ -23,6 +25,35 @@ std::string WaitForTitledWindow(RunningProgram& program)
         SleepSeconds(0.1);
     }
     return "";
+}
+
+bool WaitForSound(RunningProgram& program)
+{
+    const std::string command = "grep -ls '^SDLAudio' /proc/" + std::to_string(program.Pid()) + "/task/*/comm";
+    for (int i = 0; i < 1200 && program.IsRunning(); ++i)
+    {
+        if (!Shell(command).empty())
+            return true;
+        SleepSeconds(0.1);
+    }
+    return false;
+}
+
+bool RequestWindowClose(const std::string& wid)
+{
+    Display* pDisplay = XOpenDisplay(nullptr);
+    if (pDisplay == nullptr)
+        return false;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = std::stoul(wid);
+    event.xclient.message_type = XInternAtom(pDisplay, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(pDisplay, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool bSent = XSendEvent(pDisplay, event.xclient.window, False, NoEventMask, &event) != 0;
+    XCloseDisplay(pDisplay);
+    return bSent;
 }
 
 Image Screenshot(const std::string& name, int iWidth, int iHeight)

@@ -16,6 +16,14 @@ void SleepSeconds(double dSeconds);
 // The id of the program's window once it carries its final title, or "".
 std::string WaitForTitledWindow(RunningProgram& program);
 
+// Waits until the program's sound runs (SDL's audio thread has started), which is
+// the last step of its start-up before the frames.
+bool WaitForSound(RunningProgram& program);
+
+// Asks the window to close as a window manager does (WM_PROTOCOLS, WM_DELETE_WINDOW);
+// plain Xvfb has no window manager to send it.
+bool RequestWindowClose(const std::string& wid);
+
 // The top-left width x height of the screen, saved under the test output folder.
 Image Screenshot(const std::string& name, int iWidth = 800, int iHeight = 600);
 

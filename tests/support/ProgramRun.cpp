@@ -113,6 +113,7 @@ ProgramResult RunningProgram::Wait(double dTimeLimitSeconds)
     result.bExited = WIFEXITED(m_iStatus);
     result.iExitStatus = result.bExited ? WEXITSTATUS(m_iStatus) : -1;
     result.bSignalled = WIFSIGNALED(m_iStatus);
+    result.iSignal = result.bSignalled ? WTERMSIG(m_iStatus) : 0;
     result.stdoutText = ReadWholeFile(m_OutPath);
     result.stderrText = ReadWholeFile(m_ErrPath);
     return result;

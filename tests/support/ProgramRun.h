@@ -13,6 +13,7 @@ struct ProgramResult
     bool bExited = false;    // ended by itself with a status
     int iExitStatus = -1;    // valid when bExited
     bool bSignalled = false; // killed by a signal (including our time limit)
+    int iSignal = 0;         // valid when bSignalled
     bool bTimedOut = false;
     std::string stdoutText;
     std::string stderrText;

@@ -6,7 +6,9 @@
 //   halcyra-capture [--times 0.5,10,26 | --all] [--fps 30] [--out DIR]
 //                   [--astronaut | --pose x,y,z,yaw,pitch]
 //                   [--overlay] [--switch shadows=off,bloom=off,...]
+#include "QORV_DataFolder.h"
 #include "QORV_DisplaySettings.h"
+#include "QORV_LargePages.h"
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
@@ -21,10 +23,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -229,6 +233,7 @@ void WriteVideo(const Options& options, const char* pPrefix, double dFrameRate)
 
 int main(int argc, char** argv)
 {
+    LargePages::Request(argv);
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
@@ -240,6 +245,13 @@ int main(int argc, char** argv)
         std::cerr << "halcyra-capture: cannot create " << options.outDir << std::endl;
         return 1;
     }
+    // The frames go where the caller meant, also when the data is read from elsewhere.
+    std::error_code error;
+    const std::filesystem::path outDir = std::filesystem::absolute(options.outDir, error);
+    if (!error)
+        options.outDir = outDir.lexically_normal().string();
+    if (!DataFolder::Enter())
+        return 1;
 
     // Silent audio unless the caller chose a driver: tools must not need a sound card.
     setenv("SDL_AUDIODRIVER", "dummy", 0);

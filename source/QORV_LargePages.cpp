@@ -1,0 +1,33 @@
+#include "QORV_LargePages.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace QORV
+{
+
+namespace
+{
+const char* const kTunable = "glibc.malloc.hugetlb";
+}
+
+void LargePages::Request(char** argv)
+{
+    const char* pTunables = std::getenv("GLIBC_TUNABLES");
+    if (pTunables != nullptr && std::strstr(pTunables, kTunable) != nullptr)
+        return;
+    const char* pPreload = std::getenv("LD_PRELOAD");
+    if (pPreload != nullptr && std::strstr(pPreload, "vgpreload") != nullptr)
+        return;
+
+    std::string tunables = pTunables != nullptr && *pTunables != '\0' ? std::string(pTunables) + ":" : "";
+    tunables += std::string(kTunable) + "=1";
+    if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0)
+        return;
+    execv("/proc/self/exe", argv);
+    // Could not start again: go on with small pages, only slower.
+}
+
+} // namespace QORV
