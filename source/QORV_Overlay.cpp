@@ -6,6 +6,8 @@
 #include "QORV_Scene.h"
 #include "QORV_Switches.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 #include <imgui.h>
 
 #include <cstddef>
@@ -196,7 +198,8 @@ void Overlay::BuildWindow(const Scene& scene)
 
     ImGui::Separator();
     if (DisplaySettings::EarlierRevision || !scene.IsAutoFlight())
-        ImGui::Text("free mode, %s camera%s", scene.GetActiveCamera() == scene.GetAstronautCamera() ? "astronaut" : "flight",
+        ImGui::Text("free mode, %s camera%s",
+                    scene.GetActiveCamera() == scene.GetAstronautCamera() ? "astronaut" : "flight",
                     DisplaySettings::EarlierRevision ? "" : "  (F1: flight)");
     else
         ImGui::Text("automatic flight, t = %.1f s  (F1: free)", scene.GetTime());
@@ -257,8 +260,7 @@ void Overlay::RenderDrawData(const ImDrawData* pDrawData)
     const float fWidth = pDrawData->DisplaySize.x;
     const float fHeight = pDrawData->DisplaySize.y;
     // Pixels, top left origin, to clip space.
-    const float afProjection[16] = {2.0f / fWidth, 0.0f, 0.0f, 0.0f, 0.0f, -2.0f / fHeight, 0.0f, 0.0f,
-                                    0.0f,          0.0f, -1.0f, 0.0f, -1.0f, 1.0f,           0.0f, 1.0f};
+    const glm::mat4 m4Projection = glm::ortho(0.0f, fWidth, fHeight, 0.0f);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
@@ -273,7 +275,7 @@ void Overlay::RenderDrawData(const ImDrawData* pDrawData)
     glEnable(GL_SCISSOR_TEST);
 
     glUseProgram(m_glnProgramID);
-    glUniformMatrix4fv(m_iProjectionLocation, 1, GL_FALSE, afProjection);
+    glUniformMatrix4fv(m_iProjectionLocation, 1, GL_FALSE, glm::value_ptr(m4Projection));
     glUniform1i(m_iTextureLocation, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(m_glnVertexArrayID);

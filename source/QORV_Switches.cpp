@@ -19,8 +19,8 @@ struct SwitchInfo
 };
 
 const SwitchInfo kSwitches[SwitchCount] = {
-    {Key::F2, "overlay", false},  {Key::F3, "shadows", true}, {Key::F4, "parallax", true},
-    {Key::F5, "environment_map", true}, {Key::F6, "bloom", true}, {Key::F7, "flares", true},
+    {Key::F2, "overlay", false},        {Key::F3, "shadows", true}, {Key::F4, "parallax", true},
+    {Key::F5, "environment_map", true}, {Key::F6, "bloom", true},   {Key::F7, "flares", true},
     {Key::F8, "reuse", true},
 };
 } // namespace

@@ -56,10 +56,7 @@ std::vector<std::string> LoadedShaderFiles(Action action)
 class Flight : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_pScene = StartScriptedScene(s_Input);
-    }
+    static void SetUpTestSuite() { s_pScene = StartScriptedScene(s_Input); }
 
     // The light in the active camera's normalized device coordinates, and whether it
     // passes the flares' on-screen test.

@@ -120,8 +120,7 @@ protected:
     static glm::ivec2 OnScreen(glm::vec3 v3World)
     {
         const Camera* pCamera = s_pScene->GetActiveCamera();
-        const glm::vec4 v4Clip =
-            pCamera->GetProjectionMatrix() * pCamera->GetViewMatrix() * glm::vec4(v3World, 1.0f);
+        const glm::vec4 v4Clip = pCamera->GetProjectionMatrix() * pCamera->GetViewMatrix() * glm::vec4(v3World, 1.0f);
         const glm::vec2 v2Ndc = glm::vec2(v4Clip) / v4Clip.w;
         return glm::ivec2((v2Ndc.x * 0.5f + 0.5f) * DisplaySettings::Width,
                           (v2Ndc.y * 0.5f + 0.5f) * DisplaySettings::Height);
