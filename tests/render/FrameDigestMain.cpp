@@ -142,6 +142,18 @@ void ReferenceSequence(FrameDigest& frames)
     frames.Hold(Key::Right, true);
     frames.Draw("free-far-moving", 1.0);
     frames.Hold(Key::Right, false);
+
+    // Switches that change how the kept layers are shaded, or skip their passes, then
+    // all back on.
+    frames.Tap(Key::F3);
+    frames.Draw("no-shadows");
+    frames.Tap(Key::F4);
+    frames.Draw("no-parallax");
+    frames.Tap(Key::F5);
+    frames.Draw("no-mirror");
+    for (Key eKey : {Key::F3, Key::F4, Key::F5})
+        frames.Tap(eKey);
+    frames.Draw("switched-back");
 }
 
 void EarlierRevisionSequence(FrameDigest& frames)
@@ -149,6 +161,13 @@ void EarlierRevisionSequence(FrameDigest& frames)
     frames.Draw("start-1");
     frames.Draw("start-2");
     frames.Draw("start-3");
+    // Shadows off while the sun rises: the shadow map falls behind the light, and the
+    // first frame with them back reads it before the shadow pass catches up.
+    frames.SkipTo(24.5);
+    frames.Tap(Key::F3);
+    frames.Draw("sunrise-unshadowed", 0.25);
+    frames.Tap(Key::F3);
+    frames.Draw("sunrise-shadowed", 0.25);
     frames.SkipTo(25.5);
     // The sun rises until 26 s, then stands.
     for (const char* pLabel : {"sunrise-25.75", "sunrise-26.0", "sunrise-26.25", "sunrise-26.5"})
