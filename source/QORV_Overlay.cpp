@@ -156,13 +156,14 @@ void Overlay::RecordFrameTime(double dNow)
     if (m_nFrames < kFrameTimeCount)
         ++m_nFrames;
 
-    // The oldest frame end still within the last second, and how many frames since.
+    // The oldest frame end still within the last second, and how many frames since;
+    // a frame longer than a second is its own average.
     int nIntervals = 0;
     double dOldest = dNow;
     for (int i = 1; i < m_nFrames; ++i)
     {
         const double dEnd = m_adFrameEnds[(m_iNewestFrame - i + kFrameTimeCount) % kFrameTimeCount];
-        if (dNow - dEnd > 1.0)
+        if (dNow - dEnd > 1.0 && i > 1)
             break;
         dOldest = dEnd;
         nIntervals = i;
@@ -210,8 +211,7 @@ void Overlay::BuildWindow(const Scene& scene)
     for (int i = 1; i < SwitchCount; ++i)
     {
         const Switch eSwitch = static_cast<Switch>(i);
-        ImGui::Text("F%d %-16s %s", static_cast<int>(Switches::GetKey(eSwitch)) - static_cast<int>(Key::F2) + 2,
-                    Switches::GetName(eSwitch), OnOff(eSwitch));
+        ImGui::Text("%s %-16s %s", Switches::GetKeyName(eSwitch), Switches::GetName(eSwitch), OnOff(eSwitch));
     }
     ImGui::TextDisabled("F2 hides this overlay");
 

@@ -14,14 +14,15 @@ namespace
 struct SwitchInfo
 {
     Key eKey;
+    const char* pKeyName;
     const char* pName;
     bool bOnAtStart;
 };
 
 const SwitchInfo kSwitches[SwitchCount] = {
-    {Key::F2, "overlay", false},        {Key::F3, "shadows", true}, {Key::F4, "parallax", true},
-    {Key::F5, "environment_map", true}, {Key::F6, "bloom", true},   {Key::F7, "flares", true},
-    {Key::F8, "reuse", true},
+    {Key::F2, "F2", "overlay", false},        {Key::F3, "F3", "shadows", true}, {Key::F4, "F4", "parallax", true},
+    {Key::F5, "F5", "environment_map", true}, {Key::F6, "F6", "bloom", true},   {Key::F7, "F7", "flares", true},
+    {Key::F8, "F8", "reuse", true},
 };
 } // namespace
 
@@ -62,6 +63,11 @@ void Switches::ReadKeys()
 Key Switches::GetKey(Switch eSwitch)
 {
     return kSwitches[static_cast<int>(eSwitch)].eKey;
+}
+
+const char* Switches::GetKeyName(Switch eSwitch)
+{
+    return kSwitches[static_cast<int>(eSwitch)].pKeyName;
 }
 
 const char* Switches::GetName(Switch eSwitch)

@@ -33,6 +33,7 @@ public:
     void ReadKeys();
 
     static Key GetKey(Switch eSwitch);
+    static const char* GetKeyName(Switch eSwitch); // "F2" to "F8"
     // A short lower-case name: "overlay", "shadows", "parallax", "environment_map", ...
     static const char* GetName(Switch eSwitch);
     // False when no switch has that name.
