@@ -79,13 +79,15 @@ std::uint64_t DataFile::MaxBytes(Kind kind)
 {
     switch (kind)
     {
+    // Each is far above the largest file of its kind in the art; the README says why.
     case Shader: return 1 * MiB;
     // The largest image the decoder takes, uncompressed, with room for its palette,
     // its ID field and the optional extension area.
     case Texture: return static_cast<std::uint64_t>(TGAImage::MaxSide) * TGAImage::MaxSide * 4 + 1 * MiB;
-    case Model: return 64 * MiB;
+    // Assimp takes about 20 times an OBJ file's size in memory.
+    case Model: return 16 * MiB;
     case MaterialLibrary: return 1 * MiB;
-    case Sound: return 64 * MiB;
+    case Sound: return 32 * MiB;
     }
     return 0;
 }

@@ -99,6 +99,20 @@ void WriteSineMp3(const std::string& sPath, double dSeconds, double dFrequency, 
     sf_close(pFile);
 }
 
+void WriteEmptyOgg(const std::string& sPath)
+{
+    SF_INFO info = {};
+    info.samplerate = SampleRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    SNDFILE* pFile = sf_open(sPath.c_str(), SFM_WRITE, &info);
+    if (pFile == nullptr)
+    {
+        throw std::runtime_error("cannot write " + sPath + ": " + sf_strerror(nullptr));
+    }
+    sf_close(pFile);
+}
+
 void WriteBytes(const std::string& sPath, const std::string& sBytes)
 {
     std::ofstream file(sPath, std::ios::binary | std::ios::trunc);
