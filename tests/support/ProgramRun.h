@@ -14,6 +14,7 @@ struct ProgramResult
     int iExitStatus = -1;    // valid when bExited
     bool bSignalled = false; // killed by a signal (including our time limit)
     bool bTimedOut = false;
+    long lPeakResidentKiB = 0; // the process's largest resident memory
     std::string stdoutText;
     std::string stderrText;
 
@@ -39,6 +40,7 @@ private:
     std::string m_ErrPath;
     bool m_bReaped = false;
     int m_iStatus = 0;
+    long m_lPeakResidentKiB = 0;
 };
 
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& workingDirectory,
