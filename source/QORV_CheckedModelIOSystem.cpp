@@ -5,7 +5,6 @@
 #include <assimp/DefaultIOStream.h>
 
 #include <cctype>
-#include <cstring>
 #include <sstream>
 
 namespace QORV
@@ -47,10 +46,9 @@ bool CheckedModelIOSystem::Exists(const char* pFile) const
     return file.IsOpen();
 }
 
-Assimp::IOStream* CheckedModelIOSystem::Open(const char* pFile, const char* pMode)
+// Imports only ever read, so the mode is always a reading one.
+Assimp::IOStream* CheckedModelIOSystem::Open(const char* pFile, const char* /*pMode*/)
 {
-    if (std::strchr(pMode, 'w') != nullptr || std::strchr(pMode, 'a') != nullptr)
-        return DefaultIOSystem::Open(pFile, pMode);
     DataFile file(pFile, KindOf(pFile));
     if (!file.IsOpen())
     {

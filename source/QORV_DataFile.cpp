@@ -48,6 +48,11 @@ std::string FormatBytes(std::uint64_t nBytes)
     return aText;
 }
 
+std::string Unreadable()
+{
+    return std::string("it cannot be read: ") + std::strerror(errno);
+}
+
 // Empty for a regular file within the cap, else what is wrong with it.
 std::string ProblemOf(const struct stat& status, DataFile::Kind kind)
 {
@@ -77,9 +82,9 @@ std::string ProblemOf(const struct stat& status, DataFile::Kind kind)
 
 std::uint64_t DataFile::MaxBytes(Kind kind)
 {
+    // Each is far above the largest file of its kind in the art; the README says why.
     switch (kind)
     {
-    // Each is far above the largest file of its kind in the art; the README says why.
     case Shader: return 1 * MiB;
     // The largest image the decoder takes, uncompressed, with room for its palette,
     // its ID field and the optional extension area.
@@ -98,7 +103,7 @@ DataFile::DataFile(const char* pPath, Kind kind) : m_pFile(nullptr), m_nSize(0),
     if (pPath == nullptr || stat(pPath, &status) != 0)
     {
         m_bMissing = pPath == nullptr || errno == ENOENT || errno == ENOTDIR;
-        m_sProblem = m_bMissing ? "it does not exist" : std::string("it cannot be read: ") + std::strerror(errno);
+        m_sProblem = m_bMissing ? "it does not exist" : Unreadable();
         return;
     }
     m_sProblem = ProblemOf(status, kind);
@@ -108,24 +113,14 @@ DataFile::DataFile(const char* pPath, Kind kind) : m_pFile(nullptr), m_nSize(0),
     // Non-blocking, and checked again once open: the path may have been swapped for
     // a FIFO since the stat.
     const int iDescriptor = open(pPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (iDescriptor < 0)
-    {
-        m_sProblem = std::string("it cannot be read: ") + std::strerror(errno);
-        return;
-    }
-    if (fstat(iDescriptor, &status) != 0)
-        m_sProblem = std::string("it cannot be read: ") + std::strerror(errno);
+    if (iDescriptor < 0 || fstat(iDescriptor, &status) != 0)
+        m_sProblem = Unreadable();
     else
         m_sProblem = ProblemOf(status, kind);
-    if (m_sProblem.empty())
-        m_pFile = fdopen(iDescriptor, "rb");
-    if (m_pFile == nullptr)
-    {
-        if (m_sProblem.empty())
-            m_sProblem = std::string("it cannot be read: ") + std::strerror(errno);
+    if (m_sProblem.empty() && (m_pFile = fdopen(iDescriptor, "rb")) == nullptr)
+        m_sProblem = Unreadable();
+    if (m_pFile == nullptr && iDescriptor >= 0)
         close(iDescriptor);
-        return;
-    }
     m_nSize = static_cast<std::uint64_t>(status.st_size);
 }
 
@@ -145,7 +140,7 @@ bool DataFile::ReadAll(std::string& contents)
     const std::size_t nRead = contents.empty() ? 0 : std::fread(&contents[0], 1, contents.size(), m_pFile);
     if (std::ferror(m_pFile))
     {
-        m_sProblem = "it cannot be read";
+        m_sProblem = Unreadable();
         contents.clear();
         return false;
     }

@@ -197,7 +197,7 @@ const aiScene* IModel::Import(Assimp::Importer& importer, const char* pFileName)
     std::string problem = pFileSystem->GetRefusal();
     if (problem.empty())
         problem = pScene == NULL ? importer.GetErrorString() : ProblemWithScene(pScene);
-    if (problem.empty())
+    if (problem.empty() && pScene != NULL)
         return pScene;
     std::cerr << "Cannot import model file " << pFileName << ": " << problem << std::endl;
     return NULL;
