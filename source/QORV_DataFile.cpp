@@ -119,9 +119,10 @@ DataFile::DataFile(const char* pPath, Kind kind) : m_pFile(nullptr), m_nSize(0),
         m_sProblem = ProblemOf(status, kind);
     if (m_sProblem.empty() && (m_pFile = fdopen(iDescriptor, "rb")) == nullptr)
         m_sProblem = Unreadable();
-    if (m_pFile == nullptr && iDescriptor >= 0)
+    if (m_pFile != nullptr)
+        m_nSize = static_cast<std::uint64_t>(status.st_size);
+    else if (iDescriptor >= 0)
         close(iDescriptor);
-    m_nSize = static_cast<std::uint64_t>(status.st_size);
 }
 
 DataFile::~DataFile()
