@@ -155,32 +155,28 @@ const FileRow kRows[] = {
 // One file of each kind as something a hostile tester would put in its place. Opening
 // a FIFO waits for a writer and /dev/zero never ends: each must be refused before it
 // is opened, with a line that names the file and says what it is.
-struct HostileRow
+const struct
 {
     const char* pPath;
     End eEnd;
-    Damage eDamage;
-    const char* pReason;
+} kHostileFiles[] = {
+    {"shader/SimpleColoring.vert", C}, {"resources/textures/earth.tga", T}, {"resources/models/kapsel.obj", M},
+    {"resources/models/kapsel.mtl", M}, {"resources/sounds/sound1.mp3", S},
 };
+const Damage kHostileDamages[] = {Fifo, EndlessDevice, Directory};
 
-const HostileRow kHostileRows[] = {
-    {"shader/SimpleColoring.vert", C, Fifo, "it is a FIFO, not a regular file"},
-    {"shader/SimpleColoring.vert", C, EndlessDevice, "it is a character device, not a regular file"},
-    {"shader/SimpleColoring.vert", C, Directory, "it is a directory, not a regular file"},
-    {"resources/textures/earth.tga", T, Fifo, "it is a FIFO, not a regular file"},
-    {"resources/textures/earth.tga", T, EndlessDevice, "it is a character device, not a regular file"},
-    {"resources/textures/earth.tga", T, Directory, "it is a directory, not a regular file"},
-    {"resources/models/kapsel.obj", M, Fifo, "it is a FIFO, not a regular file"},
-    {"resources/models/kapsel.obj", M, EndlessDevice, "it is a character device, not a regular file"},
-    {"resources/models/kapsel.obj", M, Directory, "it is a directory, not a regular file"},
-    {"resources/models/kapsel.mtl", M, Fifo, "it is a FIFO, not a regular file"},
-    {"resources/models/kapsel.mtl", M, EndlessDevice, "it is a character device, not a regular file"},
-    {"resources/models/kapsel.mtl", M, Directory, "it is a directory, not a regular file"},
-    {"resources/models/kapsel.mtl", M, ManyMaterials, "more than the"},
-    {"resources/sounds/sound1.mp3", S, Fifo, "it is a FIFO, not a regular file"},
-    {"resources/sounds/sound1.mp3", S, EndlessDevice, "it is a character device, not a regular file"},
-    {"resources/sounds/sound1.mp3", S, Directory, "it is a directory, not a regular file"},
-};
+// What the line naming a hostile file says about it.
+const char* ReasonOf(Damage eDamage)
+{
+    switch (eDamage)
+    {
+    case Fifo: return "it is a FIFO, not a regular file";
+    case EndlessDevice: return "it is a character device, not a regular file";
+    case Directory: return "it is a directory, not a regular file";
+    case ManyMaterials: return "more than the";
+    default: return nullptr;
+    }
+}
 
 const char* ConditionOf(End eEnd)
 {
@@ -268,8 +264,7 @@ struct Case
     const char* pPath;
     Damage eDamage;
     End eEnd;
-    unsigned nSeed;      // fixed per file and damage: a garbage case is the same bytes on every run
-    const char* pReason; // for a hostile file, what its line on standard error says
+    unsigned nSeed; // fixed per file and damage: a garbage case is the same bytes on every run
     std::string Name() const { return std::string(pPath) + " " + kDamageNames[eDamage]; }
 };
 
@@ -332,9 +327,10 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result)
     EXPECT_NE(result.iExitStatus, 0);
     EXPECT_NE(result.stderrText.find(std::string("Assertion failed: ") + ConditionOf(eEnd) + ","), std::string::npos);
     EXPECT_LT(result.lPeakResidentKiB, kPeakResidentLimitKiB);
-    if (c.pReason != nullptr)
+    const char* pReason = ReasonOf(c.eDamage);
+    if (pReason != nullptr)
     {
-        EXPECT_TRUE(HasLineWith(result.stderrText, path, c.pReason)) << "no line names the file and what it is";
+        EXPECT_TRUE(HasLineWith(result.stderrText, path, pReason)) << "no line names the file and what it is";
     }
 
     const std::vector<std::string> out = result.StdoutLines();
@@ -489,13 +485,19 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
         for (int d = 0; d < DamageCount; ++d)
         {
             const unsigned nSeed = 2026u + static_cast<unsigned>((&row - kRows) * DamageCount + d);
-            const Case c{row.pPath, static_cast<Damage>(d), row.aeEnd[d], nSeed, nullptr};
+            const Case c{row.pPath, static_cast<Damage>(d), row.aeEnd[d], nSeed};
             (c.eEnd == End::Runs ? vAccepted : vFailing).push_back(c);
         }
     }
-    for (const HostileRow& row : kHostileRows)
-        if (pOnly == nullptr || std::string(row.pPath).find(pOnly) != std::string::npos)
-            vFailing.push_back(Case{row.pPath, row.eDamage, row.eEnd, 0, row.pReason});
+    for (const auto& file : kHostileFiles)
+    {
+        if (pOnly != nullptr && std::string(file.pPath).find(pOnly) == std::string::npos)
+            continue;
+        for (const Damage eDamage : kHostileDamages)
+            vFailing.push_back(Case{file.pPath, eDamage, file.eEnd, 0});
+        if (std::string(file.pPath).find(".mtl") != std::string::npos)
+            vFailing.push_back(Case{file.pPath, ManyMaterials, file.eEnd, 0});
+    }
 
     int iRun = 0, iClean = 0;
     using Clock = std::chrono::steady_clock;

@@ -35,11 +35,12 @@ std::vector<std::uint8_t> ColorMappedTGA(int iFirst, TGAEncoding encoding)
     vFile[7] = 24;
     vFile.insert(vFile.end(), {0, 0, 255, 0, 255, 0, 255, 0, 0});
     const auto first = static_cast<std::uint8_t>(iFirst);
+    const auto second = static_cast<std::uint8_t>(iFirst + 1);
+    const auto third = static_cast<std::uint8_t>(iFirst + 2);
     if (bRLE)
-        vFile.insert(vFile.end(), {0x02, first, static_cast<std::uint8_t>(first + 1), static_cast<std::uint8_t>(first + 2),
-                                   0x80, first});
+        vFile.insert(vFile.end(), {0x02, first, second, third, 0x80, first});
     else
-        vFile.insert(vFile.end(), {first, static_cast<std::uint8_t>(first + 1), static_cast<std::uint8_t>(first + 2), first});
+        vFile.insert(vFile.end(), {first, second, third, first});
     return vFile;
 }
 
@@ -168,7 +169,8 @@ TEST(TGAImage, RefusesDamagedFiles)
         {"unknown image type", MakeTGAHeader(32, 4, 4, 24)},
         {"unknown pixel size", MakeTGAHeader(2, 1, 1, 7)},
         {"colour map without indexed type", [] { auto v = MakeTGAHeader(2, 1, 1, 24); v[1] = 1; v.resize(21); return v; }()},
-        {"colour map past entry 65535", [] { auto v = ColorMappedTGA(0, TGAEncoding::Raw); v[3] = v[4] = 0xFF; return v; }(),
+        {"colour map past entry 65535",
+         [] { auto v = ColorMappedTGA(0, TGAEncoding::Raw); v[3] = v[4] = 0xFF; return v; }(),
          "its colour map reaches past entry 65535"},
         {"PNG signature", vPNG},
     };
@@ -180,7 +182,9 @@ TEST(TGAImage, RefusesDamagedFiles)
         EXPECT_EQ(0, image.GetWidth()) << c.pCase;
         EXPECT_FALSE(image.GetProblem().empty()) << c.pCase;
         if (c.pProblem != nullptr)
+        {
             EXPECT_EQ(image.GetProblem(), c.pProblem) << c.pCase;
+        }
     }
 }
 
