@@ -1,6 +1,8 @@
 #include "QORV_CheckedModelIOSystem.h"
 
-#include <assimp/IOStream.hpp>
+#include "QORV_DataFile.h"
+
+#include <assimp/DefaultIOStream.h>
 
 #include <cctype>
 #include <sstream>
@@ -10,6 +12,7 @@ namespace QORV
 
 namespace
 {
+
 bool IsMaterialLibrary(const std::string& path)
 {
     if (path.size() < 4)
@@ -19,37 +22,82 @@ bool IsMaterialLibrary(const std::string& path)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return extension == ".mtl";
 }
-} // namespace
 
-Assimp::IOStream* CheckedModelIOSystem::Open(const char* pFile, const char* pMode)
+DataFile::Kind KindOf(const char* pFile)
 {
-    Assimp::IOStream* pStream = DefaultIOSystem::Open(pFile, pMode);
-    if (pStream == nullptr || !IsMaterialLibrary(pFile))
-        return pStream;
-
-    std::string text(pStream->FileSize(), '\0');
-    const size_t nRead = text.empty() ? 0 : pStream->Read(&text[0], 1, text.size());
-    text.resize(nRead);
-    if (StartsWithNewMaterial(text) && pStream->Seek(0, aiOrigin_SET) == aiReturn_SUCCESS)
-        return pStream;
-    Close(pStream);
-    m_sRefusedFile = pFile;
-    return nullptr;
+    return IsMaterialLibrary(pFile) ? DataFile::MaterialLibrary : DataFile::Model;
 }
 
-bool CheckedModelIOSystem::StartsWithNewMaterial(const std::string& text)
+// Assimp's own stream over a file that was opened after the checks.
+class CheckedStream : public Assimp::DefaultIOStream
 {
-    std::istringstream lines(text);
+public:
+    CheckedStream(std::FILE* pFile, const char* pPath) : DefaultIOStream(pFile, pPath) {}
+};
+
+} // namespace
+
+bool CheckedModelIOSystem::Exists(const char* pFile) const
+{
+    // Assimp's own test opens the file with fopen, which never returns for a FIFO.
+    DataFile file(pFile, KindOf(pFile));
+    if (!file.IsOpen() && !file.IsMissing())
+        Refuse(pFile, file.GetProblem());
+    return file.IsOpen();
+}
+
+// Imports only ever read, so the mode is always a reading one.
+Assimp::IOStream* CheckedModelIOSystem::Open(const char* pFile, const char* /*pMode*/)
+{
+    DataFile file(pFile, KindOf(pFile));
+    if (!file.IsOpen())
+    {
+        if (!file.IsMissing())
+            Refuse(pFile, file.GetProblem());
+        return nullptr;
+    }
+    if (!IsMaterialLibrary(pFile))
+        return new CheckedStream(file.Release(), pFile);
+
+    std::string text;
+    const std::string problem = file.ReadAll(text) ? ProblemWithMaterialLibrary(text) : file.GetProblem();
+    if (!problem.empty())
+    {
+        Refuse(pFile, problem);
+        return nullptr;
+    }
+    std::FILE* pStream = file.Release();
+    std::rewind(pStream);
+    return new CheckedStream(pStream, pFile);
+}
+
+void CheckedModelIOSystem::Refuse(const std::string& file, const std::string& problem) const
+{
+    m_sRefusal = IsMaterialLibrary(file) ? "material library " + file + ": " + problem : problem;
+}
+
+std::string CheckedModelIOSystem::ProblemWithMaterialLibrary(const std::string& text)
+{
+    const char* const pByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream lines(text.compare(0, 3, pByteOrderMark) == 0 ? text.substr(3) : text);
     std::string line;
+    unsigned nMaterials = 0;
     while (std::getline(lines, line))
     {
         std::istringstream words(line);
         std::string word;
         if (!(words >> word) || word[0] == '#')
             continue;
-        return word == "newmtl";
+        if (word != "newmtl")
+        {
+            if (nMaterials == 0)
+                return "it has statements before its first newmtl";
+            continue;
+        }
+        if (++nMaterials > MaxMaterials)
+            return "it has more than the " + std::to_string(MaxMaterials) + " materials a material library may have";
     }
-    return true;
+    return std::string();
 }
 
 } // namespace QORV

@@ -1,7 +1,10 @@
-// Assimp's file access for model imports with one check added: a material library
-// that says anything before its first "newmtl" is refused, as if it were missing.
-// Assimp 5.2 writes such a statement into a material that does not exist yet and
-// crashes, so a damaged .mtl file would otherwise take the program down.
+// Assimp's file access for model imports, with checks that keep a hostile file out:
+// every file is a data file checked before it is opened (a model or a material
+// library that is a FIFO, a device or a directory, or far too large, is refused),
+// and a material library is read before Assimp sees it. Assimp 5.2 writes a
+// statement before the first "newmtl" into a material that does not exist yet and
+// crashes, and it spends tens of kilobytes on every material, so such a library, or
+// one with very many materials, is refused as well.
 #pragma once
 
 #include <assimp/DefaultIOSystem.h>
@@ -14,16 +17,24 @@ namespace QORV
 class CheckedModelIOSystem : public Assimp::DefaultIOSystem
 {
 public:
+    // Far more than any real model needs; the art has at most six.
+    static const unsigned MaxMaterials = 1000;
+
+    bool Exists(const char* pFile) const override;
     Assimp::IOStream* Open(const char* pFile, const char* pMode = "rb") override;
 
-    // The material library refused last, or empty.
-    const std::string& GetRefusedFile() const { return m_sRefusedFile; }
+    // Why the last refused file was refused, naming a material library, or empty.
+    const std::string& GetRefusal() const { return m_sRefusal; }
 
-    // True when only blank lines and comments come before the first "newmtl".
-    static bool StartsWithNewMaterial(const std::string& text);
+    // Empty when Assimp can take the library's text: after a UTF-8 byte-order mark,
+    // only blank lines and comments before the first "newmtl", and at most
+    // MaxMaterials materials; else what is wrong with it.
+    static std::string ProblemWithMaterialLibrary(const std::string& text);
 
 private:
-    std::string m_sRefusedFile;
+    void Refuse(const std::string& file, const std::string& problem) const;
+
+    mutable std::string m_sRefusal;
 };
 
 } // namespace QORV

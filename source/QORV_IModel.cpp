@@ -12,7 +12,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
 #include <iostream>
+#include <sstream>
+#include <string>
 
 namespace QORV
 {
@@ -76,6 +79,44 @@ MeshInfo UploadMesh(const aiMesh* pMesh)
     return mesh;
 }
 
+// The first of nValues vectors with a coordinate that is not a finite number, or nValues.
+unsigned FirstNonFinite(const aiVector3D* pValues, unsigned nValues)
+{
+    for (unsigned n = 0; n < nValues; ++n)
+        if (!std::isfinite(pValues[n].x) || !std::isfinite(pValues[n].y) || !std::isfinite(pValues[n].z))
+            return n;
+    return nValues;
+}
+
+// Empty, or which vertex of the mesh has a position, normal or texture coordinate
+// that would put holes into the picture.
+std::string NonFiniteVertexOf(const aiMesh* pMesh, unsigned nMesh)
+{
+    const struct
+    {
+        const char* pName;
+        const aiVector3D* pValues;
+    } aAttributes[] = {
+        {"position", pMesh->mVertices},
+        {"normal", pMesh->mNormals},
+        {"texture coordinate", pMesh->mTextureCoords[0]},
+    };
+    for (const auto& attribute : aAttributes)
+    {
+        if (attribute.pValues == nullptr)
+            continue;
+        const unsigned nVertex = FirstNonFinite(attribute.pValues, pMesh->mNumVertices);
+        if (nVertex == pMesh->mNumVertices)
+            continue;
+        const aiVector3D& v3Value = attribute.pValues[nVertex];
+        std::ostringstream text;
+        text << "vertex " << nVertex << " of mesh " << nMesh << " has a " << attribute.pName
+             << " that is not a finite number: (" << v3Value.x << ", " << v3Value.y << ", " << v3Value.z << ")";
+        return text.str();
+    }
+    return std::string();
+}
+
 } // namespace
 
 const unsigned int IModel::ImportFlags =
@@ -84,27 +125,37 @@ static_assert((aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices | ai
                aiProcess_GenSmoothNormals) == 0x4B,
               "the import flags are part of the model file contract");
 
-// A scene we can upload: complete, with at least one mesh, and every face index
-// inside its mesh. Assimp rejects out-of-range OBJ indices itself; this guards
-// against any importer that lets one through, since GL would read past the buffers.
-bool IModel::IsUsableScene(const aiScene* pScene)
+// A scene we can upload: complete, with at least one mesh, every face index inside
+// its mesh, finite vertices, and at least one triangle. Assimp rejects out-of-range
+// OBJ indices itself; this guards against any importer that lets one through, since
+// GL would read past the buffers.
+std::string IModel::ProblemWithScene(const aiScene* pScene)
 {
+    const std::string incomplete = "no complete meshes with valid indices";
     if ((pScene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0 || pScene->mNumMeshes == 0 || pScene->mMeshes == nullptr)
-        return false;
+        return incomplete;
+    bool bHasTriangle = false;
     for (unsigned int nMesh = 0; nMesh < pScene->mNumMeshes; ++nMesh)
     {
         const aiMesh* pMesh = pScene->mMeshes[nMesh];
         if (pMesh == nullptr)
-            return false;
+            return incomplete;
         for (unsigned int nFace = 0; nFace < pMesh->mNumFaces; ++nFace)
         {
             const aiFace& face = pMesh->mFaces[nFace];
             for (unsigned int nIndex = 0; nIndex < face.mNumIndices && nIndex < 3; ++nIndex)
                 if (face.mIndices[nIndex] >= pMesh->mNumVertices)
-                    return false;
+                    return incomplete;
+            bHasTriangle = bHasTriangle || face.mNumIndices >= 3;
         }
+        const std::string nonFinite = NonFiniteVertexOf(pMesh, nMesh);
+        if (!nonFinite.empty())
+            return nonFinite;
     }
-    return true;
+    // Points and lines are skipped when the indices are built: nothing would be drawn.
+    if (!bHasTriangle)
+        return "it has no triangles, only points or lines";
+    return std::string();
 }
 
 std::vector<std::uint32_t> IModel::TriangleIndices(const aiMesh* pMesh)
@@ -143,21 +194,13 @@ const aiScene* IModel::Import(Assimp::Importer& importer, const char* pFileName)
     CheckedModelIOSystem* pFileSystem = new CheckedModelIOSystem();
     importer.SetIOHandler(pFileSystem);
     const aiScene* pScene = importer.ReadFile(pFileName, ImportFlags);
-    if (pScene == NULL)
-        std::cerr << "Cannot import model file " << pFileName << ": " << importer.GetErrorString() << std::endl;
-    else if (!pFileSystem->GetRefusedFile().empty())
-    {
-        std::cerr << "Cannot import model file " << pFileName << ": material library "
-                  << pFileSystem->GetRefusedFile() << " has statements before its first newmtl" << std::endl;
-        pScene = NULL;
-    }
-    else if (!IsUsableScene(pScene))
-    {
-        std::cerr << "Cannot import model file " << pFileName << ": no complete meshes with valid indices"
-                  << std::endl;
-        pScene = NULL;
-    }
-    return pScene;
+    std::string problem = pFileSystem->GetRefusal();
+    if (problem.empty())
+        problem = pScene == NULL ? importer.GetErrorString() : ProblemWithScene(pScene);
+    if (problem.empty() && pScene != NULL)
+        return pScene;
+    std::cerr << "Cannot import model file " << pFileName << ": " << problem << std::endl;
+    return NULL;
 }
 
 void IModel::Load(const char* pFileName)

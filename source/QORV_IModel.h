@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct aiMesh;
@@ -72,11 +73,12 @@ public:
 
     // The GL-free half of Load, also fed arbitrary bytes by the fuzz build: the
     // import itself (NULL, with a line naming the file on standard error, unless the
-    // scene can be uploaded), the import flags, the test that an imported scene can be
-    // uploaded, and a mesh's triangles as the 32-bit indices the index buffer receives.
+    // scene can be uploaded), the import flags, what keeps an imported scene from being
+    // uploaded (empty when nothing does), and a mesh's triangles as the 32-bit indices
+    // the index buffer receives.
     static const aiScene* Import(Assimp::Importer& importer, const char* pFileName);
     static const unsigned int ImportFlags;
-    static bool IsUsableScene(const aiScene* pScene);
+    static std::string ProblemWithScene(const aiScene* pScene);
     static std::vector<std::uint32_t> TriangleIndices(const aiMesh* pMesh);
 
 protected:

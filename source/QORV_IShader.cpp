@@ -1,13 +1,12 @@
 #include "QORV_IShader.h"
 
+#include "QORV_DataFile.h"
 #include "QORV_GLError.h"
 #include "QORV_LogChannel.h"
 #include "QORV_TexturedModel.h"
 
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 namespace QORV
 {
@@ -69,18 +68,17 @@ bool IShader::CompileShader(GLenum eShaderType, const char* pPath, GLuint& glnSh
 
 std::string IShader::ReadFile(const char* pPath)
 {
-    std::ifstream file(pPath);
-    if (!file.is_open())
+    DataFile file(pPath, DataFile::Shader);
+    std::string text;
+    if (!file.ReadAll(text))
     {
         // The compiler's complaint about an empty source does not name the file;
         // this line does, on standard error: standard output carries only the
         // program's log lines.
-        std::cerr << "Cannot read shader file: " << pPath << "\n";
+        std::cerr << "Cannot read shader file " << pPath << ": " << file.GetProblem() << "\n";
         return std::string();
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return text;
 }
 
 void IShader::UseProgramCullingBackFaces()

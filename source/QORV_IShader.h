@@ -29,7 +29,8 @@ protected:
     // True when both files compiled and the program linked.
     bool LoadProgram(const char* pVertexShaderPath, const char* pFragmentShaderPath);
 
-    // The whole text of the file, or an empty string when it does not open.
+    // The whole text of the file, or an empty string, with a line on standard error
+    // saying why, when it is missing or not a shader file it may read.
     static std::string ReadFile(const char* pPath);
 
     // Writes the object's info log as one ERROR line; an empty log writes nothing.

@@ -4,9 +4,12 @@
 // nothing, so the program runs the same with or without a sound card.
 #include "QORV_SoundSystem.h"
 
+#include "QORV_DataFile.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -24,19 +27,28 @@ bool OpenOutput()
     return Mix_OpenAudio(OutputFrequency, MIX_DEFAULT_FORMAT, OutputChannels, OutputBufferFrames) == 0;
 }
 
-// Separates a file that is not there from one that is there but is not a sound.
-QORV::SoundResult OpenFile(const char* pPath, SDL_RWops** ppFile)
+// The caller's check names only the result; this line names the file and the reason.
+QORV::SoundResult ReportLoadFailure(const char* pPath, QORV::SoundResult eResult, const std::string& reason)
 {
-    *ppFile = pPath != nullptr ? SDL_RWFromFile(pPath, "rb") : nullptr;
-    return *ppFile != nullptr ? QORV::FMOD_OK : QORV::FMOD_ERR_FILE_NOTFOUND;
+    std::cerr << "Cannot load sound file " << (pPath != nullptr ? pPath : "(null)") << ": " << reason << "\n";
+    return eResult;
 }
 
-// The caller's check names only the result; this line names the file and SDL's reason.
-QORV::SoundResult ReportLoadFailure(const char* pPath, QORV::SoundResult eResult)
+// Checked before SDL sees the file: it would wait for ever to open a FIFO and never
+// stop reading /dev/zero. A file that is not there is told from one that is not a sound.
+QORV::SoundResult OpenFile(const char* pPath, SDL_RWops** ppFile)
 {
-    std::cerr << "Cannot load sound file " << (pPath != nullptr ? pPath : "(null)") << ": " << SDL_GetError()
-              << "\n";
-    return eResult;
+    *ppFile = nullptr;
+    QORV::DataFile file(pPath, QORV::DataFile::Sound);
+    if (!file.IsOpen())
+        return ReportLoadFailure(pPath, file.IsMissing() ? QORV::FMOD_ERR_FILE_NOTFOUND : QORV::FMOD_ERR_FILE_BAD,
+                                 file.GetProblem());
+    std::FILE* pStream = file.Release();
+    *ppFile = SDL_RWFromFP(pStream, SDL_TRUE);
+    if (*ppFile != nullptr)
+        return QORV::FMOD_OK;
+    std::fclose(pStream);
+    return ReportLoadFailure(pPath, QORV::FMOD_ERR_FILE_BAD, SDL_GetError());
 }
 
 } // namespace
@@ -127,8 +139,7 @@ SoundResult SoundSystem::BeginLoad(const char* pPath, Sound** ppSound, SDL_RWops
     {
         return FMOD_ERR_INITIALIZATION;
     }
-    const SoundResult eResult = OpenFile(pPath, ppFile);
-    return eResult == FMOD_OK ? FMOD_OK : ReportLoadFailure(pPath, eResult);
+    return OpenFile(pPath, ppFile);
 }
 
 SoundResult SoundSystem::CreateStream(const char* pPath, bool bLoop, Sound** ppSound)
@@ -143,9 +154,9 @@ SoundResult SoundSystem::CreateStream(const char* pPath, bool bLoop, Sound** ppS
     Mix_Music* pMusic = Mix_LoadMUS_RW(pFile, 1);
     if (pMusic == nullptr)
     {
-        return ReportLoadFailure(pPath, FMOD_ERR_FILE_BAD);
+        return ReportLoadFailure(pPath, FMOD_ERR_FILE_BAD, SDL_GetError());
     }
-    *ppSound = new Sound(pMusic, bLoop);
+    *ppSound = new Sound(pMusic, bLoop, pPath);
     return FMOD_OK;
 }
 
@@ -160,9 +171,9 @@ SoundResult SoundSystem::CreateSound(const char* pPath, bool bLoop, Sound** ppSo
     Mix_Chunk* pChunk = Mix_LoadWAV_RW(pFile, 1);
     if (pChunk == nullptr)
     {
-        return ReportLoadFailure(pPath, FMOD_ERR_FILE_BAD);
+        return ReportLoadFailure(pPath, FMOD_ERR_FILE_BAD, SDL_GetError());
     }
-    *ppSound = new Sound(pChunk, bLoop);
+    *ppSound = new Sound(pChunk, bLoop, pPath);
     return FMOD_OK;
 }
 
@@ -187,9 +198,13 @@ SoundResult SoundSystem::PlaySound(Sound* pSound, bool bPaused, SoundChannel** p
     if (pSound->IsStream())
     {
         Mix_VolumeMusic(0);
+        SDL_ClearError();
         if (Mix_PlayMusic(pSound->GetMusic(), pSound->GetLoopCount()) != 0)
         {
             Mix_VolumeMusic(MIX_MAX_VOLUME);
+            // A file can open and still hold nothing to play, a valid but empty Ogg file for one.
+            const std::string reason = *SDL_GetError() != '\0' ? SDL_GetError() : "it holds no sound to play";
+            std::cerr << "Cannot play sound file " << pSound->GetPath() << ": " << reason << "\n";
             return FMOD_ERR_FILE_BAD;
         }
         pChannel->m_eTarget = SoundChannel::MUSIC;

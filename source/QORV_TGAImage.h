@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace QORV
 {
@@ -22,8 +23,10 @@ public:
     // Decodes a whole TGA file held in memory; false, with the image left empty, for
     // anything that is not a complete TGA image of at most MaxSide x MaxSide.
     bool Decode(const std::uint8_t* pData, std::size_t nSize);
-    // Reads and decodes a file; false for a missing or unreadable one.
+    // Reads and decodes a file; false for a missing, unreadable or unusable one.
     bool LoadFile(const char* pFileName);
+    // Why the last Decode or LoadFile failed, as a clause: "it ends before its last pixel".
+    const std::string& GetProblem() const { return m_sProblem; }
 
     int GetWidth() const { return m_iWidth; }
     int GetHeight() const { return m_iHeight; }
@@ -37,11 +40,13 @@ private:
     typedef std::unique_ptr<std::uint8_t, void (*)(void*)> PixelBuffer;
 
     void Clear();
+    bool Refuse(const std::string& problem);
 
     int m_iWidth = 0;
     int m_iHeight = 0;
     int m_iChannels = 0;
     PixelBuffer m_pPixels{nullptr, std::free};
+    std::string m_sProblem;
 };
 
 } // namespace QORV

@@ -8,6 +8,7 @@
 #include "QORV_TextureUpload.h"
 
 #include <iostream>
+#include <string>
 
 namespace QORV
 {
@@ -58,11 +59,12 @@ const NamedTexture s_aNamedTextures[] = {
 // parameters the program relies on. No mipmaps are ever built.
 bool LoadIntoBoundTexture(const char* pFileName)
 {
-    if (!LoadTGAIntoBoundTexture(pFileName))
+    std::string problem;
+    if (!LoadTGAIntoBoundTexture(pFileName, &problem))
     {
         // Standard error only: a default texture has no "Loading texture: " line,
         // so this is the one line that names it.
-        std::cerr << "Cannot load texture file: " << pFileName << "\n";
+        std::cerr << "Cannot load texture file " << pFileName << ": " << problem << "\n";
         return false;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -9,11 +9,15 @@
 namespace QORV
 {
 
-bool LoadTGAIntoBoundTexture(const char* pFileName)
+bool LoadTGAIntoBoundTexture(const char* pFileName, std::string* pProblem)
 {
     TGAImage image;
     if (!image.LoadFile(pFileName))
+    {
+        if (pProblem != nullptr)
+            *pProblem = image.GetProblem();
         return false;
+    }
 
     GLint iInternalFormat = GL_RGBA8;
     GLenum eFormat = GL_RGBA;

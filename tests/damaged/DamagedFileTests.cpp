@@ -3,6 +3,9 @@
 // the tree: the real program must end at the check that names the condition, with
 // the diagnostics that point at the file, and a failure status; never a crash or a
 // hang. Where a damage is accepted, the program must go on drawing a sound picture.
+// One file of each kind is also replaced by what is not a file at all (a FIFO, a link
+// to an endless device, a directory): those must end the same way, within the time
+// limit and without running away with memory.
 #include "ImageCompare.h"
 #include "ProgramRun.h"
 
@@ -24,6 +27,7 @@
 #include <sstream>
 #include <stdlib.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -36,6 +40,8 @@ namespace
 const char* const kProgram = "halcyra-800x600";
 // A failing start-up ends in a few seconds; the limit only catches a hang.
 const double kTimeLimit = 60.0;
+// A failing start-up stays far below this; only a file read without end comes near.
+const long kPeakResidentLimitKiB = 1024 * 1024;
 const int kParallelRuns = 2;
 
 enum Damage
@@ -44,9 +50,17 @@ enum Damage
     Empty,
     Truncated,
     Garbage,
-    DamageCount
+    DamageCount,
+    // Not files at all, or far too many materials: only in the table of hostile files.
+    Fifo = DamageCount,
+    EndlessDevice,
+    Directory,
+    ManyMaterials,
+    AllDamageCount
 };
-const char* const kDamageNames[DamageCount] = {"missing", "empty", "truncated", "garbage"};
+const char* const kDamageNames[AllDamageCount] = {
+    "missing", "empty", "truncated", "garbage", "as a FIFO", "as a link to /dev/zero", "as a directory",
+    "with 100,000 materials"};
 // Cut to its first half; a shader just before "void main".
 
 // How the program must end.
@@ -138,6 +152,32 @@ const FileRow kRows[] = {
     {"resources/sounds/vader.wav", {S, S, R, S}},
 };
 
+// One file of each kind as something a hostile tester would put in its place. Opening
+// a FIFO waits for a writer and /dev/zero never ends: each must be refused before it
+// is opened, with a line that names the file and says what it is.
+const struct
+{
+    const char* pPath;
+    End eEnd;
+} kHostileFiles[] = {
+    {"shader/SimpleColoring.vert", C}, {"resources/textures/earth.tga", T}, {"resources/models/kapsel.obj", M},
+    {"resources/models/kapsel.mtl", M}, {"resources/sounds/sound1.mp3", S},
+};
+const Damage kHostileDamages[] = {Fifo, EndlessDevice, Directory};
+
+// What the line naming a hostile file says about it.
+const char* ReasonOf(Damage eDamage)
+{
+    switch (eDamage)
+    {
+    case Fifo: return "it is a FIFO, not a regular file";
+    case EndlessDevice: return "it is a character device, not a regular file";
+    case Directory: return "it is a directory, not a regular file";
+    case ManyMaterials: return "more than the";
+    default: return nullptr;
+    }
+}
+
 const char* ConditionOf(End eEnd)
 {
     switch (eEnd)
@@ -177,6 +217,21 @@ public:
         fs::remove(target);
         if (eDamage == Missing)
             return;
+        if (eDamage == Fifo)
+        {
+            mkfifo(target.c_str(), 0644);
+            return;
+        }
+        if (eDamage == EndlessDevice)
+        {
+            fs::create_symlink("/dev/zero", target);
+            return;
+        }
+        if (eDamage == Directory)
+        {
+            fs::create_directory(target);
+            return;
+        }
         std::string bytes;
         if (eDamage == Truncated)
         {
@@ -190,6 +245,11 @@ public:
             for (char& c : bytes)
                 c = static_cast<char>(random() & 0xFF);
         }
+        else if (eDamage == ManyMaterials)
+        {
+            for (int n = 0; n < 100000; ++n)
+                bytes += "newmtl m" + std::to_string(n) + "\nKd 1 1 1\n";
+        }
         std::ofstream(target, std::ios::binary) << bytes;
     }
     ~DamagedTree() { fs::remove_all(m_Dir); }
@@ -201,10 +261,11 @@ private:
 
 struct Case
 {
-    const FileRow* pRow;
+    const char* pPath;
     Damage eDamage;
-    End eEnd() const { return pRow->aeEnd[eDamage]; }
-    std::string Name() const { return std::string(pRow->pPath) + " " + kDamageNames[eDamage]; }
+    End eEnd;
+    unsigned nSeed; // fixed per file and damage: a garbage case is the same bytes on every run
+    std::string Name() const { return std::string(pPath) + " " + kDamageNames[eDamage]; }
 };
 
 bool StartsWith(const std::string& text, const std::string& prefix)
@@ -239,18 +300,38 @@ std::string Describe(const ProgramResult& result)
     return ss.str();
 }
 
+// True when a line holds the first text and, after it, the second.
+bool HasLineWith(const std::string& text, const std::string& first, const std::string& second)
+{
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        const size_t nFirst = line.find(first);
+        if (nFirst != std::string::npos && line.find(second, nFirst + first.size()) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 // The diagnostics a failing case must leave: a failure status, the named check on
 // standard error, and standard output ending where the damaged file stopped it.
 void ExpectNamedFailure(const Case& c, const ProgramResult& result)
 {
-    const std::string path = c.pRow->pPath;
-    const End eEnd = c.eEnd();
+    const std::string path = c.pPath;
+    const End eEnd = c.eEnd;
     SCOPED_TRACE(c.Name() + ": " + Describe(result));
     ASSERT_FALSE(result.bTimedOut);
     ASSERT_FALSE(result.bSignalled);
     ASSERT_TRUE(result.bExited);
     EXPECT_NE(result.iExitStatus, 0);
     EXPECT_NE(result.stderrText.find(std::string("Assertion failed: ") + ConditionOf(eEnd) + ","), std::string::npos);
+    EXPECT_LT(result.lPeakResidentKiB, kPeakResidentLimitKiB);
+    const char* pReason = ReasonOf(c.eDamage);
+    if (pReason != nullptr)
+    {
+        EXPECT_TRUE(HasLineWith(result.stderrText, path, pReason)) << "no line names the file and what it is";
+    }
 
     const std::vector<std::string> out = result.StdoutLines();
     ASSERT_FALSE(out.empty());
@@ -263,7 +344,7 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result)
     case End::Default:
         // The defaults load before any named texture, right after GLEW starts.
         EXPECT_EQ(out[iLast], "DEBUG(QORVMain): Initializing GLEW");
-        EXPECT_NE(result.stderrText.find("Cannot load texture file: " + path), std::string::npos);
+        EXPECT_NE(result.stderrText.find("Cannot load texture file " + path), std::string::npos);
         break;
     case End::Compile:
     {
@@ -290,7 +371,8 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result)
         break;
     }
     case End::Model:
-        EXPECT_NE(result.stderrText.find("Cannot import model file " + path), std::string::npos);
+        // A material library is named after the model that refers to it.
+        EXPECT_TRUE(HasLineWith(result.stderrText, "Cannot import model file ", path));
         break;
     case End::Sound:
         EXPECT_NE(result.stderrText.find("Cannot load sound file " + path), std::string::npos);
@@ -367,11 +449,6 @@ int FailureCount()
     return iFailures;
 }
 
-// Fixed per file and damage, so a garbage case is the same bytes on every run.
-unsigned SeedOf(const Case& c)
-{
-    return 2026u + static_cast<unsigned>((c.pRow - kRows) * DamageCount + c.eDamage);
-}
 
 } // namespace
 
@@ -406,7 +483,20 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
         if (pOnly != nullptr && std::string(row.pPath).find(pOnly) == std::string::npos)
             continue;
         for (int d = 0; d < DamageCount; ++d)
-            (row.aeEnd[d] == End::Runs ? vAccepted : vFailing).push_back(Case{&row, static_cast<Damage>(d)});
+        {
+            const unsigned nSeed = 2026u + static_cast<unsigned>((&row - kRows) * DamageCount + d);
+            const Case c{row.pPath, static_cast<Damage>(d), row.aeEnd[d], nSeed};
+            (c.eEnd == End::Runs ? vAccepted : vFailing).push_back(c);
+        }
+    }
+    for (const auto& file : kHostileFiles)
+    {
+        if (pOnly != nullptr && std::string(file.pPath).find(pOnly) == std::string::npos)
+            continue;
+        for (const Damage eDamage : kHostileDamages)
+            vFailing.push_back(Case{file.pPath, eDamage, file.eEnd, 0});
+        if (std::string(file.pPath).find(".mtl") != std::string::npos)
+            vFailing.push_back(Case{file.pPath, ManyMaterials, file.eEnd, 0});
     }
 
     int iRun = 0, iClean = 0;
@@ -472,8 +562,7 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
             {
                 slot.pCase = &vFailing[nNext++];
                 slot.bRetried = false;
-                slot.pTree = std::make_unique<DamagedTree>(slot.pCase->pRow->pPath, slot.pCase->eDamage,
-                                                           SeedOf(*slot.pCase));
+                slot.pTree = std::make_unique<DamagedTree>(slot.pCase->pPath, slot.pCase->eDamage, slot.pCase->nSeed);
                 StartIn(slot);
                 bBusy = true;
             }
@@ -488,7 +577,7 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
     {
         const Case& c = vAccepted[n];
         const Clock::time_point start = Clock::now();
-        DamagedTree tree(c.pRow->pPath, c.eDamage, SeedOf(c));
+        DamagedTree tree(c.pPath, c.eDamage, c.nSeed);
         Judge(c, [&] { ExpectRunsAndDraws(c, tree.Dir()); }, start);
     }
 

@@ -1,5 +1,6 @@
 // The model: import into per-mesh vertex arrays, drawing, the transform order, the
 // per-mesh environment-mapped flags, and model files that must stop the program.
+#include "QORV_CheckedModelIOSystem.h"
 #include "QORV_IModel.h"
 #include "GLTestWindow.h"
 #include "ObjFixtures.h"
@@ -9,10 +10,12 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <filesystem>
 #include <functional>
 
 using namespace QORV;
 using namespace QORV::Test;
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -216,24 +219,52 @@ TEST_F(Model, SecondLoadAppendsMeshesAndClearsFlags)
 }
 
 // Every model file that cannot be used stops the program at the import check and
-// names the file on standard error first.
+// names the file on standard error first, with the reason where there is a clear one.
 TEST_F(Model, UnusableModelFilesStopTheProgram)
 {
     std::string garbage;
     for (int n = 0; n < 3000; ++n)
         garbage.push_back(static_cast<char>((n * 7919) % 251));
     const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
-    const struct { const char* pName; std::string text; bool bWrite; const char* pMaterialLibrary; } aCases[] = {
-        {"missing.obj", "", false, nullptr},
-        {"empty.obj", "", true, nullptr},
-        {"garbage.obj", garbage, true, nullptr},
-        {"no_geometry.obj", "this is not a model\nat all\n", true, nullptr},
-        {"index_past_the_end.obj", "o T\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 7\n", true, nullptr},
-        {"negative_index_past_the_start.obj", "o T\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -7\n", true, nullptr},
+    std::string tooManyMaterials;
+    for (unsigned n = 0; n <= CheckedModelIOSystem::MaxMaterials; ++n)
+        tooManyMaterials += "newmtl m\n";
+    fs::create_directory(m_Dir + "/folder.obj");
+    fs::create_directory(m_Dir + "/folder_library.mtl");
+    const struct
+    {
+        const char* pName;
+        std::string text;
+        bool bWrite;
+        const char* pMaterialLibrary;
+        const char* pReason;
+    } aCases[] = {
+        {"missing.obj", "", false, nullptr, nullptr},
+        {"empty.obj", "", true, nullptr, nullptr},
+        {"garbage.obj", garbage, true, nullptr, nullptr},
+        {"no_geometry.obj", "this is not a model\nat all\n", true, nullptr, nullptr},
+        {"index_past_the_end.obj", "o T\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 7\n", true, nullptr, nullptr},
+        {"negative_index_past_the_start.obj", "o T\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -7\n", true, nullptr, nullptr},
+        {"folder.obj", "", false, nullptr, "it is a directory, not a regular file"},
+        {"lines_only.obj", "o L\nv 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2\nl 2 3 1\n", true, nullptr,
+         "it has no triangles, only points or lines"},
+        {"points_only.obj", "o P\nv 0 0 0\nv 1 0 0\nv 0 1 0\np 1 2 3\n", true, nullptr,
+         "it has no triangles, only points or lines"},
+        {"not_a_number.obj", "o T\nv 0 0 0\nv nan 0 0\nv 0 1 0\nf 1 2 3\n", true, nullptr,
+         "vertex 1 of mesh 0 has a position that is not a finite number: \\(-?nan, 0, 0\\)"},
+        {"infinite.obj", "o T\nv 0 0 0\nv 1 0 0\nv 0 1e39 0\nf 1 2 3\n", true, nullptr,
+         "vertex 2 of mesh 0 has a position that is not a finite number: \\(0, inf, 0\\)"},
+        {"infinite_normal.obj", "o T\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 inf\nf 1//1 2//1 3//1\n", true, nullptr,
+         "vertex 0 of mesh 0 has a normal that is not a finite number"},
         // The importer would write these into a material that does not exist yet.
         {"texture_before_newmtl.obj", "mtllib texture_before_newmtl.mtl\n" + triangle, true,
-         "# damaged\nmap_Kd a.tga\nnewmtl m\n"},
-        {"colour_before_newmtl.obj", "mtllib colour_before_newmtl.mtl\n" + triangle, true, "Kd 1 0 0\n"},
+         "# damaged\nmap_Kd a.tga\nnewmtl m\n",
+         "material library .*texture_before_newmtl.mtl: it has statements before its first newmtl"},
+        {"colour_before_newmtl.obj", "mtllib colour_before_newmtl.mtl\n" + triangle, true, "Kd 1 0 0\n", nullptr},
+        {"many_materials.obj", "mtllib many_materials.mtl\n" + triangle, true, tooManyMaterials.c_str(),
+         "material library .*many_materials.mtl: it has more than the 1000 materials a material library may have"},
+        {"library_is_a_folder.obj", "mtllib folder_library.mtl\n" + triangle, true, nullptr,
+         "material library .*folder_library.mtl: it is a directory, not a regular file"},
     };
     for (const auto& c : aCases)
     {
@@ -247,7 +278,34 @@ TEST_F(Model, UnusableModelFilesStopTheProgram)
                 IModel model;
                 model.Load(path.c_str());
             },
-            testing::ExitedWithCode(1), std::string(c.pName) + ".*pScene != NULL")
+            testing::ExitedWithCode(1),
+            "Cannot import model file .*" + std::string(c.pName) + (c.pReason ? std::string(": ") + c.pReason : "") +
+                ".*pScene != NULL")
             << c.pName;
+    }
+}
+
+// What editors write and real models use, within the limits, still loads.
+TEST_F(Model, MaterialLibrariesWithinTheLimitsLoad)
+{
+    std::string mostMaterials;
+    for (unsigned n = 0; n < CheckedModelIOSystem::MaxMaterials; ++n)
+        mostMaterials += "newmtl m" + std::to_string(n) + "\nKd 1 0 0\n";
+    const struct
+    {
+        const char* pCase;
+        std::string library;
+    } aCases[] = {
+        {"byte-order mark, then a comment", "\xEF\xBB\xBF# written by an editor\nnewmtl m0\nKd 1 0 0\n"},
+        {"byte-order mark, then newmtl", "\xEF\xBB\xBFnewmtl m0\nKd 1 0 0\n"},
+        {"as many materials as allowed", mostMaterials},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pCase);
+        WriteText(m_Dir + "/library.mtl", c.library);
+        IModel model;
+        model.Load(Fixture("with_library.obj", "mtllib library.mtl\n" + OneTriangleObj()).c_str());
+        EXPECT_EQ(1u, model.GetNumMeshes());
     }
 }

@@ -170,7 +170,7 @@ TEST_P(ShaderLoadingFailure, ReportsTheFailingFileThenTheInfoLog)
     EXPECT_EQ(CountOf(console.err, "ERROR(IShader): "), 2u) << console.err;
     if (GetParam().bVertexFails)
     {
-        EXPECT_NE(console.err.find("Cannot read shader file: " + vertex), std::string::npos) << console.err;
+        EXPECT_NE(console.err.find("Cannot read shader file " + vertex + ": it does not exist"), std::string::npos) << console.err;
     }
 }
 

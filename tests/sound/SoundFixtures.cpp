@@ -1,5 +1,5 @@
 // The WAV files are written by hand, header and all, so that the tests do not rely
-// on the library under test to make their input; the MP3 comes from libsndfile.
+// on the library under test to make their input; the MP3 and Ogg come from libsndfile.
 #include "SoundFixtures.h"
 
 #include <sndfile.h>
@@ -26,6 +26,21 @@ std::vector<int16_t> SineSamples(double dSeconds, double dFrequency, double dAmp
         vSamples[i] = static_cast<int16_t>(std::lround(dAmplitude * 32767.0 * std::sin(dPhase)));
     }
     return vSamples;
+}
+
+// A mono file at the fixtures' rate, opened by libsndfile for writing.
+SNDFILE* CreateMono(const std::string& sPath, int iFormat)
+{
+    SF_INFO info = {};
+    info.samplerate = SampleRate;
+    info.channels = 1;
+    info.format = iFormat;
+    SNDFILE* pFile = sf_open(sPath.c_str(), SFM_WRITE, &info);
+    if (pFile == nullptr)
+    {
+        throw std::runtime_error("cannot write " + sPath + ": " + sf_strerror(nullptr));
+    }
+    return pFile;
 }
 
 void PutLittleEndian(std::string& sOut, uint32_t uValue, int iBytes)
@@ -85,18 +100,15 @@ void WriteSineWav(const std::string& sPath, double dSeconds, double dFrequency, 
 
 void WriteSineMp3(const std::string& sPath, double dSeconds, double dFrequency, double dAmplitude)
 {
-    SF_INFO info = {};
-    info.samplerate = SampleRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-    SNDFILE* pFile = sf_open(sPath.c_str(), SFM_WRITE, &info);
-    if (pFile == nullptr)
-    {
-        throw std::runtime_error("cannot write " + sPath + ": " + sf_strerror(nullptr));
-    }
+    SNDFILE* pFile = CreateMono(sPath, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
     const std::vector<int16_t> vSamples = SineSamples(dSeconds, dFrequency, dAmplitude);
     sf_write_short(pFile, vSamples.data(), static_cast<sf_count_t>(vSamples.size()));
     sf_close(pFile);
+}
+
+void WriteEmptyOgg(const std::string& sPath)
+{
+    sf_close(CreateMono(sPath, SF_FORMAT_OGG | SF_FORMAT_VORBIS));
 }
 
 void WriteBytes(const std::string& sPath, const std::string& sBytes)

@@ -14,6 +14,9 @@ std::string Path(const std::string& sName);
 void WriteSineWav(const std::string& sPath, double dSeconds, double dFrequency, double dAmplitude);
 void WriteSineMp3(const std::string& sPath, double dSeconds, double dFrequency, double dAmplitude);
 
+// An Ogg Vorbis file with its headers and not a single sample.
+void WriteEmptyOgg(const std::string& sPath);
+
 void WriteBytes(const std::string& sPath, const std::string& sBytes);
 
 } // namespace SoundFixtures

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -214,20 +215,28 @@ TEST_F(SoundSystemTest, MissingOrDamagedFilesAreReportedNotFatal)
     SoundFixtures::WriteBytes(SoundFixtures::Path("text.wav"), sText);
     SoundFixtures::WriteSineWav(SoundFixtures::Path("whole.wav"), 0.1, 440.0, 0.5);
     SoundFixtures::WriteBytes(SoundFixtures::Path("cut_in_header.wav"), std::string("RIFF\x24\x10\0\0WAVEfmt ", 16));
+    // SDL would wait for ever to open the one and read the other without end.
+    std::filesystem::remove(SoundFixtures::Path("fifo.mp3"));
+    ASSERT_EQ(mkfifo(SoundFixtures::Path("fifo.mp3").c_str(), 0644), 0);
+    std::filesystem::remove(SoundFixtures::Path("zero.wav"));
+    std::filesystem::create_symlink("/dev/zero", SoundFixtures::Path("zero.wav"));
 
     struct Case
     {
         std::string sPath;
         bool bMissing;
+        const char* pReason;
     };
     const Case aCases[] = {
-        {SoundFixtures::Path("no_such_file.mp3"), true},
-        {SoundFixtures::Path("no_such_folder/vader.wav"), true},
-        {SoundFixtures::Path("empty.wav"), false},
-        {SoundFixtures::Path("text.mp3"), false},
-        {SoundFixtures::Path("text.wav"), false},
-        {SoundFixtures::Path("cut_in_header.wav"), false},
-        {SoundFixtures::Path(""), false}, // the fixture folder itself
+        {SoundFixtures::Path("no_such_file.mp3"), true, "it does not exist"},
+        {SoundFixtures::Path("no_such_folder/vader.wav"), true, "it does not exist"},
+        {SoundFixtures::Path("empty.wav"), false, ""},
+        {SoundFixtures::Path("text.mp3"), false, ""},
+        {SoundFixtures::Path("text.wav"), false, ""},
+        {SoundFixtures::Path("cut_in_header.wav"), false, ""},
+        {SoundFixtures::Path("fifo.mp3"), false, "it is a FIFO, not a regular file"},
+        {SoundFixtures::Path("zero.wav"), false, "it is a character device, not a regular file"},
+        {SoundFixtures::Path(""), false, "it is a directory, not a regular file"}, // the fixture folder itself
     };
     Sound* pLeftOver = Open("whole.wav", false, false);
     for (const Case& c : aCases)
@@ -236,9 +245,12 @@ TEST_F(SoundSystemTest, MissingOrDamagedFilesAreReportedNotFatal)
         {
             SCOPED_TRACE(c.sPath + (bStream ? " as stream" : " as sound"));
             Sound* pSound = pLeftOver;
+            testing::internal::CaptureStderr();
             const SoundResult eResult = bStream ? m_pSystem->CreateStream(c.sPath.c_str(), true, &pSound)
                                                 : m_pSystem->CreateSound(c.sPath.c_str(), false, &pSound);
+            const std::string sErr = testing::internal::GetCapturedStderr();
             EXPECT_NE(eResult, FMOD_OK);
+            EXPECT_NE(sErr.find("Cannot load sound file " + c.sPath + ": " + c.pReason), std::string::npos) << sErr;
             if (c.bMissing)
             {
                 EXPECT_EQ(eResult, FMOD_ERR_FILE_NOTFOUND);
@@ -246,6 +258,23 @@ TEST_F(SoundSystemTest, MissingOrDamagedFilesAreReportedNotFatal)
             EXPECT_EQ(pSound, nullptr);
         }
     }
+}
+
+// A file can open as music and still hold nothing to play; the failure to start it
+// must name the file like every other sound failure.
+TEST_F(SoundSystemTest, MusicThatOpensButCannotPlayIsNamed)
+{
+    const std::string sPath = SoundFixtures::Path("silence.ogg");
+    SoundFixtures::WriteEmptyOgg(sPath);
+    testing::internal::CaptureStderr();
+    Sound* pSound = nullptr;
+    SoundResult eResult = m_pSystem->CreateStream(sPath.c_str(), true, &pSound);
+    SoundChannel* pChannel = nullptr;
+    if (eResult == FMOD_OK)
+        eResult = m_pSystem->PlaySound(pSound, false, &pChannel);
+    const std::string sErr = testing::internal::GetCapturedStderr();
+    EXPECT_NE(eResult, FMOD_OK);
+    EXPECT_NE(sErr.find("sound file " + sPath + ": "), std::string::npos) << sErr;
 }
 
 // The scene does not test the result of starting the second sound, and calls its

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <signal.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -92,8 +93,12 @@ bool RunningProgram::IsRunning()
 {
     if (m_bReaped)
         return false;
-    if (waitpid(m_iPid, &m_iStatus, WNOHANG) == m_iPid)
+    struct rusage usage = {};
+    if (wait4(m_iPid, &m_iStatus, WNOHANG, &usage) == m_iPid)
+    {
         m_bReaped = true;
+        m_lPeakResidentKiB = usage.ru_maxrss;
+    }
     return !m_bReaped;
 }
 
@@ -107,13 +112,16 @@ ProgramResult RunningProgram::Wait(double dTimeLimitSeconds)
     {
         result.bTimedOut = true;
         kill(m_iPid, SIGKILL);
-        waitpid(m_iPid, &m_iStatus, 0);
+        struct rusage usage = {};
+        wait4(m_iPid, &m_iStatus, 0, &usage);
+        m_lPeakResidentKiB = usage.ru_maxrss;
         m_bReaped = true;
     }
     result.bExited = WIFEXITED(m_iStatus);
     result.iExitStatus = result.bExited ? WEXITSTATUS(m_iStatus) : -1;
     result.bSignalled = WIFSIGNALED(m_iStatus);
     result.iSignal = result.bSignalled ? WTERMSIG(m_iStatus) : 0;
+    result.lPeakResidentKiB = m_lPeakResidentKiB;
     result.stdoutText = ReadWholeFile(m_OutPath);
     result.stderrText = ReadWholeFile(m_ErrPath);
     return result;

@@ -15,6 +15,7 @@ struct ProgramResult
     bool bSignalled = false; // killed by a signal (including our time limit)
     int iSignal = 0;         // valid when bSignalled
     bool bTimedOut = false;
+    long lPeakResidentKiB = 0; // the process's largest resident memory
     std::string stdoutText;
     std::string stderrText;
 
@@ -40,6 +41,7 @@ private:
     std::string m_ErrPath;
     bool m_bReaped = false;
     int m_iStatus = 0;
+    long m_lPeakResidentKiB = 0;
 };
 
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& workingDirectory,

@@ -23,15 +23,18 @@ std::vector<std::uint8_t> MakeTGA(const Picture& picture, TGAOrigin origin, TGAE
     const bool bRLE = encoding == TGAEncoding::RunLength;
     const int iType = (picture.iChannels == 1 ? 3 : 2) + (bRLE ? 8 : 0);
     std::vector<std::uint8_t> vFile = MakeTGAHeader(iType, picture.iWidth, picture.iHeight, picture.iChannels * 8);
-    vFile[17] = static_cast<std::uint8_t>((picture.iChannels == 4 ? 8 : 0) | (origin == TGAOrigin::TopLeft ? 0x20 : 0));
+    const bool bTop = origin == TGAOrigin::TopLeft || origin == TGAOrigin::TopRight;
+    const bool bRight = origin == TGAOrigin::BottomRight || origin == TGAOrigin::TopRight;
+    vFile[17] = static_cast<std::uint8_t>((picture.iChannels == 4 ? 8 : 0) | (bTop ? 0x20 : 0) | (bRight ? 0x10 : 0));
 
     // Pixels in file order and in TGA's BGR(A) byte order.
     std::vector<std::vector<std::uint8_t>> vPixels;
     for (int iRow = 0; iRow < picture.iHeight; ++iRow)
     {
-        const int iPictureRow = origin == TGAOrigin::TopLeft ? iRow : picture.iHeight - 1 - iRow;
-        for (int iX = 0; iX < picture.iWidth; ++iX)
+        const int iPictureRow = bTop ? iRow : picture.iHeight - 1 - iRow;
+        for (int iColumn = 0; iColumn < picture.iWidth; ++iColumn)
         {
+            const int iX = bRight ? picture.iWidth - 1 - iColumn : iColumn;
             const std::uint8_t* pPixel =
                 &picture.vTopFirst[(static_cast<size_t>(iPictureRow) * picture.iWidth + iX) * picture.iChannels];
             std::vector<std::uint8_t> vPixel(pPixel, pPixel + picture.iChannels);

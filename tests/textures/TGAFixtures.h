@@ -18,7 +18,8 @@ struct Picture
     std::vector<std::uint8_t> vTopFirst;
 };
 
-enum class TGAOrigin { BottomLeft, TopLeft };
+// Where the first pixel of the file sits in the picture.
+enum class TGAOrigin { BottomLeft, TopLeft, BottomRight, TopRight };
 enum class TGAEncoding { Raw, RunLength };
 
 // A complete TGA file (true colour for 3 and 4 channels, grey for 1).

@@ -22,6 +22,28 @@ std::vector<std::uint8_t> PixelAt(const TGAImage& image, int iX, int iYFromBotto
     return std::vector<std::uint8_t>(image.GetPixels() + nAt, image.GetPixels() + nAt + image.GetChannels());
 }
 
+// A 4 x 1 colour-mapped file whose map holds the entries iFirst to iFirst + 2, red,
+// green and blue (stored BGR), and whose pixels are entries iFirst, +1, +2, iFirst.
+std::vector<std::uint8_t> ColorMappedTGA(int iFirst, TGAEncoding encoding)
+{
+    const bool bRLE = encoding == TGAEncoding::RunLength;
+    std::vector<std::uint8_t> vFile = MakeTGAHeader(bRLE ? 9 : 1, 4, 1, 8);
+    vFile[1] = 1;
+    vFile[3] = static_cast<std::uint8_t>(iFirst & 0xFF);
+    vFile[4] = static_cast<std::uint8_t>(iFirst >> 8);
+    vFile[5] = 3;
+    vFile[7] = 24;
+    vFile.insert(vFile.end(), {0, 0, 255, 0, 255, 0, 255, 0, 0});
+    const auto first = static_cast<std::uint8_t>(iFirst);
+    const auto second = static_cast<std::uint8_t>(iFirst + 1);
+    const auto third = static_cast<std::uint8_t>(iFirst + 2);
+    if (bRLE)
+        vFile.insert(vFile.end(), {0x02, first, second, third, 0x80, first});
+    else
+        vFile.insert(vFile.end(), {first, second, third, first});
+    return vFile;
+}
+
 } // namespace
 
 TEST(TGAImage, BottomRowComesFirstWhateverTheFileOrigin)
@@ -29,12 +51,16 @@ TEST(TGAImage, BottomRowComesFirstWhateverTheFileOrigin)
     const struct { TGAOrigin origin; TGAEncoding encoding; } aCases[] = {
         {TGAOrigin::BottomLeft, TGAEncoding::Raw},
         {TGAOrigin::TopLeft, TGAEncoding::Raw},
+        {TGAOrigin::BottomRight, TGAEncoding::Raw},
+        {TGAOrigin::TopRight, TGAEncoding::Raw},
         {TGAOrigin::BottomLeft, TGAEncoding::RunLength},
         {TGAOrigin::TopLeft, TGAEncoding::RunLength},
+        {TGAOrigin::BottomRight, TGAEncoding::RunLength},
+        {TGAOrigin::TopRight, TGAEncoding::RunLength},
     };
     for (const auto& c : aCases)
     {
-        SCOPED_TRACE(testing::Message() << "top origin " << (c.origin == TGAOrigin::TopLeft) << ", RLE "
+        SCOPED_TRACE(testing::Message() << "origin " << static_cast<int>(c.origin) << ", RLE "
                                         << (c.encoding == TGAEncoding::RunLength));
         const std::vector<std::uint8_t> vFile = MakeTGA(s_TwoByTwo, c.origin, c.encoding);
         TGAImage image;
@@ -47,6 +73,26 @@ TEST(TGAImage, BottomRowComesFirstWhateverTheFileOrigin)
         EXPECT_EQ((std::vector<std::uint8_t>{255, 0, 0}), PixelAt(image, 0, 1));
         EXPECT_EQ((std::vector<std::uint8_t>{0, 255, 0}), PixelAt(image, 1, 1));
     }
+}
+
+// The colour map's first entry index says which pixel value the first stored entry
+// answers to; it is not a count of bytes to skip.
+TEST(TGAImage, ColorMapsReadRightWhateverTheirFirstIndex)
+{
+    for (const int iFirst : {0, 1, 200})
+        for (const TGAEncoding encoding : {TGAEncoding::Raw, TGAEncoding::RunLength})
+        {
+            SCOPED_TRACE(testing::Message() << "first index " << iFirst << ", RLE "
+                                            << (encoding == TGAEncoding::RunLength));
+            const std::vector<std::uint8_t> vFile = ColorMappedTGA(iFirst, encoding);
+            TGAImage image;
+            ASSERT_TRUE(image.Decode(vFile.data(), vFile.size())) << image.GetProblem();
+            ASSERT_EQ(3, image.GetChannels());
+            EXPECT_EQ((std::vector<std::uint8_t>{255, 0, 0}), PixelAt(image, 0, 0));
+            EXPECT_EQ((std::vector<std::uint8_t>{0, 255, 0}), PixelAt(image, 1, 0));
+            EXPECT_EQ((std::vector<std::uint8_t>{0, 0, 255}), PixelAt(image, 2, 0));
+            EXPECT_EQ((std::vector<std::uint8_t>{255, 0, 0}), PixelAt(image, 3, 0));
+        }
 }
 
 TEST(TGAImage, KeepsAlphaAndGreyChannels)
@@ -110,18 +156,22 @@ TEST(TGAImage, RefusesDamagedFiles)
     std::vector<std::uint8_t> vTooWide = MakeTGAHeader(2, TGAImage::MaxSide + 1, 2, 24);
     vTooWide.resize(vTooWide.size() + (TGAImage::MaxSide + 1) * 2 * 3, 0x40);
 
-    const struct { const char* pCase; std::vector<std::uint8_t> vBytes; } aCases[] = {
+    // The reason is checked where it tells the user more than "damaged".
+    const struct { const char* pCase; std::vector<std::uint8_t> vBytes; const char* pProblem = nullptr; } aCases[] = {
         {"empty", {}},
         {"header cut short", std::vector<std::uint8_t>(vGood.begin(), vGood.begin() + 10)},
         {"raw pixels cut short", std::vector<std::uint8_t>(vGood.begin(), vGood.end() - 1)},
         {"run-length packets cut short", std::vector<std::uint8_t>(vRLE.begin(), vRLE.end() - 2)},
         {"garbage", vGarbage},
         {"largest size a header can claim", MakeTGAHeader(2, 65535, 65535, 32)},
-        {"complete but wider than the limit", vTooWide},
+        {"complete but wider than the limit", vTooWide, "8193 x 2 is larger than the 8192 a side may be"},
         {"zero width", MakeTGAHeader(2, 0, 4, 24)},
         {"unknown image type", MakeTGAHeader(32, 4, 4, 24)},
         {"unknown pixel size", MakeTGAHeader(2, 1, 1, 7)},
         {"colour map without indexed type", [] { auto v = MakeTGAHeader(2, 1, 1, 24); v[1] = 1; v.resize(21); return v; }()},
+        {"colour map past entry 65535",
+         [] { auto v = ColorMappedTGA(0, TGAEncoding::Raw); v[3] = v[4] = 0xFF; return v; }(),
+         "its colour map reaches past entry 65535"},
         {"PNG signature", vPNG},
     };
     for (const auto& c : aCases)
@@ -130,6 +180,11 @@ TEST(TGAImage, RefusesDamagedFiles)
         EXPECT_FALSE(image.Decode(c.vBytes.data(), c.vBytes.size())) << c.pCase;
         EXPECT_EQ(nullptr, image.GetPixels()) << c.pCase;
         EXPECT_EQ(0, image.GetWidth()) << c.pCase;
+        EXPECT_FALSE(image.GetProblem().empty()) << c.pCase;
+        if (c.pProblem != nullptr)
+        {
+            EXPECT_EQ(image.GetProblem(), c.pProblem) << c.pCase;
+        }
     }
 }
 
@@ -138,8 +193,11 @@ TEST(TGAImage, LoadFileRefusesWhatIsNotAReadableFile)
     const std::string dir = MakeTempDir();
     TGAImage image;
     EXPECT_FALSE(image.LoadFile((dir + "/missing.tga").c_str()));
-    EXPECT_FALSE(image.LoadFile(dir.c_str())); // a directory
+    EXPECT_EQ(image.GetProblem(), "it does not exist");
+    EXPECT_FALSE(image.LoadFile(dir.c_str()));
+    EXPECT_EQ(image.GetProblem(), "it is a directory, not a regular file");
     EXPECT_FALSE(image.LoadFile(WriteFile(dir + "/empty.tga", {}).c_str()));
+    EXPECT_EQ(image.GetProblem(), "it is too short for a TGA header");
     EXPECT_TRUE(image.LoadFile(
         WriteFile(dir + "/good.tga", MakeTGA(s_TwoByTwo, TGAOrigin::TopLeft, TGAEncoding::Raw)).c_str()));
 }
