@@ -12,16 +12,16 @@
 #include "AllocationCounter.h"
 #include "FloorRenderer.h"
 #include "QORV_DisplaySettings.h"
-#include "QORV_LargePages.h"
 #include "QORV_EnvironmentCubeMap.h"
+#include "QORV_LargePages.h"
 #include "QORV_ObjectManager.h"
 #include "QORV_Overlay.h"
 #include "QORV_PassTimer.h"
 #include "QORV_Platform.h"
 #include "QORV_PostProcessingEffects.h"
 #include "QORV_ScriptedInput.h"
-#include "QORV_Startup.h"
 #include "QORV_ShadowMap.h"
+#include "QORV_Startup.h"
 #include "QORV_Switches.h"
 
 #include <GL/glew.h>
@@ -323,8 +323,7 @@ bool WriteJson(const Results& r, const std::string& path)
     WritePassTimes(json, "floor_pass_ms", r.floor);
     json << "  \"still_frame_ms\": " << r.still.dFrameMs << ",\n";
     json << "  \"still_redraw_all_frame_ms\": " << r.stillRedrawAll.dFrameMs << ",\n";
-    json << "  \"still_reuse_to_redraw_all_ratio\": " << Ratio(r.still.dFrameMs, r.stillRedrawAll.dFrameMs)
-         << ",\n";
+    json << "  \"still_reuse_to_redraw_all_ratio\": " << Ratio(r.still.dFrameMs, r.stillRedrawAll.dFrameMs) << ",\n";
     WritePassTimes(json, "still_pass_ms", r.still);
     WritePassTimes(json, "still_redraw_all_pass_ms", r.stillRedrawAll);
     json << "  \"startup_s\": " << r.dStartupSeconds << ",\n";
@@ -360,7 +359,8 @@ void MeasureRounds(Scene& scene, Bench::FloorRenderer* pFloor, const Options& op
         reuse.TimeFrame([&] { ProgramFrame(scene, dDelta, nullptr); });
         nProgramAllocations += Bench::ProgramAllocations() - nProgramBefore;
         nProcessAllocations += Bench::ProcessAllocations() - nProcessBefore;
-        results.bLensFlaresDrawn = results.bLensFlaresDrawn || PostProcessingEffects::GetInstance()->AreLensFlaresDrawn();
+        results.bLensFlaresDrawn = results.bLensFlaresDrawn ||
+                                   PostProcessingEffects::GetInstance()->AreLensFlaresDrawn();
         reuse.TimePasses([&](FramePassObserver* pTimer) { ProgramFrame(scene, dDelta, pTimer); });
 
         SetReuseEnabled(false);

@@ -45,8 +45,8 @@ void CreateQuarterTarget(GLuint& glnFramebufferID, GLuint& glnTextureID, GLuint&
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, DisplaySettings::QuarterWidth, DisplaySettings::QuarterHeight, 0,
-                 GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, DisplaySettings::QuarterWidth, DisplaySettings::QuarterHeight, 0, GL_BGRA,
+                 GL_UNSIGNED_BYTE, nullptr);
     glGenRenderbuffers(1, &glnRenderbufferID);
     glBindRenderbuffer(GL_RENDERBUFFER, glnRenderbufferID);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, DisplaySettings::QuarterWidth,
@@ -274,8 +274,9 @@ void FloorRenderer::RenderLensFlares()
     {
         glClear(GL_DEPTH_BUFFER_BIT);
         const float fHalfSize = 0.8f * fScale;
-        DrawQuad(pPost->GetBloomTextureID(),
-                 glm::scale(glm::mat4(1.0f), glm::vec3(fHalfSize * DisplaySettings::InverseAspectRatio, fHalfSize, 1.0f)));
+        DrawQuad(
+            pPost->GetBloomTextureID(),
+            glm::scale(glm::mat4(1.0f), glm::vec3(fHalfSize * DisplaySettings::InverseAspectRatio, fHalfSize, 1.0f)));
     }
     glDisable(GL_BLEND);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

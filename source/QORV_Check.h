@@ -10,5 +10,4 @@ namespace QORV
 
 } // namespace QORV
 
-#define QORV_CHECK(condition) \
-    ((condition) ? static_cast<void>(0) : ::QORV::FailCheck(#condition, __FILE__, __LINE__))
+#define QORV_CHECK(condition) ((condition) ? static_cast<void>(0) : ::QORV::FailCheck(#condition, __FILE__, __LINE__))

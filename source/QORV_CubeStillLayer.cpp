@@ -22,8 +22,7 @@ GLuint CreateFaceArray(GLenum eInternalFormat, GLenum eFormat, GLenum eType, int
 CubeStillLayer::CubeStillLayer(int iFaceSize) : m_iFaceSize(iFaceSize)
 {
     m_glnColorArrayID = CreateFaceArray(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, iFaceSize);
-    m_glnDepthStencilArrayID =
-        CreateFaceArray(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, iFaceSize);
+    m_glnDepthStencilArrayID = CreateFaceArray(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, iFaceSize);
     glGenFramebuffers(1, &m_glnFramebufferID);
 }
 

@@ -20,11 +20,16 @@ const char* NameOf(DataFile::Kind kind)
 {
     switch (kind)
     {
-    case DataFile::Shader: return "a shader";
-    case DataFile::Texture: return "a texture";
-    case DataFile::Model: return "a model";
-    case DataFile::MaterialLibrary: return "a material library";
-    case DataFile::Sound: return "a sound";
+    case DataFile::Shader:
+        return "a shader";
+    case DataFile::Texture:
+        return "a texture";
+    case DataFile::Model:
+        return "a model";
+    case DataFile::MaterialLibrary:
+        return "a material library";
+    case DataFile::Sound:
+        return "a sound";
     }
     return "a data file";
 }
@@ -85,14 +90,19 @@ std::uint64_t DataFile::MaxBytes(Kind kind)
     // Each is far above the largest file of its kind in the art; the README says why.
     switch (kind)
     {
-    case Shader: return 1 * MiB;
+    case Shader:
+        return 1 * MiB;
     // The largest image the decoder takes, uncompressed, with room for its palette,
     // its ID field and the optional extension area.
-    case Texture: return static_cast<std::uint64_t>(TGAImage::MaxSide) * TGAImage::MaxSide * 4 + 1 * MiB;
+    case Texture:
+        return static_cast<std::uint64_t>(TGAImage::MaxSide) * TGAImage::MaxSide * 4 + 1 * MiB;
     // Assimp takes about 20 times an OBJ file's size in memory.
-    case Model: return 16 * MiB;
-    case MaterialLibrary: return 1 * MiB;
-    case Sound: return 32 * MiB;
+    case Model:
+        return 16 * MiB;
+    case MaterialLibrary:
+        return 1 * MiB;
+    case Sound:
+        return 32 * MiB;
     }
     return 0;
 }

@@ -22,9 +22,9 @@ struct CubeFace
 };
 
 const CubeFace kFaces[6] = {
-    {{1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},  {{-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
-    {{0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},   {{0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}},
-    {{0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f}},  {{0.0f, 0.0f, -1.0f}, {0.0f, -1.0f, 0.0f}},
+    {{1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}}, {{-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
+    {{0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},  {{0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}},
+    {{0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f}}, {{0.0f, 0.0f, -1.0f}, {0.0f, -1.0f, 0.0f}},
 };
 
 // A 90-degree square frustum per face; the near plane is tiny because the centre
@@ -59,8 +59,8 @@ EnvironmentCubeMap::EnvironmentCubeMap()
     const std::vector<GLubyte> vGrey(nBytes, 128);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     for (int i = 0; i < 6; ++i)
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, GL_RGBA, FaceSize, FaceSize, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, i == 0 ? vWhite.data() : vGrey.data());
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, GL_RGBA, FaceSize, FaceSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     i == 0 ? vWhite.data() : vGrey.data());
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 
     glGenFramebuffers(1, &m_glnFramebufferID);

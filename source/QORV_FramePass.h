@@ -26,7 +26,7 @@ constexpr FramePass FramePassOrder[FramePassCount] = {FramePass::CubeMap, FrameP
 // A short lower-case name: "cube_map", "shadow_map", "scene", "visor", ...
 constexpr const char* GetFramePassName(FramePass ePass)
 {
-    constexpr const char* kNames[FramePassCount] = {"cube_map", "shadow_map", "scene", "visor",
+    constexpr const char* kNames[FramePassCount] = {"cube_map", "shadow_map", "scene",  "visor",
                                                     "bloom",    "flares",     "present"};
     return kNames[static_cast<int>(ePass)];
 }

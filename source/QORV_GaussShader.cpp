@@ -9,7 +9,9 @@ namespace QORV
 {
 
 GaussShader::GaussShader(float fPixelOffset)
-    : m_fPixelOffset(fPixelOffset), m_iColorTextureLocation(-1), m_iPixelOffsetLocation(-1)
+    : m_fPixelOffset(fPixelOffset),
+      m_iColorTextureLocation(-1),
+      m_iPixelOffsetLocation(-1)
 {
 }
 

@@ -119,8 +119,8 @@ std::string NonFiniteVertexOf(const aiMesh* pMesh, unsigned nMesh)
 
 } // namespace
 
-const unsigned int IModel::ImportFlags =
-    aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices | aiProcess_Triangulate | aiProcess_GenSmoothNormals;
+const unsigned int IModel::ImportFlags = aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices |
+                                         aiProcess_Triangulate | aiProcess_GenSmoothNormals;
 static_assert((aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices | aiProcess_Triangulate |
                aiProcess_GenSmoothNormals) == 0x4B,
               "the import flags are part of the model file contract");

@@ -24,8 +24,8 @@ namespace QORV
 
 struct MeshInfo
 {
-    std::uint32_t nNumFaces;   // triangles; drawn with nNumFaces * 3 indices
-    GLuint glnVertexArrayID;   // holds all of the mesh's buffers and its index buffer
+    std::uint32_t nNumFaces; // triangles; drawn with nNumFaces * 3 indices
+    GLuint glnVertexArrayID; // holds all of the mesh's buffers and its index buffer
 };
 
 class IModel

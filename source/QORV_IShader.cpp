@@ -12,7 +12,10 @@ namespace QORV
 {
 
 IShader::IShader()
-    : m_pLogChannel(new LogChannel("IShader")), m_glnVertexShaderID(0), m_glnFragmentShaderID(0), m_glnProgramID(0)
+    : m_pLogChannel(new LogChannel("IShader")),
+      m_glnVertexShaderID(0),
+      m_glnFragmentShaderID(0),
+      m_glnProgramID(0)
 {
 }
 

@@ -10,7 +10,11 @@ namespace QORV
 
 struct LogChannel
 {
-    enum Level { DEBUG = 0, ERROR = 1 };
+    enum Level
+    {
+        DEBUG = 0,
+        ERROR = 1
+    };
 
     int iLevel;
     const char* pTag;

@@ -97,8 +97,7 @@ void ObjectManager::RenderSky(glm::mat4 m4ViewProjectionMatrix)
     glCullFace(GL_BACK);
 }
 
-void ObjectManager::RenderModels(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix,
-                                 glm::mat4 m4ViewMatrix)
+void ObjectManager::RenderModels(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix)
 {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);

@@ -29,8 +29,7 @@ public:
     void RenderSky(glm::mat4 m4ViewProjectionMatrix);
     void RenderModels(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix);
     void RenderShadowCasters(glm::mat4 m4LightViewProjectionMatrix);
-    void RenderEnvironmentMapped(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix,
-                                 glm::mat4 m4ViewMatrix);
+    void RenderEnvironmentMapped(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix);
 
     // The models RenderModels and RenderShadowCasters draw (earth, moon, astronaut,
     // capsule): what they show changes only with these models' matrices and the light.

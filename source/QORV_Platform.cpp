@@ -89,8 +89,7 @@ bool Platform::Init()
     glfwSetErrorCallback(RememberError);
     if (glfwInit() == GLFW_FALSE)
     {
-        std::cerr << "Halcyra needs a display: the window system could not start (" << s_LastError << ")"
-                  << std::endl;
+        std::cerr << "Halcyra needs a display: the window system could not start (" << s_LastError << ")" << std::endl;
         return false;
     }
     return true;
@@ -108,8 +107,8 @@ bool Platform::OpenWindow(int iWidth, int iHeight, bool bFullscreen)
     s_pWindow = glfwCreateWindow(iWidth, iHeight, "HALCYRA", pMonitor, nullptr);
     if (s_pWindow == nullptr)
     {
-        std::cerr << "Halcyra needs OpenGL 3.3: no window with such a context could be opened (" << s_LastError
-                  << ")" << std::endl;
+        std::cerr << "Halcyra needs OpenGL 3.3: no window with such a context could be opened (" << s_LastError << ")"
+                  << std::endl;
         return false;
     }
     glfwMakeContextCurrent(s_pWindow);

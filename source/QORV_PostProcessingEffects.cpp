@@ -30,14 +30,10 @@ struct LensFlareSprite
 };
 
 const LensFlareSprite kSprites[] = {
-    {"sun", 1.0f, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}},
-    {"lensflare1", 0.5f, 0.2f, {0.4f, 0.4f, 0.1f, 1.0f}},
-    {"lensflare2", 0.3f, 0.05f, {0.4f, 0.4f, 0.4f, 1.0f}},
-    {"lensflare3", 0.2f, 0.1f, {0.3f, 0.4f, 0.1f, 1.0f}},
-    {"lensflare1", -0.3f, 0.15f, {0.3f, 0.3f, 0.35f, 1.0f}},
-    {"lensflare2", -0.5f, 0.05f, {0.4f, 0.25f, 0.1f, 1.0f}},
-    {"lensflare3", -0.8f, 0.2f, {0.4f, 0.4f, 0.4f, 1.0f}},
-    {"lensflare2", -1.0f, 0.1f, {0.4f, 0.4f, 0.0f, 1.0f}},
+    {"sun", 1.0f, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}},           {"lensflare1", 0.5f, 0.2f, {0.4f, 0.4f, 0.1f, 1.0f}},
+    {"lensflare2", 0.3f, 0.05f, {0.4f, 0.4f, 0.4f, 1.0f}},   {"lensflare3", 0.2f, 0.1f, {0.3f, 0.4f, 0.1f, 1.0f}},
+    {"lensflare1", -0.3f, 0.15f, {0.3f, 0.3f, 0.35f, 1.0f}}, {"lensflare2", -0.5f, 0.05f, {0.4f, 0.25f, 0.1f, 1.0f}},
+    {"lensflare3", -0.8f, 0.2f, {0.4f, 0.4f, 0.4f, 1.0f}},   {"lensflare2", -1.0f, 0.1f, {0.4f, 0.4f, 0.0f, 1.0f}},
     {"lensflare3", -2.0f, 0.15f, {0.4f, 0.35f, 0.3f, 1.0f}},
 };
 
@@ -50,8 +46,8 @@ void SetLinearSingleLevel()
 
 // A colour texture with a depth render buffer. Targets read with an offset (the blur
 // taps) clamp at the edge so that no texel wraps around from the far side.
-void CreateTarget(GLuint& glnFramebufferID, GLuint& glnRenderbufferID, GLuint& glnTextureID, int iWidth,
-                  int iHeight, bool bClampToEdge)
+void CreateTarget(GLuint& glnFramebufferID, GLuint& glnRenderbufferID, GLuint& glnTextureID, int iWidth, int iHeight,
+                  bool bClampToEdge)
 {
     glGenTextures(1, &glnTextureID);
     glBindTexture(GL_TEXTURE_2D, glnTextureID);
@@ -126,17 +122,17 @@ PostProcessingEffects::PostProcessingEffects()
 
     const int iQuarterWidth = DisplaySettings::QuarterWidth;
     const int iQuarterHeight = DisplaySettings::QuarterHeight;
-    CreateTarget(m_glnDownsampleFramebufferID, m_glnDownsampleRenderbufferID, m_glnDownsampleTextureID,
-                 iQuarterWidth, iQuarterHeight, true);
-    CreateTarget(m_glnBrightPassFramebufferID, m_glnBrightPassRenderbufferID, m_glnBrightPassTextureID,
-                 iQuarterWidth, iQuarterHeight, true);
-    CreateTarget(m_glnBlur1FramebufferID, m_glnBlur1RenderbufferID, m_glnBlur1TextureID, iQuarterWidth,
+    CreateTarget(m_glnDownsampleFramebufferID, m_glnDownsampleRenderbufferID, m_glnDownsampleTextureID, iQuarterWidth,
                  iQuarterHeight, true);
-    CreateTarget(m_glnBlur2FramebufferID, m_glnBlur2RenderbufferID, m_glnBlur2TextureID, iQuarterWidth,
+    CreateTarget(m_glnBrightPassFramebufferID, m_glnBrightPassRenderbufferID, m_glnBrightPassTextureID, iQuarterWidth,
                  iQuarterHeight, true);
+    CreateTarget(m_glnBlur1FramebufferID, m_glnBlur1RenderbufferID, m_glnBlur1TextureID, iQuarterWidth, iQuarterHeight,
+                 true);
+    CreateTarget(m_glnBlur2FramebufferID, m_glnBlur2RenderbufferID, m_glnBlur2TextureID, iQuarterWidth, iQuarterHeight,
+                 true);
     CreateTarget(m_glnBloomFramebufferID, m_glnBloomRenderbufferID, m_glnBloomTextureID, iWidth, iHeight, true);
-    CreateTarget(m_glnLensFlareFramebufferID, m_glnLensFlareRenderbufferID, m_glnLensFlareTextureID, iWidth,
-                 iHeight, false);
+    CreateTarget(m_glnLensFlareFramebufferID, m_glnLensFlareRenderbufferID, m_glnLensFlareTextureID, iWidth, iHeight,
+                 false);
 }
 
 void PostProcessingEffects::BeginFrame()
@@ -226,8 +222,7 @@ void PostProcessingEffects::RenderLensFlares(glm::mat4 m4ViewProjectionMatrix)
         const LensFlareSprite& sprite = kSprites[i];
         const glm::vec2 v2Position(sprite.fFactor * fNdcX, sprite.fFactor * fNdcY);
         pLensFlareShader->Render(m_pScreenQuad, v4SunPosition, v2Position, sprite.fScale, sprite.v4Color,
-                                 pTextureManager->GetTextureID(sprite.pTextureName, Color),
-                                 m_glnSceneDepthTextureID);
+                                 pTextureManager->GetTextureID(sprite.pTextureName, Color), m_glnSceneDepthTextureID);
         if (i + 1 < nSprites)
             glClear(GL_DEPTH_BUFFER_BIT);
     }

@@ -1,8 +1,8 @@
 // Shadow mapping: the shadow casters' depth, seen from the light, is rendered into an
 // 8192 x 8192 depth texture. It is drawn again only when the light, its target or a
-// caster has moved since the last drawing; otherwise the texture is kept as it is. The shadow matrix carries a world-space
-// point into that texture (x, y as texture coordinates, z as depth in [0, 1]); the
-// parallax shader compares depths itself, so no compare mode is set on the texture.
+// caster has moved since the last drawing; otherwise the texture is kept as it is. The shadow matrix carries a
+// world-space point into that texture (x, y as texture coordinates, z as depth in [0, 1]); the parallax shader compares
+// depths itself, so no compare mode is set on the texture.
 #pragma once
 
 #include "QORV_ObjectManager.h"

@@ -12,12 +12,11 @@ namespace QORV
 namespace
 {
 // Face order: front, back, left, right, top, bottom.
-const char* const s_apFaceTextureNames[Skybox::NumFaces] = {
-    "skybox_front", "skybox_back", "skybox_left", "skybox_right", "skybox_top", "skybox_bottom"};
-}
+const char* const s_apFaceTextureNames[Skybox::NumFaces] = {"skybox_front", "skybox_back", "skybox_left",
+                                                            "skybox_right", "skybox_top",  "skybox_bottom"};
+} // namespace
 
-Skybox::Skybox()
-    : m_glnFaceTextureIDs{0, 0, 0, 0, 0, 0}
+Skybox::Skybox() : m_glnFaceTextureIDs{0, 0, 0, 0, 0, 0}
 {
     Load("resources/models/skybox.obj");
 }

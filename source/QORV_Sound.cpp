@@ -6,12 +6,18 @@ namespace QORV
 {
 
 Sound::Sound(Mix_Music* pMusic, bool bLoop, const char* pPath)
-    : m_pMusic(pMusic), m_pChunk(nullptr), m_bLoop(bLoop), m_sPath(pPath)
+    : m_pMusic(pMusic),
+      m_pChunk(nullptr),
+      m_bLoop(bLoop),
+      m_sPath(pPath)
 {
 }
 
 Sound::Sound(Mix_Chunk* pChunk, bool bLoop, const char* pPath)
-    : m_pMusic(nullptr), m_pChunk(pChunk), m_bLoop(bLoop), m_sPath(pPath)
+    : m_pMusic(nullptr),
+      m_pChunk(pChunk),
+      m_bLoop(bLoop),
+      m_sPath(pPath)
 {
 }
 

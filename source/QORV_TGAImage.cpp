@@ -218,8 +218,8 @@ bool TGAImage::Decode(const std::uint8_t* pData, std::size_t nSize)
     int iWidth = 0;
     int iHeight = 0;
     int iFileChannels = 0;
-    PixelBuffer pDecoded(
-        stbi_load_from_memory(pData, static_cast<int>(nSize), &iWidth, &iHeight, &iFileChannels, 0), FreeStbImage);
+    PixelBuffer pDecoded(stbi_load_from_memory(pData, static_cast<int>(nSize), &iWidth, &iHeight, &iFileChannels, 0),
+                         FreeStbImage);
     if (!pDecoded || iWidth <= 0 || iHeight <= 0 || iFileChannels < 1 || iFileChannels > 4)
         return Refuse("it is not a TGA image of a kind we read");
     vShiftedMap = std::vector<std::uint8_t>();

@@ -125,10 +125,18 @@ TextureManager::TextureMap* TextureManager::TextureMapOf(TextureKind kind)
     TextureMap* pTextureMap = nullptr;
     switch (kind)
     {
-    case Color: pTextureMap = m_pColorTextureMap.get(); break;
-    case Normal: pTextureMap = m_pNormalTextureMap.get(); break;
-    case Specular: pTextureMap = m_pSpecularTextureMap.get(); break;
-    case Bump: pTextureMap = m_pBumpTextureMap.get(); break;
+    case Color:
+        pTextureMap = m_pColorTextureMap.get();
+        break;
+    case Normal:
+        pTextureMap = m_pNormalTextureMap.get();
+        break;
+    case Specular:
+        pTextureMap = m_pSpecularTextureMap.get();
+        break;
+    case Bump:
+        pTextureMap = m_pBumpTextureMap.get();
+        break;
     }
     return pTextureMap;
 }
@@ -147,10 +155,14 @@ GLuint TextureManager::GetDefaultTextureID(TextureKind kind)
 {
     switch (kind)
     {
-    case Color: return m_glnDefaultColorTextureID;
-    case Normal: return m_glnDefaultNormalTextureID;
-    case Specular: return m_glnDefaultSpecularTextureID;
-    case Bump: return m_glnDefaultBumpTextureID;
+    case Color:
+        return m_glnDefaultColorTextureID;
+    case Normal:
+        return m_glnDefaultNormalTextureID;
+    case Specular:
+        return m_glnDefaultSpecularTextureID;
+    case Bump:
+        return m_glnDefaultBumpTextureID;
     }
     // No texture at all for a kind outside the four: binding 0 draws nothing harmful.
     return 0;

@@ -42,8 +42,8 @@ bool LoadTGAIntoBoundTexture(const char* pFileName, std::string* pProblem)
     GLint iPreviousAlignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &iPreviousAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, iInternalFormat, image.GetWidth(), image.GetHeight(), 0, eFormat,
-                 GL_UNSIGNED_BYTE, image.GetPixels());
+    glTexImage2D(GL_TEXTURE_2D, 0, iInternalFormat, image.GetWidth(), image.GetHeight(), 0, eFormat, GL_UNSIGNED_BYTE,
+                 image.GetPixels());
     glPixelStorei(GL_UNPACK_ALIGNMENT, iPreviousAlignment);
     // Set for every format, so that a texture reused for a different image reads right.
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, aiSwizzle);

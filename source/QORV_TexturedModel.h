@@ -56,10 +56,18 @@ private:
         GLuint* pTextureIDs = nullptr;
         switch (kind)
         {
-        case Color: pTextureIDs = m_pglnColorTextureIDs.get(); break;
-        case Normal: pTextureIDs = m_pglnNormalTextureIDs.get(); break;
-        case Specular: pTextureIDs = m_pglnSpecularTextureIDs.get(); break;
-        case Bump: pTextureIDs = m_pglnBumpTextureIDs.get(); break;
+        case Color:
+            pTextureIDs = m_pglnColorTextureIDs.get();
+            break;
+        case Normal:
+            pTextureIDs = m_pglnNormalTextureIDs.get();
+            break;
+        case Specular:
+            pTextureIDs = m_pglnSpecularTextureIDs.get();
+            break;
+        case Bump:
+            pTextureIDs = m_pglnBumpTextureIDs.get();
+            break;
         }
         QORV_CHECK(pTextureIDs != NULL);
         return pTextureIDs;

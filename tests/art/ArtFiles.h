@@ -37,10 +37,7 @@ struct Picture
 {
     int iWidth = 0, iHeight = 0, iChannels = 0;
     std::vector<unsigned char> vPixels; // bottom row first, as uploaded to GL
-    const unsigned char* At(int x, int y) const
-    {
-        return &vPixels[(static_cast<size_t>(y) * iWidth + x) * iChannels];
-    }
+    const unsigned char* At(int x, int y) const { return &vPixels[(static_cast<size_t>(y) * iWidth + x) * iChannels]; }
 };
 // Loads with stb_image keeping the file's channel count; false if unreadable.
 bool LoadPicture(const std::string& path, Picture& picture);

@@ -19,11 +19,14 @@ namespace
 // with t the clock after the frame's delta is added.
 std::vector<glm::vec3> FlightPositions()
 {
-    struct Move { double fFrom, fTo; glm::dvec3 v3PerSecond; };
-    const Move kMoves[] = {
-        {0, 10, {0, 0, -0.1}},        {9, 13, {-0.1, -0.1, -0.1}},     {13, 16, {0, -0.1, -0.1}},
-        {16, 25, {0, 0, -0.1}},       {24, 27.5, {1.0 / 6, 0, 0.2}},   {27, 32, {0, 0.125, 0}},
-        {32, 50, {1.0 / 12, 0, 0.25}}, {50, 80, {0, 0, -0.25}}};
+    struct Move
+    {
+        double fFrom, fTo;
+        glm::dvec3 v3PerSecond;
+    };
+    const Move kMoves[] = {{0, 10, {0, 0, -0.1}},         {9, 13, {-0.1, -0.1, -0.1}},   {13, 16, {0, -0.1, -0.1}},
+                           {16, 25, {0, 0, -0.1}},        {24, 27.5, {1.0 / 6, 0, 0.2}}, {27, 32, {0, 0.125, 0}},
+                           {32, 50, {1.0 / 12, 0, 0.25}}, {50, 80, {0, 0, -0.25}}};
     const double kDelta = 1.0 / 60.0;
     std::vector<glm::vec3> vPositions{kFlightCameraStart};
     glm::dvec3 p(kFlightCameraStart);

@@ -85,14 +85,12 @@ TEST_P(EveryModel, ImportsWithTrianglesUVsNormalsTangentsAndConsistentWinding)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Art, EveryModel,
-                         testing::Values(ModelCase{"resources/models/skybox.obj", 6},
-                                         ModelCase{"resources/models/screenquad.obj", 1},
-                                         ModelCase{"resources/models/sphere.obj", 1},
-                                         ModelCase{"resources/models/earth.obj", 1},
-                                         ModelCase{"resources/models/moon.obj", 1},
-                                         ModelCase{"resources/models/kapsel.obj", 4},
-                                         ModelCase{"resources/models/astronaut_v2.obj", kVisorMesh + 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Art, EveryModel,
+    testing::Values(ModelCase{"resources/models/skybox.obj", 6}, ModelCase{"resources/models/screenquad.obj", 1},
+                    ModelCase{"resources/models/sphere.obj", 1}, ModelCase{"resources/models/earth.obj", 1},
+                    ModelCase{"resources/models/moon.obj", 1}, ModelCase{"resources/models/kapsel.obj", 4},
+                    ModelCase{"resources/models/astronaut_v2.obj", kVisorMesh + 1}));
 
 TEST(SkyBoxModel, HasSixInwardFacesInTheOrderBottomTopRightLeftBackFront)
 {
@@ -223,8 +221,9 @@ TEST(AstronautModel, HelmetEnclosesTheAstronautCameraBeyondItsNearPlane)
 
     // Every ray from the camera meets the model, and what it meets first is behind
     // the camera's culled back faces: looking forward it is the visor.
-    const glm::vec3 kDirections[] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0},
-                                     {0.5f, 0.5f, 0.7f}, {-0.5f, -0.5f, 0.7f}, {0.6f, -0.3f, -0.7f}};
+    const glm::vec3 kDirections[] = {{0, 0, 1},           {0, 0, -1}, {1, 0, 0},          {-1, 0, 0},
+                                     {0, 1, 0},           {0, -1, 0}, {0.5f, 0.5f, 0.7f}, {-0.5f, -0.5f, 0.7f},
+                                     {0.6f, -0.3f, -0.7f}};
     for (glm::vec3 d : kDirections)
     {
         d = glm::normalize(d);
@@ -279,6 +278,7 @@ TEST(CapsuleModel, StaysClearOfTheAstronaut)
     glm::vec3 cLo, cHi, aLo, aHi;
     WorldBounds(capsule.pScene, kCapsule, cLo, cHi);
     WorldBounds(astronaut.pScene, kAstronaut, aLo, aHi);
-    const bool bOverlap = cLo.x < aHi.x && aLo.x < cHi.x && cLo.y < aHi.y && aLo.y < cHi.y && cLo.z < aHi.z && aLo.z < cHi.z;
+    const bool bOverlap = cLo.x < aHi.x && aLo.x < cHi.x && cLo.y < aHi.y && aLo.y < cHi.y && cLo.z < aHi.z &&
+                          aLo.z < cHi.z;
     EXPECT_FALSE(bOverlap) << "capsule z " << cLo.z << ".." << cHi.z << ", astronaut z " << aLo.z << ".." << aHi.z;
 }

@@ -19,16 +19,38 @@ struct TextureCase
     int iChannels;
 };
 
-const TextureCase kTextures[] = {
-    {"defaultcolor.tga", 3}, {"defaultnormal.tga", 3}, {"defaultspecular.tga", 1}, {"defaultbump.tga", 1},
-    {"space_skybox/front.tga", 3}, {"space_skybox/back.tga", 3}, {"space_skybox/left.tga", 3},
-    {"space_skybox/right.tga", 3}, {"space_skybox/top.tga", 3}, {"space_skybox/bottom.tga", 3},
-    {"earth.tga", 3}, {"moon.tga", 3}, {"Sun.tga", 3}, {"lensflare1.tga", 3}, {"lensflare2.tga", 3},
-    {"lensflare3.tga", 3}, {"astronaut.tga", 3}, {"cloth07b.tga", 1}, {"cloth07s.tga", 1}, {"cloth07n.tga", 3},
-    {"capsule/container16.tga", 3}, {"capsule/container16b.tga", 1}, {"capsule/container16s.tga", 1},
-    {"capsule/container16n.tga", 3}, {"capsule/container14.tga", 3}, {"capsule/container14b.tga", 1},
-    {"capsule/container14s.tga", 1}, {"capsule/container14n.tga", 3}, {"capsule/hull15.tga", 3},
-    {"capsule/hull15b.tga", 1}, {"capsule/hull15s.tga", 1}, {"capsule/hull15n.tga", 3}};
+const TextureCase kTextures[] = {{"defaultcolor.tga", 3},
+                                 {"defaultnormal.tga", 3},
+                                 {"defaultspecular.tga", 1},
+                                 {"defaultbump.tga", 1},
+                                 {"space_skybox/front.tga", 3},
+                                 {"space_skybox/back.tga", 3},
+                                 {"space_skybox/left.tga", 3},
+                                 {"space_skybox/right.tga", 3},
+                                 {"space_skybox/top.tga", 3},
+                                 {"space_skybox/bottom.tga", 3},
+                                 {"earth.tga", 3},
+                                 {"moon.tga", 3},
+                                 {"Sun.tga", 3},
+                                 {"lensflare1.tga", 3},
+                                 {"lensflare2.tga", 3},
+                                 {"lensflare3.tga", 3},
+                                 {"astronaut.tga", 3},
+                                 {"cloth07b.tga", 1},
+                                 {"cloth07s.tga", 1},
+                                 {"cloth07n.tga", 3},
+                                 {"capsule/container16.tga", 3},
+                                 {"capsule/container16b.tga", 1},
+                                 {"capsule/container16s.tga", 1},
+                                 {"capsule/container16n.tga", 3},
+                                 {"capsule/container14.tga", 3},
+                                 {"capsule/container14b.tga", 1},
+                                 {"capsule/container14s.tga", 1},
+                                 {"capsule/container14n.tga", 3},
+                                 {"capsule/hull15.tga", 3},
+                                 {"capsule/hull15b.tga", 1},
+                                 {"capsule/hull15s.tga", 1},
+                                 {"capsule/hull15n.tga", 3}};
 
 std::string TexturePath(const std::string& file)
 {
@@ -117,7 +139,8 @@ TEST(Sprites, AreBlackAtTheBorderAndBrightInside)
             {
                 const bool bBorder = x == 0 || y == 0 || x == p.iWidth - 1 || y == p.iHeight - 1;
                 for (int c = 0; c < p.iChannels; ++c)
-                    (bBorder ? iBorderMax : iInsideMax) = std::max(bBorder ? iBorderMax : iInsideMax, int(p.At(x, y)[c]));
+                    (bBorder ? iBorderMax : iInsideMax) = std::max(bBorder ? iBorderMax : iInsideMax,
+                                                                   int(p.At(x, y)[c]));
             }
         EXPECT_LE(iBorderMax, 1);
         EXPECT_GE(iInsideMax, 200);
@@ -174,7 +197,8 @@ struct SkyFace
     {
         // Solve p - origin = u * alongU + v * alongV by least squares.
         const glm::vec3 r = p - v3Origin;
-        const float a = glm::dot(v3AlongU, v3AlongU), b = glm::dot(v3AlongU, v3AlongV), c = glm::dot(v3AlongV, v3AlongV);
+        const float a = glm::dot(v3AlongU, v3AlongU), b = glm::dot(v3AlongU, v3AlongV),
+                    c = glm::dot(v3AlongV, v3AlongV);
         const float d = glm::dot(r, v3AlongU), e = glm::dot(r, v3AlongV), det = a * c - b * b;
         return glm::vec2((c * d - b * e) / det, (a * e - b * d) / det);
     }

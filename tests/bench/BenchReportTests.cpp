@@ -38,11 +38,30 @@ TEST(BenchReportTest, ThreeFramesReportEveryFigure)
     ASSERT_FALSE(json.empty()) << "no report at " << jsonPath;
 
     // Times and sizes that any real run makes positive.
-    for (const char* pKey : {"width", "height", "frames", "frame_ms", "floor_frame_ms", "frame_to_floor_ratio",
-                             "frame_cpu_ms", "floor_frame_cpu_ms", "redraw_all_frame_ms", "reuse_to_redraw_all_ratio",
-                             "redraw_all_frame_cpu_ms", "still_frame_ms", "still_redraw_all_frame_ms",
-                             "still_reuse_to_redraw_all_ratio", "cube_map", "shadow_map", "scene", "visor", "bloom",
-                             "present", "startup_s", "startup_cpu_s", "peak_rss_mib", "rss_mib"})
+    for (const char* pKey : {"width",
+                             "height",
+                             "frames",
+                             "frame_ms",
+                             "floor_frame_ms",
+                             "frame_to_floor_ratio",
+                             "frame_cpu_ms",
+                             "floor_frame_cpu_ms",
+                             "redraw_all_frame_ms",
+                             "reuse_to_redraw_all_ratio",
+                             "redraw_all_frame_cpu_ms",
+                             "still_frame_ms",
+                             "still_redraw_all_frame_ms",
+                             "still_reuse_to_redraw_all_ratio",
+                             "cube_map",
+                             "shadow_map",
+                             "scene",
+                             "visor",
+                             "bloom",
+                             "present",
+                             "startup_s",
+                             "startup_cpu_s",
+                             "peak_rss_mib",
+                             "rss_mib"})
         EXPECT_GT(Figure(json, pKey), 0.0) << pKey << " missing or not positive in\n" << json;
     // Counts and pass times that may be zero (the flares when the sun is off screen).
     for (const char* pKey : {"flares", "allocations_per_frame", "process_allocations_per_frame", "flight_time_s"})

@@ -140,8 +140,8 @@ TEST(Camera, PitchIsRefusedAtARightAngleOrNearTheVertical)
     };
     // sin 71 = 0.946 is inside the limit of 0.95, sin 72 = 0.951 outside.
     const Case aCases[] = {
-        {90.0f, false}, {-90.0f, false}, {120.0f, false}, {180.0f, false}, {72.0f, false},
-        {-72.0f, false}, {71.0f, true},  {-71.0f, true},  {30.0f, true},   {-30.0f, true},
+        {90.0f, false},  {-90.0f, false}, {120.0f, false}, {180.0f, false}, {72.0f, false},
+        {-72.0f, false}, {71.0f, true},   {-71.0f, true},  {30.0f, true},   {-30.0f, true},
     };
     for (const Case& c : aCases)
     {
@@ -212,7 +212,10 @@ TEST(Camera, MoveUpIsStraightUpWhateverTheDirection)
     const std::function<void(Camera&)> aTurns[] = {
         [](Camera&) {},
         [](Camera& c) { c.Pitch(40.0f); },
-        [](Camera& c) { c.Yaw(123.0f); c.Pitch(-60.0f); },
+        [](Camera& c) {
+            c.Yaw(123.0f);
+            c.Pitch(-60.0f);
+        },
     };
     for (const auto& turn : aTurns)
     {

@@ -13,14 +13,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <regex>
 #include <set>
@@ -58,9 +58,10 @@ enum Damage
     ManyMaterials,
     AllDamageCount
 };
-const char* const kDamageNames[AllDamageCount] = {
-    "missing", "empty", "truncated", "garbage", "as a FIFO", "as a link to /dev/zero", "as a directory",
-    "with 100,000 materials"};
+const char* const kDamageNames[AllDamageCount] = {"missing",        "empty",
+                                                  "truncated",      "garbage",
+                                                  "as a FIFO",      "as a link to /dev/zero",
+                                                  "as a directory", "with 100,000 materials"};
 // Cut to its first half; a shader just before "void main".
 
 // How the program must end.
@@ -160,7 +161,7 @@ const struct
     const char* pPath;
     End eEnd;
 } kHostileFiles[] = {
-    {"shader/SimpleColoring.vert", C}, {"resources/textures/earth.tga", T}, {"resources/models/kapsel.obj", M},
+    {"shader/SimpleColoring.vert", C},  {"resources/textures/earth.tga", T}, {"resources/models/kapsel.obj", M},
     {"resources/models/kapsel.mtl", M}, {"resources/sounds/sound1.mp3", S},
 };
 const Damage kHostileDamages[] = {Fifo, EndlessDevice, Directory};
@@ -170,11 +171,16 @@ const char* ReasonOf(Damage eDamage)
 {
     switch (eDamage)
     {
-    case Fifo: return "it is a FIFO, not a regular file";
-    case EndlessDevice: return "it is a character device, not a regular file";
-    case Directory: return "it is a directory, not a regular file";
-    case ManyMaterials: return "more than the";
-    default: return nullptr;
+    case Fifo:
+        return "it is a FIFO, not a regular file";
+    case EndlessDevice:
+        return "it is a character device, not a regular file";
+    case Directory:
+        return "it is a directory, not a regular file";
+    case ManyMaterials:
+        return "more than the";
+    default:
+        return nullptr;
     }
 }
 
@@ -182,11 +188,16 @@ const char* ConditionOf(End eEnd)
 {
     switch (eEnd)
     {
-    case End::Model: return "pScene != NULL";
-    case End::Sound: return "fmResult == FMOD_OK";
-    case End::SkyFaces: return "pSkybox->GetNumMeshes() == 6";
-    case End::Runs: return nullptr;
-    default: return "bOk == true";
+    case End::Model:
+        return "pScene != NULL";
+    case End::Sound:
+        return "fmResult == FMOD_OK";
+    case End::SkyFaces:
+        return "pSkybox->GetNumMeshes() == 6";
+    case End::Runs:
+        return nullptr;
+    default:
+        return "bOk == true";
     }
 }
 
@@ -449,7 +460,6 @@ int FailureCount()
     return iFailures;
 }
 
-
 } // namespace
 
 // The table holds every path the program's code names, and nothing else.
@@ -553,7 +563,8 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
                     bBusy = true;
                     continue;
                 }
-                Judge(*slot.pCase, [&] { ExpectNamedFailure(*slot.pCase, result); }, slot.start);
+                Judge(
+                    *slot.pCase, [&] { ExpectNamedFailure(*slot.pCase, result); }, slot.start);
                 slot.pProgram.reset();
                 slot.pTree.reset();
                 slot.pCase = nullptr;
@@ -578,7 +589,8 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
         const Case& c = vAccepted[n];
         const Clock::time_point start = Clock::now();
         DamagedTree tree(c.pPath, c.eDamage, c.nSeed);
-        Judge(c, [&] { ExpectRunsAndDraws(c, tree.Dir()); }, start);
+        Judge(
+            c, [&] { ExpectRunsAndDraws(c, tree.Dir()); }, start);
     }
 
     std::cout << "Damaged files: " << iRun << " cases run, " << iClean << " ended cleanly\n";

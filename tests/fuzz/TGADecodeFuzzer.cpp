@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const int iChannels = image.GetChannels();
     const bool bPowersOfTwo = (iWidth & (iWidth - 1)) == 0 && (iHeight & (iHeight - 1)) == 0;
     if (iWidth < 1 || iHeight < 1 || iWidth > QORV::TGAImage::MaxSide || iHeight > QORV::TGAImage::MaxSide ||
-        !bPowersOfTwo || (iChannels != 1 && iChannels != 3 && iChannels != 4) ||
-        image.GetPixels() == nullptr ||
+        !bPowersOfTwo || (iChannels != 1 && iChannels != 3 && iChannels != 4) || image.GetPixels() == nullptr ||
         image.GetPixelBytes() != static_cast<std::size_t>(iWidth) * iHeight * iChannels)
         std::abort();
     // Read every byte, as the GL upload would, so that a short buffer shows up.

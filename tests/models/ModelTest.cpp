@@ -1,14 +1,14 @@
 // The model: import into per-mesh vertex arrays, drawing, the transform order, the
 // per-mesh environment-mapped flags, and model files that must stop the program.
-#include "QORV_CheckedModelIOSystem.h"
-#include "QORV_IModel.h"
 #include "GLTestWindow.h"
 #include "ObjFixtures.h"
 #include "OffscreenTarget.h"
+#include "QORV_CheckedModelIOSystem.h"
+#include "QORV_IModel.h"
 #include "ShaderBuild.h"
 
-#include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
@@ -35,7 +35,10 @@ protected:
         EnsureGLContext();
         m_Dir = MakeModelDir();
     }
-    std::string Fixture(const std::string& name, const std::string& text) { return WriteText(m_Dir + "/" + name, text); }
+    std::string Fixture(const std::string& name, const std::string& text)
+    {
+        return WriteText(m_Dir + "/" + name, text);
+    }
 
     std::string m_Dir;
 };
@@ -95,7 +98,12 @@ TEST_F(Model, OneTriangleFileGivesOneDrawableMesh)
 
 TEST_F(Model, AttributesFollowWhatTheMeshHas)
 {
-    const struct { const char* pCase; std::string obj; bool bTexCoords; } aCases[] = {
+    const struct
+    {
+        const char* pCase;
+        std::string obj;
+        bool bTexCoords;
+    } aCases[] = {
         {"with texture coordinates", OneTriangleObj(), true},
         {"without texture coordinates", OneTriangleWithoutTexCoordsObj(), false},
     };
@@ -150,15 +158,51 @@ TEST_F(Model, TransformsScaleThenRotateThenMove)
         glm::vec3 v3Position;
     } aCases[] = {
         {"fresh model", [](IModel&) {}, {1, 2, 3}, {1, 2, 3}, {0, 0, 0}},
-        {"earth set-up", [](IModel& m) { m.SetPosition(0, -100, 0); m.Scale(10); }, {1, 0, 0}, {10, -100, 0}, {0, -100, 0}},
+        {"earth set-up",
+         [](IModel& m) {
+             m.SetPosition(0, -100, 0);
+             m.Scale(10);
+         },
+         {1, 0, 0},
+         {10, -100, 0},
+         {0, -100, 0}},
         {"rotate 90 about x", [](IModel& m) { m.Rotate(90, 0, 0); }, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}},
         // In the model's own frame: x first, then z about the turned axes.
         {"rotate x then z", [](IModel& m) { m.Rotate(90, 0, 90); }, {1, 0, 0}, {0, 0, 1}, {0, 0, 0}},
         {"rotate y", [](IModel& m) { m.RotateY(90); }, {1, 0, 0}, {0, 0, -1}, {0, 0, 0}},
-        {"same position twice", [](IModel& m) { m.SetPosition(3, 4, 5); m.SetPosition(glm::vec3(3, 4, 5)); }, {0, 0, 0}, {3, 4, 5}, {3, 4, 5}},
-        {"positions are absolute", [](IModel& m) { m.SetPosition(3, 4, 5); m.SetPosition(1, 1, 1); }, {0, 0, 0}, {1, 1, 1}, {1, 1, 1}},
-        {"translations add up", [](IModel& m) { m.Translate({1, 0, 0}); m.Translate({0, 2, 0}); }, {0, 0, 0}, {1, 2, 0}, {1, 2, 0}},
-        {"scale, rotate, move", [](IModel& m) { m.SetPosition(1, 2, 3); m.RotateZ(90); m.Scale(glm::vec3(2, 1, 1)); }, {1, 0, 0}, {1, 4, 3}, {1, 2, 3}},
+        {"same position twice",
+         [](IModel& m) {
+             m.SetPosition(3, 4, 5);
+             m.SetPosition(glm::vec3(3, 4, 5));
+         },
+         {0, 0, 0},
+         {3, 4, 5},
+         {3, 4, 5}},
+        {"positions are absolute",
+         [](IModel& m) {
+             m.SetPosition(3, 4, 5);
+             m.SetPosition(1, 1, 1);
+         },
+         {0, 0, 0},
+         {1, 1, 1},
+         {1, 1, 1}},
+        {"translations add up",
+         [](IModel& m) {
+             m.Translate({1, 0, 0});
+             m.Translate({0, 2, 0});
+         },
+         {0, 0, 0},
+         {1, 2, 0},
+         {1, 2, 0}},
+        {"scale, rotate, move",
+         [](IModel& m) {
+             m.SetPosition(1, 2, 3);
+             m.RotateZ(90);
+             m.Scale(glm::vec3(2, 1, 1));
+         },
+         {1, 0, 0},
+         {1, 4, 3},
+         {1, 2, 3}},
     };
     for (const auto& c : aCases)
     {
@@ -190,7 +234,11 @@ TEST_F(Model, FreshModelIsWhiteAndCentred)
 
 TEST_F(Model, EnvironmentMappedFlagsArePerMesh)
 {
-    const struct { unsigned int nMeshes; bool bAccepted; } aCases[] = {{14, false}, {15, true}};
+    const struct
+    {
+        unsigned int nMeshes;
+        bool bAccepted;
+    } aCases[] = {{14, false}, {15, true}};
     for (const auto& c : aCases)
     {
         SCOPED_TRACE(testing::Message() << c.nMeshes << " meshes");

@@ -1,11 +1,11 @@
 // The sky box loads its own model and finds its six face textures while it is
 // constructed.
+#include "GLTestWindow.h"
 #include "QORV_Skybox.h"
 #include "QORV_TextureManager.h"
-#include "GLTestWindow.h"
 
-#include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
 
 #include <set>
 
@@ -19,7 +19,8 @@ TEST(Skybox, HasSixMeshesAndTheSixFaceTextures)
     EXPECT_EQ(6u, skybox.GetNumMeshes());
 
     TextureManager* pTextures = TextureManager::GetInstance();
-    const char* apNames[] = {"skybox_front", "skybox_back", "skybox_left", "skybox_right", "skybox_top", "skybox_bottom"};
+    const char* apNames[] = {"skybox_front", "skybox_back", "skybox_left",
+                             "skybox_right", "skybox_top",  "skybox_bottom"};
     std::set<GLuint> textures;
     for (unsigned int nFace = 0; nFace < 6; ++nFace)
     {

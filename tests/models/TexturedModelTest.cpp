@@ -1,10 +1,10 @@
 // Per-mesh textures over the generated texture table: the defaults after Load,
 // texture sets by name with their fall-back, direct GL names, and the checks that
 // guard a model used before it is loaded.
-#include "QORV_TextureManager.h"
-#include "QORV_TexturedModel.h"
 #include "GLTestWindow.h"
 #include "ObjFixtures.h"
+#include "QORV_TextureManager.h"
+#include "QORV_TexturedModel.h"
 
 #include <gtest/gtest.h>
 

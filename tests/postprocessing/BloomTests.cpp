@@ -31,8 +31,7 @@ protected:
     Image BloomOfBrightSquare()
     {
         PaintSceneTarget(glm::vec3(0.05f, 0.05f, 0.08f));
-        PaintSquare(m_pPostProcessing->GetSceneFramebufferID(), m_iSquareX, m_iSquareY, kSquareSize,
-                    glm::vec3(1.0f));
+        PaintSquare(m_pPostProcessing->GetSceneFramebufferID(), m_iSquareX, m_iSquareY, kSquareSize, glm::vec3(1.0f));
         m_pPostProcessing->RenderBloom();
         return ReadTexture(m_pPostProcessing->GetBloomTextureID());
     }

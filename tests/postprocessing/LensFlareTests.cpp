@@ -65,10 +65,10 @@ struct GLStateSnapshot
 
 std::ostream& operator<<(std::ostream& os, const GLStateSnapshot& s)
 {
-    return os << "{framebuffer " << s.iFramebuffer << ", renderbuffer " << s.iRenderbuffer << ", program "
-              << s.iProgram << ", blend " << int(s.bBlend) << " " << s.iBlendSrc << "/" << s.iBlendDst
-              << ", texture " << s.iTexture << ", viewport " << s.aiViewport[0] << "," << s.aiViewport[1] << ","
-              << s.aiViewport[2] << "," << s.aiViewport[3] << "}";
+    return os << "{framebuffer " << s.iFramebuffer << ", renderbuffer " << s.iRenderbuffer << ", program " << s.iProgram
+              << ", blend " << int(s.bBlend) << " " << s.iBlendSrc << "/" << s.iBlendDst << ", texture " << s.iTexture
+              << ", viewport " << s.aiViewport[0] << "," << s.aiViewport[1] << "," << s.aiViewport[2] << ","
+              << s.aiViewport[3] << "}";
 }
 
 // Pixels where the first image is darker than the second by more than one level.
@@ -303,8 +303,9 @@ protected:
         const glm::vec3 v3Light = m_pLight->GetPosition();
         const glm::vec3 v3Eye = v3CapsuleCentre - 3.0f * glm::normalize(v3Light - v3CapsuleCentre);
         const glm::mat4 m4View = glm::lookAt(v3Eye, v3Light, glm::vec3(0.0f, 1.0f, 0.0f));
-        const glm::mat4 m4ViewProjection =
-            glm::perspective(glm::radians(45.0f), DisplaySettings::AspectRatio, 0.1f, 1000.0f) * m4View;
+        const glm::mat4 m4ViewProjection = glm::perspective(glm::radians(45.0f), DisplaySettings::AspectRatio, 0.1f,
+                                                            1000.0f) *
+                                           m4View;
 
         pObjects->GetSkybox()->SetPosition(v3Eye);
         ShadowMap::GetInstance()->UpdateMatrices(v3Light, glm::vec3(0.0f));

@@ -56,8 +56,8 @@ TEST(ProgramFirstFrames, LoadTheSceneProgramsThenTheBloomChainAndNoFlareWhileThe
     // Every scene program comes before the bloom chain, and nothing after it: the
     // flare program waits for the sun, which the first seconds of the flight never show.
     const std::vector<std::string> vScene(vFiles.begin(), itBloom);
-    for (const char* pName : {"SimpleTexturing.vert", "SimpleColoring.vert", "Parallax.vert",
-                              "EnvironmentMapping.vert"})
+    for (const char* pName :
+         {"SimpleTexturing.vert", "SimpleColoring.vert", "Parallax.vert", "EnvironmentMapping.vert"})
         EXPECT_NE(std::find(vScene.begin(), vScene.end(), pName), vScene.end()) << pName << " in " << all;
     EXPECT_EQ(itBloom + vBloomChain.size(), vFiles.end()) << all;
     EXPECT_EQ(all.find("LensFlare"), std::string::npos) << all;

@@ -56,8 +56,8 @@ TEST_P(PostProcessingTarget, IsACompleteFrameBufferOfItsBuildSize)
                                           &iAttached);
     EXPECT_EQ(GLuint(iAttached), GetParam().texture(pPostProcessing));
     GLint iDepthType = 0;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
-                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &iDepthType);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &iDepthType);
     EXPECT_NE(iDepthType, GL_NONE) << "every target has a depth buffer for the depth test";
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 

@@ -5,8 +5,8 @@
 #include "QORV_EnvironmentCubeMap.h"
 #include "QORV_ShadowMap.h"
 
-#include <gtest/gtest.h>
 #include <glm/glm.hpp>
+#include <gtest/gtest.h>
 
 #include <vector>
 

@@ -52,8 +52,7 @@ TEST_P(FrameReuse, EveryFrameEqualsTheFrameWithEveryPassRedrawn)
               vReuse.back().substr(vReuse.back().find(" window=")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, FrameReuse,
-                         testing::Values("halcyra-frame-digest", "halcyra-frame-digest-classic"),
+INSTANTIATE_TEST_SUITE_P(Builds, FrameReuse, testing::Values("halcyra-frame-digest", "halcyra-frame-digest-classic"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.index == 0 ? "Reference" : "EarlierRevision");
                          });

@@ -16,9 +16,9 @@ namespace
 
 using QORV::IModel;
 using QORV::ObjectManager;
+using QORV::TexturedModel;
 using QORV::TextureKind;
 using QORV::TextureManager;
-using QORV::TexturedModel;
 
 const TextureKind kKinds[] = {QORV::Color, QORV::Normal, QORV::Specular, QORV::Bump};
 
@@ -28,14 +28,26 @@ struct MeshTextures
 {
     const char* pModel;
     std::function<TexturedModel*()> getModel;
-    int iMesh;           // a mesh index, or AllOtherMeshes: every mesh no other row of the model names
-    const char* pName;   // nullptr: the four default textures
+    int iMesh;         // a mesh index, or AllOtherMeshes: every mesh no other row of the model names
+    const char* pName; // nullptr: the four default textures
 };
 
-TexturedModel* Capsule() { return ObjectManager::GetInstance()->GetCapsule(); }
-TexturedModel* Astronaut() { return ObjectManager::GetInstance()->GetAstronaut(); }
-TexturedModel* Earth() { return ObjectManager::GetInstance()->GetEarth(); }
-TexturedModel* Moon() { return ObjectManager::GetInstance()->GetMoon(); }
+TexturedModel* Capsule()
+{
+    return ObjectManager::GetInstance()->GetCapsule();
+}
+TexturedModel* Astronaut()
+{
+    return ObjectManager::GetInstance()->GetAstronaut();
+}
+TexturedModel* Earth()
+{
+    return ObjectManager::GetInstance()->GetEarth();
+}
+TexturedModel* Moon()
+{
+    return ObjectManager::GetInstance()->GetMoon();
+}
 
 const MeshTextures kMeshTextures[] = {
     {"capsule", Capsule, 0, "hull15"},

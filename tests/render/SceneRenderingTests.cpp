@@ -11,8 +11,8 @@
 #include "QORV_ShadowMap.h"
 #include "QORV_SimpleTextureShader.h"
 
-#include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -64,12 +64,36 @@ glm::vec2 CubeFaceTexel(int iFace, glm::vec3 r)
     float fS = 0.0f, fT = 0.0f, fMajor = 1.0f;
     switch (iFace)
     {
-    case 0: fS = -r.z; fT = -r.y; fMajor = r.x; break;
-    case 1: fS = r.z; fT = -r.y; fMajor = -r.x; break;
-    case 2: fS = r.x; fT = r.z; fMajor = r.y; break;
-    case 3: fS = r.x; fT = -r.z; fMajor = -r.y; break;
-    case 4: fS = r.x; fT = -r.y; fMajor = r.z; break;
-    case 5: fS = -r.x; fT = -r.y; fMajor = -r.z; break;
+    case 0:
+        fS = -r.z;
+        fT = -r.y;
+        fMajor = r.x;
+        break;
+    case 1:
+        fS = r.z;
+        fT = -r.y;
+        fMajor = -r.x;
+        break;
+    case 2:
+        fS = r.x;
+        fT = r.z;
+        fMajor = r.y;
+        break;
+    case 3:
+        fS = r.x;
+        fT = -r.z;
+        fMajor = -r.y;
+        break;
+    case 4:
+        fS = r.x;
+        fT = -r.y;
+        fMajor = r.z;
+        break;
+    case 5:
+        fS = -r.x;
+        fT = -r.y;
+        fMajor = -r.z;
+        break;
     }
     return glm::vec2((fS / fMajor + 1.0f) * 0.5f * kFaceSize, (fT / fMajor + 1.0f) * 0.5f * kFaceSize);
 }
@@ -128,8 +152,8 @@ Image CubeMapPanorama()
                               -std::cos(fLongitude) * std::cos(fLatitude));
             const glm::vec3 a = glm::abs(r);
             const int iFace = a.x >= a.y && a.x >= a.z ? (r.x > 0 ? 0 : 1)
-                            : a.y >= a.z              ? (r.y > 0 ? 2 : 3)
-                                                      : (r.z > 0 ? 4 : 5);
+                              : a.y >= a.z             ? (r.y > 0 ? 2 : 3)
+                                                       : (r.z > 0 ? 4 : 5);
             const glm::ivec2 texel = glm::clamp(glm::ivec2(CubeFaceTexel(iFace, r)), 0, kFaceSize - 1);
             const std::uint8_t* pSource = &vFaces[iFace][(static_cast<size_t>(texel.y) * kFaceSize + texel.x) * 4];
             std::uint8_t* pTarget = &panorama.vRGBA[(static_cast<size_t>(y) * panorama.iWidth + x) * 4];
@@ -147,7 +171,7 @@ protected:
         QORV::Test::LoadScene();
         glEnable(GL_DEPTH_TEST);
         s_pTarget = std::make_unique<QORV::Test::OffscreenTarget>(QORV::DisplaySettings::Width,
-                                                                   QORV::DisplaySettings::Height);
+                                                                  QORV::DisplaySettings::Height);
         s_Camera = QORV::Test::FlightCameraStart();
         ObjectManager::GetInstance()->GetSkybox()->SetPosition(s_Camera.v3Eye);
 
@@ -270,8 +294,8 @@ TEST_F(SceneRenderingTest, SkyBoxFillsTheBackgroundBehindEveryObject)
 struct SurfacePoint
 {
     const char* pWhat;
-    glm::vec3 v3World;       // a point on the model, seen from the start pose
-    float fTolerance;        // how far the surface seen there may lie from it
+    glm::vec3 v3World; // a point on the model, seen from the start pose
+    float fTolerance;  // how far the surface seen there may lie from it
 };
 
 TEST_F(SceneRenderingTest, AstronautAndCapsuleAreDrawnLitWhereTheyProject)
@@ -346,15 +370,15 @@ ShadowComparison CompareSameSurface(const Image& now, const std::vector<float>& 
         for (int x = 1; x < iWidth - 1; ++x)
             if (vDarkened[Index(x, y)] != 0)
                 result.iDarkenedAlone += vDarkened[Index(x - 1, y)] + vDarkened[Index(x + 1, y)] +
-                                             vDarkened[Index(x, y - 1)] + vDarkened[Index(x, y + 1)] <= 1;
+                                             vDarkened[Index(x, y - 1)] + vDarkened[Index(x, y + 1)] <=
+                                         1;
     return result;
 }
 
 // Fills the shadow map with the far depth: nothing is in shadow.
 void ClearShadowMap()
 {
-    const GLuint glnFramebufferID =
-        QORV::Test::BindDepthOnlyFramebuffer(ShadowMap::GetInstance()->GetDepthTextureID());
+    const GLuint glnFramebufferID = QORV::Test::BindDepthOnlyFramebuffer(ShadowMap::GetInstance()->GetDepthTextureID());
     glClear(GL_DEPTH_BUFFER_BIT);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &glnFramebufferID);
@@ -439,8 +463,9 @@ TEST_F(SceneRenderingTest, ShadowPassStoresTheCastersDepthsAndRestoresTheScreenV
     const float fTorsoFront = DepthOnCentralRay(1.40f);
     const float fTarget = DepthOnCentralRay(0.0f);
     const int iHalf = 8;
-    const std::vector<float> vCentre = QORV::Test::ReadDepthTexture(
-        pShadowMap->GetDepthTextureID(), ShadowMap::Size / 2 - iHalf, ShadowMap::Size / 2 - iHalf, 2 * iHalf, 2 * iHalf);
+    const std::vector<float> vCentre = QORV::Test::ReadDepthTexture(pShadowMap->GetDepthTextureID(),
+                                                                    ShadowMap::Size / 2 - iHalf,
+                                                                    ShadowMap::Size / 2 - iHalf, 2 * iHalf, 2 * iHalf);
     for (float fDepth : vCentre)
     {
         EXPECT_GT(fDepth, fTorsoFront);

@@ -193,7 +193,8 @@ TEST_F(SceneDirection, AWholeLoopAtSixtyFramesASecondEndsAtTheStartPose)
     EXPECT_LT(glm::length(v3Highest), 8.0f);
 
     s_pScene->Direct(dStep);
-    ExpectNear(s_pScene->GetFlightCamera()->GetPosition(), kStart + glm::vec3(0.0f, 0.0f, static_cast<float>(dStep / -10.0)));
+    ExpectNear(s_pScene->GetFlightCamera()->GetPosition(),
+               kStart + glm::vec3(0.0f, 0.0f, static_cast<float>(dStep / -10.0)));
     ExpectNear(ViewDirection(*s_pScene->GetFlightCamera()), glm::vec3(0.0f, 0.0f, -1.0f));
 }
 

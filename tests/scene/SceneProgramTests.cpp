@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace
 {
 
@@ -51,8 +50,8 @@ TEST(SceneProgram, AMissingSecondSoundStopsTheProgram)
 {
     const std::string dir = Shell("mktemp -d /tmp/halcyra-sound-XXXXXX");
     const std::string root = dir.substr(0, dir.find('\n'));
-    Shell("cp -rs '" HALCYRA_SOURCE_DIR "/shader' '" HALCYRA_SOURCE_DIR "/resources' '" + root +
-          "/' && rm '" + root + "/resources/sounds/vader.wav'");
+    Shell("cp -rs '" HALCYRA_SOURCE_DIR "/shader' '" HALCYRA_SOURCE_DIR "/resources' '" + root + "/' && rm '" + root +
+          "/resources/sounds/vader.wav'");
     const ProgramResult result = RunProgram({BinaryPath("halcyra-800x600")}, root, 120.0);
     Shell("rm -rf '" + root + "'");
     EXPECT_TRUE(result.bExited);

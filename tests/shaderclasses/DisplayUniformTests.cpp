@@ -38,7 +38,8 @@ TEST(DisplayUniforms, BlurOffsetsAndAspectFollowTheDisplayBuild)
     for (const DisplayExpectation& expectation : Expectations)
         if (expectation.iWidth == DisplaySettings::Width && expectation.iHeight == DisplaySettings::Height)
             pExpected = &expectation;
-    ASSERT_NE(pExpected, nullptr) << "no expectation for " << DisplaySettings::Width << " x " << DisplaySettings::Height;
+    ASSERT_NE(pExpected, nullptr) << "no expectation for " << DisplaySettings::Width << " x "
+                                  << DisplaySettings::Height;
 
     BackgroundTarget target;
     TwoQuadModel quad;

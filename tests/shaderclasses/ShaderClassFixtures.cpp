@@ -78,10 +78,18 @@ void TwoQuadModel::SetMeshTexture(unsigned int nMeshID, TextureKind kind, GLuint
     GLuint* pTable = nullptr;
     switch (kind)
     {
-    case Color: pTable = m_pglnColorTextureIDs.get(); break;
-    case Normal: pTable = m_pglnNormalTextureIDs.get(); break;
-    case Specular: pTable = m_pglnSpecularTextureIDs.get(); break;
-    case Bump: pTable = m_pglnBumpTextureIDs.get(); break;
+    case Color:
+        pTable = m_pglnColorTextureIDs.get();
+        break;
+    case Normal:
+        pTable = m_pglnNormalTextureIDs.get();
+        break;
+    case Specular:
+        pTable = m_pglnSpecularTextureIDs.get();
+        break;
+    case Bump:
+        pTable = m_pglnBumpTextureIDs.get();
+        break;
     }
     pTable[nMeshID] = glnTextureID;
 }

@@ -83,7 +83,10 @@ struct DrawOperation
     bool bTurnsOnBackFaceCulling;
 };
 
-void PrintTo(const DrawOperation& param, std::ostream* pStream) { *pStream << param.pName; }
+void PrintTo(const DrawOperation& param, std::ostream* pStream)
+{
+    *pStream << param.pName;
+}
 
 class DrawOperationState : public testing::TestWithParam<DrawOperation>
 {
@@ -149,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                       [](TwoQuadModel& model) {
                           // The sprite is centred; look at it through mesh 1's test pixel.
                           LensFlareShader::GetInstance()->Render(
-                              &model, glm::vec4(0.0f, 0.0f, 0.5f, 1.0f), glm::vec2(0.5f, 0.0f), 1.0f,
-                              glm::vec4(1.0f), SolidTexture(255, 255, 255), SolidTexture(255, 255, 255));
+                              &model, glm::vec4(0.0f, 0.0f, 0.5f, 1.0f), glm::vec2(0.5f, 0.0f), 1.0f, glm::vec4(1.0f),
+                              SolidTexture(255, 255, 255), SolidTexture(255, 255, 255));
                       },
                       true}),
     [](const testing::TestParamInfo<DrawOperation>& info) { return info.param.pName; });
@@ -165,7 +168,10 @@ struct MeshSelection
     bool bMesh1Drawn;
 };
 
-void PrintTo(const MeshSelection& param, std::ostream* pStream) { *pStream << param.pName; }
+void PrintTo(const MeshSelection& param, std::ostream* pStream)
+{
+    *pStream << param.pName;
+}
 
 class MeshSelectionByFlag : public testing::TestWithParam<MeshSelection>
 {
@@ -193,14 +199,13 @@ TEST_P(MeshSelectionByFlag, DrawsExactlyTheMeshesItOwns)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MeshSelectionByFlag,
-    testing::Values(
-        MeshSelection{"ParallaxSkipsTheFlaggedMesh", RenderParallax, true, false, false, true},
-        MeshSelection{"EnvironmentDrawsOnlyTheFlaggedMesh", RenderEnvironment, true, false, true, false},
-        MeshSelection{"ParallaxDrawsNothingWhenAllAreFlagged", RenderParallax, true, true, false, false},
-        MeshSelection{"EnvironmentDrawsAllWhenAllAreFlagged", RenderEnvironment, true, true, true, true},
-        MeshSelection{"ColorDrawsFlaggedMeshesToo",
-                      [](TwoQuadModel& model) { ColorShader::GetInstance()->Render(&model, Identity); }, true, true,
-                      true, true}),
+    testing::Values(MeshSelection{"ParallaxSkipsTheFlaggedMesh", RenderParallax, true, false, false, true},
+                    MeshSelection{"EnvironmentDrawsOnlyTheFlaggedMesh", RenderEnvironment, true, false, true, false},
+                    MeshSelection{"ParallaxDrawsNothingWhenAllAreFlagged", RenderParallax, true, true, false, false},
+                    MeshSelection{"EnvironmentDrawsAllWhenAllAreFlagged", RenderEnvironment, true, true, true, true},
+                    MeshSelection{"ColorDrawsFlaggedMeshesToo",
+                                  [](TwoQuadModel& model) { ColorShader::GetInstance()->Render(&model, Identity); },
+                                  true, true, true, true}),
     [](const testing::TestParamInfo<MeshSelection>& info) { return info.param.pName; });
 
 TEST(SimpleTextureShaderDraw, EachMeshShowsItsColourTextureUnderViewProjectionTimesModel)
@@ -217,7 +222,9 @@ TEST(SimpleTextureShaderDraw, EachMeshShowsItsColourTextureUnderViewProjectionTi
 
     const Image image = target.ReadColor();
     SavePNG(image, "shaderclasses_simple_texture");
-    const auto NDCPixel = [&](float fX) { return image.At(static_cast<int>((fX + 1.0f) * 0.5f * image.iWidth), image.iHeight / 2); };
+    const auto NDCPixel = [&](float fX) {
+        return image.At(static_cast<int>((fX + 1.0f) * 0.5f * image.iWidth), image.iHeight / 2);
+    };
     const std::uint8_t* pLeft = NDCPixel(0.25f);
     const std::uint8_t* pRight = NDCPixel(0.75f);
     EXPECT_EQ(pLeft[0], 255);
@@ -233,7 +240,10 @@ struct TextureInput
     std::function<void(TwoQuadModel&, GLuint)> render; // draws with the given texture as the tested input
 };
 
-void PrintTo(const TextureInput& param, std::ostream* pStream) { *pStream << param.pName; }
+void PrintTo(const TextureInput& param, std::ostream* pStream)
+{
+    *pStream << param.pName;
+}
 
 class PostProcessingInput : public testing::TestWithParam<TextureInput>
 {
@@ -258,36 +268,34 @@ TEST_P(PostProcessingInput, WhiteInputIsBrighterThanBlack)
     EXPECT_GT(afLuminance[1], afLuminance[0] + 20.0f) << "black " << afLuminance[0] << ", white " << afLuminance[1];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, PostProcessingInput,
-    testing::Values(
-        TextureInput{"BrightPassColor",
-                     [](TwoQuadModel& model, GLuint glnInput) {
-                         model.SetTextureIDForAllMeshes(Color, glnInput);
-                         BrightPassShader::GetInstance()->Render(&model);
-                     }},
-        TextureInput{"Gauss1Color",
-                     [](TwoQuadModel& model, GLuint glnInput) {
-                         model.SetTextureIDForAllMeshes(Color, glnInput);
-                         GaussShader1::GetInstance()->Render(&model);
-                     }},
-        TextureInput{"Gauss2Color",
-                     [](TwoQuadModel& model, GLuint glnInput) {
-                         model.SetTextureIDForAllMeshes(Color, glnInput);
-                         GaussShader2::GetInstance()->Render(&model);
-                     }},
-        TextureInput{"BlendingColor",
-                     [](TwoQuadModel& model, GLuint glnInput) {
-                         model.SetTextureIDForAllMeshes(Color, glnInput);
-                         BlendingShader::GetInstance()->Render(&model);
-                     }},
-        TextureInput{"BlendingNormal",
-                     [](TwoQuadModel& model, GLuint glnInput) {
-                         model.SetTextureIDForAllMeshes(Normal, glnInput);
-                         BlendingShader::GetInstance()->Render(&model);
-                     }},
-        TextureInput{"LensFlareSprite", RenderLensFlare}),
-    [](const testing::TestParamInfo<TextureInput>& info) { return info.param.pName; });
+INSTANTIATE_TEST_SUITE_P(Inputs, PostProcessingInput,
+                         testing::Values(TextureInput{"BrightPassColor",
+                                                      [](TwoQuadModel& model, GLuint glnInput) {
+                                                          model.SetTextureIDForAllMeshes(Color, glnInput);
+                                                          BrightPassShader::GetInstance()->Render(&model);
+                                                      }},
+                                         TextureInput{"Gauss1Color",
+                                                      [](TwoQuadModel& model, GLuint glnInput) {
+                                                          model.SetTextureIDForAllMeshes(Color, glnInput);
+                                                          GaussShader1::GetInstance()->Render(&model);
+                                                      }},
+                                         TextureInput{"Gauss2Color",
+                                                      [](TwoQuadModel& model, GLuint glnInput) {
+                                                          model.SetTextureIDForAllMeshes(Color, glnInput);
+                                                          GaussShader2::GetInstance()->Render(&model);
+                                                      }},
+                                         TextureInput{"BlendingColor",
+                                                      [](TwoQuadModel& model, GLuint glnInput) {
+                                                          model.SetTextureIDForAllMeshes(Color, glnInput);
+                                                          BlendingShader::GetInstance()->Render(&model);
+                                                      }},
+                                         TextureInput{"BlendingNormal",
+                                                      [](TwoQuadModel& model, GLuint glnInput) {
+                                                          model.SetTextureIDForAllMeshes(Normal, glnInput);
+                                                          BlendingShader::GetInstance()->Render(&model);
+                                                      }},
+                                         TextureInput{"LensFlareSprite", RenderLensFlare}),
+                         [](const testing::TestParamInfo<TextureInput>& info) { return info.param.pName; });
 
 void ExpectUniform(GLuint glnProgramID, const char* pName, const float* pExpected, int iCount)
 {
@@ -325,7 +333,8 @@ void ExpectSampler(GLuint glnProgramID, const char* pName, int iUnit)
 // A placed model and a real camera, so that every product and its order shows.
 struct SceneMatrices
 {
-    glm::mat4 m4View = glm::lookAt(glm::vec3(3.0f, 2.0f, 6.0f), glm::vec3(0.5f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    glm::mat4 m4View = glm::lookAt(glm::vec3(3.0f, 2.0f, 6.0f), glm::vec3(0.5f, 0.0f, 0.0f),
+                                   glm::vec3(0.0f, 1.0f, 0.0f));
     glm::mat4 m4ViewProjection = glm::perspective(glm::radians(60.0f), 1.6f, 0.1f, 100.0f) * m4View;
     glm::mat4 m4Shadow = glm::translate(glm::scale(Identity, glm::vec3(0.5f)), glm::vec3(1.0f, -2.0f, 0.25f));
     glm::vec3 v3Light = glm::vec3(10.0f, 20.0f, -5.0f);
@@ -378,8 +387,7 @@ TEST(SceneShaderUniforms, EnvironmentUploadsModelBasedNormalsAndViewSpacePositio
     model.SetEnvironmentMapped(true);
     const SceneMatrices scene;
     EnvironmentMappingShader* pShader = EnvironmentMappingShader::GetInstance();
-    pShader->Render(&model, SolidCubeMap(0, 0, 0), scene.v3Light, scene.v3Camera, scene.m4ViewProjection,
-                    scene.m4View);
+    pShader->Render(&model, SolidCubeMap(0, 0, 0), scene.v3Light, scene.v3Camera, scene.m4ViewProjection, scene.m4View);
 
     const GLuint glnProgramID = pShader->GetProgramID();
     const glm::mat4 m4Model = model.GetModelMatrix();
@@ -427,7 +435,8 @@ public:
     ColouredSkybox()
     {
         for (unsigned int nFace = 0; nFace < NumFaces; ++nFace)
-            m_glnFaceTextureIDs[nFace] = SolidTexture(FaceColours[nFace][0], FaceColours[nFace][1], FaceColours[nFace][2]);
+            m_glnFaceTextureIDs[nFace] = SolidTexture(FaceColours[nFace][0], FaceColours[nFace][1],
+                                                      FaceColours[nFace][2]);
     }
 };
 
@@ -470,7 +479,8 @@ TEST(SkyboxDraw, FaceTexturesGoOnTheMeshesInReverseOrderAndDepthIsCleared)
     for (unsigned int nMesh = 0; nMesh < 6; ++nMesh)
     {
         const glm::vec3 v3Direction = glm::normalize(vCentres[nMesh] - v3BoxCentre);
-        const glm::vec3 v3Up = std::abs(v3Direction.y) > 0.9f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+        const glm::vec3 v3Up = std::abs(v3Direction.y) > 0.9f ? glm::vec3(0.0f, 0.0f, 1.0f)
+                                                              : glm::vec3(0.0f, 1.0f, 0.0f);
         const glm::mat4 m4View = glm::lookAt(v3BoxCentre, v3BoxCentre + v3Direction, v3Up);
         const glm::mat4 m4ViewProjection = glm::perspective(glm::radians(60.0f), 1.0f, 0.01f, 10000.0f) * m4View;
 

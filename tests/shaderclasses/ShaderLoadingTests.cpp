@@ -19,8 +19,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <ostream>
 #include <iostream>
+#include <ostream>
 #include <string>
 
 #include <sys/stat.h>
@@ -136,7 +136,10 @@ struct FailureCase
     bool bVertexFails;
 };
 
-void PrintTo(const FailureCase& param, std::ostream* pStream) { *pStream << param.pName; }
+void PrintTo(const FailureCase& param, std::ostream* pStream)
+{
+    *pStream << param.pName;
+}
 
 class ShaderLoadingFailure : public testing::TestWithParam<FailureCase>
 {
@@ -170,7 +173,8 @@ TEST_P(ShaderLoadingFailure, ReportsTheFailingFileThenTheInfoLog)
     EXPECT_EQ(CountOf(console.err, "ERROR(IShader): "), 2u) << console.err;
     if (GetParam().bVertexFails)
     {
-        EXPECT_NE(console.err.find("Cannot read shader file " + vertex + ": it does not exist"), std::string::npos) << console.err;
+        EXPECT_NE(console.err.find("Cannot read shader file " + vertex + ": it does not exist"), std::string::npos)
+            << console.err;
     }
 }
 
@@ -207,7 +211,10 @@ struct ShaderClass
     const char* pFragmentPath;
 };
 
-void PrintTo(const ShaderClass& param, std::ostream* pStream) { *pStream << param.pName; }
+void PrintTo(const ShaderClass& param, std::ostream* pStream)
+{
+    *pStream << param.pName;
+}
 
 class ShaderClassLoading : public testing::TestWithParam<ShaderClass>
 {
@@ -246,8 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
         Entry<QORV::EnvironmentMappingShader>("EnvironmentMapping", "shader/EnvironmentMapping.vert",
                                               "shader/EnvironmentMapping.frag"),
         Entry<QORV::ColorShader>("Color", "shader/SimpleColoring.vert", "shader/SimpleColoring.frag"),
-        Entry<QORV::SimpleTextureShader>("SimpleTexture", "shader/SimpleTexturing.vert",
-                                         "shader/SimpleTexturing.frag"),
+        Entry<QORV::SimpleTextureShader>("SimpleTexture", "shader/SimpleTexturing.vert", "shader/SimpleTexturing.frag"),
         Entry<QORV::BrightPassShader>("BrightPass", "shader/BrightPass.vert", "shader/BrightPass.frag"),
         Entry<QORV::GaussShader1>("Gauss1", "shader/GaussPass.vert", "shader/GaussPass1.frag"),
         Entry<QORV::GaussShader2>("Gauss2", "shader/GaussPass.vert", "shader/GaussPass2.frag"),

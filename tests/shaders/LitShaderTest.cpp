@@ -42,20 +42,26 @@ Mesh MakeSphere(float fRadius, int iSlices, int iStacks)
             float u = float(i) / iSlices, v = float(j) / iStacks;
             float phi = u * 2.0f * kPi, theta = (1.0f - v) * kPi; // v = 0 at the south pole
             glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), -std::sin(theta) * std::sin(phi));
-            glm::vec3 t(-std::sin(phi), 0.0f, -std::cos(phi));         // along +u
-            glm::vec3 b = glm::normalize(glm::cross(n, t));            // along +v
-            for (float f : {n.x * fRadius, n.y * fRadius, n.z * fRadius}) positions.push_back(f);
-            for (float f : {u * 2.0f, v}) texcoords.push_back(f);
-            for (float f : {n.x, n.y, n.z}) normals.push_back(f);
-            for (float f : {t.x, t.y, t.z}) tangents.push_back(f);
-            for (float f : {b.x, b.y, b.z}) bitangents.push_back(f);
+            glm::vec3 t(-std::sin(phi), 0.0f, -std::cos(phi)); // along +u
+            glm::vec3 b = glm::normalize(glm::cross(n, t));    // along +v
+            for (float f : {n.x * fRadius, n.y * fRadius, n.z * fRadius})
+                positions.push_back(f);
+            for (float f : {u * 2.0f, v})
+                texcoords.push_back(f);
+            for (float f : {n.x, n.y, n.z})
+                normals.push_back(f);
+            for (float f : {t.x, t.y, t.z})
+                tangents.push_back(f);
+            for (float f : {b.x, b.y, b.z})
+                bitangents.push_back(f);
         }
     std::vector<GLuint> indices;
     for (int j = 0; j < iStacks; ++j)
         for (int i = 0; i < iSlices; ++i)
         {
             GLuint a = j * (iSlices + 1) + i, c = a + iSlices + 1;
-            for (GLuint k : {a, a + 1, c + 1, a, c + 1, c}) indices.push_back(k);
+            for (GLuint k : {a, a + 1, c + 1, a, c + 1, c})
+                indices.push_back(k);
         }
 
     Mesh mesh;
@@ -67,7 +73,8 @@ Mesh MakeSphere(float fRadius, int iSlices, int iStacks)
         GLuint glnBuffer = 0;
         glGenBuffers(1, &glnBuffer);
         glBindBuffer(GL_ARRAY_BUFFER, glnBuffer);
-        glBufferData(GL_ARRAY_BUFFER, attributes[location]->size() * sizeof(float), attributes[location]->data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, attributes[location]->size() * sizeof(float), attributes[location]->data(),
+                     GL_STATIC_DRAW);
         glEnableVertexAttribArray(location);
         glVertexAttribPointer(location, location == 1 ? 2 : 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     }
@@ -183,12 +190,14 @@ TEST_F(LitShaderTest, ParallaxSphereIsLitShadowedByACasterAndFreeOfSelfShadowAcn
     const Mesh sphere = MakeSphere(12.0f, 64, 32);
     const glm::mat4 m4Model = glm::scale(glm::mat4(1.0f), glm::vec3(0.05f));
     const glm::vec3 v3CasterCentre = glm::normalize(v3ShadowEye) * 0.95f;
-    const glm::mat4 m4CasterModel = glm::translate(glm::mat4(1.0f), v3CasterCentre) * glm::scale(glm::mat4(1.0f), glm::vec3(0.01f));
+    const glm::mat4 m4CasterModel = glm::translate(glm::mat4(1.0f), v3CasterCentre) *
+                                    glm::scale(glm::mat4(1.0f), glm::vec3(0.01f));
 
     GLuint glnShadowMap = 0;
     glGenTextures(1, &glnShadowMap);
     glBindTexture(GL_TEXTURE_2D, glnShadowMap);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -235,7 +244,8 @@ TEST_F(LitShaderTest, ParallaxSphereIsLitShadowedByACasterAndFreeOfSelfShadowAcn
         glUniformMatrix3fv(glGetUniformLocation(glnProgram, "m3NormalMatrix"), 1, GL_FALSE, glm::value_ptr(m3Normal));
         SetVector(glnProgram, "v3LightPosition", v3Light);
         SetVector(glnProgram, "v3CameraPosition", v3Camera);
-        const GLuint aglnTextures[] = {glnShadowMap, textures.glnColor, textures.glnSpecular, textures.glnNormal, textures.glnBump};
+        const GLuint aglnTextures[] = {glnShadowMap, textures.glnColor, textures.glnSpecular, textures.glnNormal,
+                                       textures.glnBump};
         const char* apSamplers[] = {"tShadowMap", "tColorTexture", "tSpecularTexture", "tNormalMap", "tBumpMap"};
         for (int i = 0; i < 5; ++i)
         {
@@ -287,7 +297,8 @@ TEST_F(LitShaderTest, ParallaxSphereIsLitShadowedByACasterAndFreeOfSelfShadowAcn
 TEST_F(LitShaderTest, MirrorSphereReflectsTheCubeFaceItsViewRayMeets)
 {
     // One plain colour per cube face, in face order +X, -X, +Y, -Y, +Z, -Z.
-    const std::uint8_t kFaces[6][3] = {{255, 0, 0}, {0, 255, 255}, {255, 255, 255}, {40, 40, 40}, {0, 255, 0}, {0, 0, 255}};
+    const std::uint8_t kFaces[6][3] = {{255, 0, 0},  {0, 255, 255}, {255, 255, 255},
+                                       {40, 40, 40}, {0, 255, 0},   {0, 0, 255}};
     GLuint glnCube = 0;
     glGenTextures(1, &glnCube);
     glBindTexture(GL_TEXTURE_CUBE_MAP, glnCube);
@@ -296,7 +307,8 @@ TEST_F(LitShaderTest, MirrorSphereReflectsTheCubeFaceItsViewRayMeets)
         std::vector<std::uint8_t> face;
         for (int i = 0; i < 16 * 16; ++i)
             face.insert(face.end(), {kFaces[f][0], kFaces[f][1], kFaces[f][2], 255});
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, face.data());
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     face.data());
     }
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -305,7 +317,8 @@ TEST_F(LitShaderTest, MirrorSphereReflectsTheCubeFaceItsViewRayMeets)
 
     // The sphere off the origin and scaled, seen straight down -z.
     const Mesh sphere = MakeSphere(10.0f, 64, 32);
-    const glm::mat4 m4Model = glm::translate(glm::mat4(1.0f), glm::vec3(1.0f, 2.0f, 0.0f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.05f));
+    const glm::mat4 m4Model = glm::translate(glm::mat4(1.0f), glm::vec3(1.0f, 2.0f, 0.0f)) *
+                              glm::scale(glm::mat4(1.0f), glm::vec3(0.05f));
     const glm::vec3 v3Camera(1.0f, 2.0f, 2.5f), v3Light(0.0f, 10.0f, 20.0f);
     const glm::mat4 m4View = glm::lookAt(v3Camera, glm::vec3(1.0f, 2.0f, 0.0f), glm::vec3(0, 1, 0));
     const glm::mat4 m4ViewProjection = glm::perspective(glm::radians(30.0f), 1.0f, 0.1f, 100.0f) * m4View;

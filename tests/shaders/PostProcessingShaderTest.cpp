@@ -62,7 +62,8 @@ TEST_P(GaussPassTest, KeepsFlatColourAndSpreadsAnImpulseAlongItsAxisOnly)
     glUniform1f(glGetUniformLocation(glnProgram, "fPixelOffset"), 1.0f / kSize);
 
     // Weights that do not sum to 1 brighten or darken a flat area.
-    Bind(glnProgram, "tColorTexture", 0, QORV::Test::MakeColorTexture(kSize, kSize, Fill(kSize * kSize, 200, 100, 40), GL_LINEAR));
+    Bind(glnProgram, "tColorTexture", 0,
+         QORV::Test::MakeColorTexture(kSize, kSize, Fill(kSize * kSize, 200, 100, 40), GL_LINEAR));
     Image flat = QORV::Test::DrawScreenQuad(kSize, kSize);
     const int kFlat[3] = {200, 100, 40};
     for (int i = 0; i < 3; ++i)
@@ -95,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(BothDirections, GaussPassTest,
 TEST_F(PostProcessingShaderTest, BrightPassKeepsHighlightsAndDropsTheRest)
 {
     // White, light grey, a saturated bright colour, mid grey, dark grey.
-    const std::uint8_t kInput[5][3] = {{255, 255, 255}, {230, 230, 230}, {255, 240, 120}, {128, 128, 128}, {60, 60, 60}};
+    const std::uint8_t kInput[5][3] = {
+        {255, 255, 255}, {230, 230, 230}, {255, 240, 120}, {128, 128, 128}, {60, 60, 60}};
     std::vector<std::uint8_t> texels;
     for (const auto& t : kInput)
         texels.insert(texels.end(), {t[0], t[1], t[2], 255});
@@ -163,7 +165,8 @@ protected:
                     depths[y * kWidth + x] = 0.5f;
         GLuint glnProgram = Use("LensFlare.vert", "LensFlare.frag");
         Bind(glnProgram, "tDepthTexture", 0, QORV::Test::MakeDepthTexture(kWidth, kHeight, depths));
-        Bind(glnProgram, "tLensFlareTexture", 1, QORV::Test::MakeColorTexture(1, 1, Fill(1, 255, 255, 255), GL_NEAREST));
+        Bind(glnProgram, "tLensFlareTexture", 1,
+             QORV::Test::MakeColorTexture(1, 1, Fill(1, 255, 255, 255), GL_NEAREST));
         glUniform4f(glGetUniformLocation(glnProgram, "v4SunPosition"), fSunX, 0.0f, 0.98f, 1.0f);
         glUniform2f(glGetUniformLocation(glnProgram, "v2Aspect"), 1.0f, float(kHeight) / kWidth);
         glUniform2f(glGetUniformLocation(glnProgram, "v2LensFlarePosition"), fSunX, 0.0f);

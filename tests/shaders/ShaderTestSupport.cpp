@@ -57,8 +57,7 @@ Image DrawScreenQuad(int iWidth, int iHeight)
     {
         // Two counter-clockwise triangles: position (x, y, z), texture coordinate (u, v).
         const float afQuad[] = {
-            -1, -1, 0, 0, 0,  1, -1, 0, 1, 0,  1, 1, 0, 1, 1,
-            -1, -1, 0, 0, 0,  1, 1, 0, 1, 1,  -1, 1, 0, 0, 1,
+            -1, -1, 0, 0, 0, 1, -1, 0, 1, 0, 1, 1, 0, 1, 1, -1, -1, 0, 0, 0, 1, 1, 0, 1, 1, -1, 1, 0, 0, 1,
         };
         GLuint glnBuffer = 0;
         glGenVertexArrays(1, &s_glnVertexArray);

@@ -52,8 +52,8 @@ CapturedLine Capture(Write write)
 TEST(LogChannel, DebugLineGoesWholeToStandardOutput)
 {
     LogChannel channel("TextureManager");
-    const CapturedLine line =
-        Capture([&] { channel.Write(LogChannel::DEBUG, "Loading texture: ", "resources/textures/earth.tga"); });
+    const CapturedLine line = Capture(
+        [&] { channel.Write(LogChannel::DEBUG, "Loading texture: ", "resources/textures/earth.tga"); });
     EXPECT_EQ(line.stdoutText, "DEBUG(TextureManager): Loading texture: resources/textures/earth.tga\n");
     EXPECT_EQ(line.stderrText, "");
     EXPECT_EQ(channel.iLevel, LogChannel::DEBUG);
@@ -62,8 +62,8 @@ TEST(LogChannel, DebugLineGoesWholeToStandardOutput)
 TEST(LogChannel, ErrorLineSplitsHeaderAndMessage)
 {
     LogChannel channel("IShader");
-    const CapturedLine line =
-        Capture([&] { channel.Write(LogChannel::ERROR, "Error at compiling: ", "shader/Parallax.frag"); });
+    const CapturedLine line = Capture(
+        [&] { channel.Write(LogChannel::ERROR, "Error at compiling: ", "shader/Parallax.frag"); });
     EXPECT_EQ(line.stderrText, "ERROR(IShader): ");
     EXPECT_EQ(line.stdoutText, "Error at compiling: shader/Parallax.frag\n");
     EXPECT_EQ(channel.iLevel, LogChannel::ERROR);
@@ -75,7 +75,8 @@ TEST(LogChannel, ErrorLineSplitsHeaderAndMessage)
 
 TEST(LogChannel, EntryPointWritesWithItsOwnTagAndNumbersInDecimal)
 {
-    const CapturedLine line = Capture([] { LogChannel::WriteLine(LogChannel::DEBUG, "QORVMain", "Initializing GLFW"); });
+    const CapturedLine line = Capture(
+        [] { LogChannel::WriteLine(LogChannel::DEBUG, "QORVMain", "Initializing GLFW"); });
     EXPECT_EQ(line.stdoutText, "DEBUG(QORVMain): Initializing GLFW\n");
     const CapturedLine number = Capture([] { LogChannel::WriteLine(LogChannel::DEBUG, "T", "n = ", 0x505u); });
     EXPECT_EQ(number.stdoutText, "DEBUG(T): n = 1285\n");

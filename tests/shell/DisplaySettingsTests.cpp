@@ -46,12 +46,11 @@ TEST(DisplaySettings, EveryRowDerivesFromItsBuildValues)
 TEST(DisplaySettings, ReferenceBuildHoldsTheFirstRow)
 {
     using QORV::DisplaySettings;
-    const DisplayValues linked{DisplaySettings::Width,        DisplaySettings::Height,
-                               DisplaySettings::Fullscreen,   DisplaySettings::QuarterWidth,
-                               DisplaySettings::QuarterHeight, DisplaySettings::MouseCentreX,
-                               DisplaySettings::MouseCentreY, DisplaySettings::AspectRatio,
-                               DisplaySettings::InverseAspectRatio, DisplaySettings::BlurOffsetX,
-                               DisplaySettings::BlurOffsetY};
+    const DisplayValues linked{
+        DisplaySettings::Width,        DisplaySettings::Height,        DisplaySettings::Fullscreen,
+        DisplaySettings::QuarterWidth, DisplaySettings::QuarterHeight, DisplaySettings::MouseCentreX,
+        DisplaySettings::MouseCentreY, DisplaySettings::AspectRatio,   DisplaySettings::InverseAspectRatio,
+        DisplaySettings::BlurOffsetX,  DisplaySettings::BlurOffsetY};
     ExpectSame(linked, kTable[0]);
     EXPECT_FALSE(DisplaySettings::EarlierRevision);
 }

@@ -52,8 +52,8 @@ double Median(std::vector<double> vValues)
 }
 
 // The scene sets the mix once per frame; so does this, every 20 ms for dSeconds.
-void RunFrames(double dSeconds, SoundChannel* pMusicChannel, float fMusicVolume,
-               SoundChannel* pVaderChannel, bool bVaderPaused)
+void RunFrames(double dSeconds, SoundChannel* pMusicChannel, float fMusicVolume, SoundChannel* pVaderChannel,
+               bool bVaderPaused)
 {
     const Uint32 uEnd = SDL_GetTicks() + static_cast<Uint32>(dSeconds * 1000.0);
     while (SDL_GetTicks() < uEnd)

@@ -9,8 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace QORV;
@@ -147,8 +147,8 @@ TEST_F(SoundSystemTest, VolumeIsClampedAndScaledToTheMixer)
         int iMixerVolume;
     };
     const Case aCases[] = {
-        {0.2f, 0.2f, 26}, {0.0f, 0.0f, 0}, {1.0f, 1.0f, MIX_MAX_VOLUME},
-        {0.5f, 0.5f, 64}, {1.7f, 1.0f, MIX_MAX_VOLUME}, {-0.3f, 0.0f, 0},
+        {0.2f, 0.2f, 26}, {0.0f, 0.0f, 0}, {1.0f, 1.0f, MIX_MAX_VOLUME}, {0.5f, 0.5f, 64}, {1.7f, 1.0f, MIX_MAX_VOLUME},
+        {-0.3f, 0.0f, 0},
     };
 
     SoundChannel* pMusicChannel = nullptr;

@@ -47,7 +47,8 @@ std::vector<std::string> ProgramResult::StdoutLines() const
 
 RunningProgram::RunningProgram(const std::vector<std::string>& argv, const std::string& workingDirectory,
                                const std::vector<std::string>& environment)
-    : m_OutPath(TempPath(".out")), m_ErrPath(TempPath(".err"))
+    : m_OutPath(TempPath(".out")),
+      m_ErrPath(TempPath(".err"))
 {
     std::fflush(nullptr);
     m_iPid = fork();

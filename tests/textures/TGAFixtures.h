@@ -19,8 +19,18 @@ struct Picture
 };
 
 // Where the first pixel of the file sits in the picture.
-enum class TGAOrigin { BottomLeft, TopLeft, BottomRight, TopRight };
-enum class TGAEncoding { Raw, RunLength };
+enum class TGAOrigin
+{
+    BottomLeft,
+    TopLeft,
+    BottomRight,
+    TopRight
+};
+enum class TGAEncoding
+{
+    Raw,
+    RunLength
+};
 
 // A complete TGA file (true colour for 3 and 4 channels, grey for 1).
 std::vector<std::uint8_t> MakeTGA(const Picture& picture, TGAOrigin origin, TGAEncoding encoding);

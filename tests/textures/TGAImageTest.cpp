@@ -48,15 +48,15 @@ std::vector<std::uint8_t> ColorMappedTGA(int iFirst, TGAEncoding encoding)
 
 TEST(TGAImage, BottomRowComesFirstWhateverTheFileOrigin)
 {
-    const struct { TGAOrigin origin; TGAEncoding encoding; } aCases[] = {
-        {TGAOrigin::BottomLeft, TGAEncoding::Raw},
-        {TGAOrigin::TopLeft, TGAEncoding::Raw},
-        {TGAOrigin::BottomRight, TGAEncoding::Raw},
-        {TGAOrigin::TopRight, TGAEncoding::Raw},
-        {TGAOrigin::BottomLeft, TGAEncoding::RunLength},
-        {TGAOrigin::TopLeft, TGAEncoding::RunLength},
-        {TGAOrigin::BottomRight, TGAEncoding::RunLength},
-        {TGAOrigin::TopRight, TGAEncoding::RunLength},
+    const struct
+    {
+        TGAOrigin origin;
+        TGAEncoding encoding;
+    } aCases[] = {
+        {TGAOrigin::BottomLeft, TGAEncoding::Raw},        {TGAOrigin::TopLeft, TGAEncoding::Raw},
+        {TGAOrigin::BottomRight, TGAEncoding::Raw},       {TGAOrigin::TopRight, TGAEncoding::Raw},
+        {TGAOrigin::BottomLeft, TGAEncoding::RunLength},  {TGAOrigin::TopLeft, TGAEncoding::RunLength},
+        {TGAOrigin::BottomRight, TGAEncoding::RunLength}, {TGAOrigin::TopRight, TGAEncoding::RunLength},
     };
     for (const auto& c : aCases)
     {
@@ -82,8 +82,8 @@ TEST(TGAImage, ColorMapsReadRightWhateverTheirFirstIndex)
     for (const int iFirst : {0, 1, 200})
         for (const TGAEncoding encoding : {TGAEncoding::Raw, TGAEncoding::RunLength})
         {
-            SCOPED_TRACE(testing::Message() << "first index " << iFirst << ", RLE "
-                                            << (encoding == TGAEncoding::RunLength));
+            SCOPED_TRACE(testing::Message()
+                         << "first index " << iFirst << ", RLE " << (encoding == TGAEncoding::RunLength));
             const std::vector<std::uint8_t> vFile = ColorMappedTGA(iFirst, encoding);
             TGAImage image;
             ASSERT_TRUE(image.Decode(vFile.data(), vFile.size())) << image.GetProblem();
@@ -120,8 +120,8 @@ TEST(TGAImage, SidesThatAreNotPowersOfTwoAreEnlargedByInterpolation)
     Picture picture = {3, 5, 3, {}};
     for (int iRow = 0; iRow < 5; ++iRow)
         for (int iX = 0; iX < 3; ++iX)
-            picture.vTopFirst.insert(picture.vTopFirst.end(),
-                                     {static_cast<std::uint8_t>(iX * 120), static_cast<std::uint8_t>((4 - iRow) * 50), 0});
+            picture.vTopFirst.insert(picture.vTopFirst.end(), {static_cast<std::uint8_t>(iX * 120),
+                                                               static_cast<std::uint8_t>((4 - iRow) * 50), 0});
     const std::vector<std::uint8_t> vFile = MakeTGA(picture, TGAOrigin::BottomLeft, TGAEncoding::Raw);
     TGAImage image;
     ASSERT_TRUE(image.Decode(vFile.data(), vFile.size()));
@@ -157,7 +157,12 @@ TEST(TGAImage, RefusesDamagedFiles)
     vTooWide.resize(vTooWide.size() + (TGAImage::MaxSide + 1) * 2 * 3, 0x40);
 
     // The reason is checked where it tells the user more than "damaged".
-    const struct { const char* pCase; std::vector<std::uint8_t> vBytes; const char* pProblem = nullptr; } aCases[] = {
+    const struct
+    {
+        const char* pCase;
+        std::vector<std::uint8_t> vBytes;
+        const char* pProblem = nullptr;
+    } aCases[] = {
         {"empty", {}},
         {"header cut short", std::vector<std::uint8_t>(vGood.begin(), vGood.begin() + 10)},
         {"raw pixels cut short", std::vector<std::uint8_t>(vGood.begin(), vGood.end() - 1)},
@@ -168,9 +173,19 @@ TEST(TGAImage, RefusesDamagedFiles)
         {"zero width", MakeTGAHeader(2, 0, 4, 24)},
         {"unknown image type", MakeTGAHeader(32, 4, 4, 24)},
         {"unknown pixel size", MakeTGAHeader(2, 1, 1, 7)},
-        {"colour map without indexed type", [] { auto v = MakeTGAHeader(2, 1, 1, 24); v[1] = 1; v.resize(21); return v; }()},
+        {"colour map without indexed type",
+         [] {
+             auto v = MakeTGAHeader(2, 1, 1, 24);
+             v[1] = 1;
+             v.resize(21);
+             return v;
+         }()},
         {"colour map past entry 65535",
-         [] { auto v = ColorMappedTGA(0, TGAEncoding::Raw); v[3] = v[4] = 0xFF; return v; }(),
+         [] {
+             auto v = ColorMappedTGA(0, TGAEncoding::Raw);
+             v[3] = v[4] = 0xFF;
+             return v;
+         }(),
          "its colour map reaches past entry 65535"},
         {"PNG signature", vPNG},
     };

@@ -1,9 +1,9 @@
 // The texture table over the generated art: what construction writes, look-ups with
 // their fall-back to the kind's default, the state each texture is left in, and
 // LoadTexture refusing a pair that exists.
+#include "GLTestWindow.h"
 #include "QORV_TGAImage.h"
 #include "QORV_TextureManager.h"
-#include "GLTestWindow.h"
 #include "TGAFixtures.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +94,12 @@ TEST_F(TextureTable, ConstructionWritesOneLinePerNamedTextureBeforeLoadingIt)
 
 TEST_F(TextureTable, LookUpsFallBackToTheDefaultOfTheirKind)
 {
-    const struct { const char* pName; TextureKind kind; const char* pOwnFile; } aCases[] = {
+    const struct
+    {
+        const char* pName;
+        TextureKind kind;
+        const char* pOwnFile;
+    } aCases[] = {
         {"skybox_left", Color, "resources/textures/space_skybox/left.tga"},
         {"skybox_left", Normal, nullptr},
         {"default", Color, nullptr},

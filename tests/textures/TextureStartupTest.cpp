@@ -15,7 +15,12 @@ using namespace QORV::Test;
 namespace
 {
 
-enum class Damage { Removed, Truncated, HugeHeader };
+enum class Damage
+{
+    Removed,
+    Truncated,
+    HugeHeader
+};
 
 // A data tree of links to the real files, with the one file we damage as a real file.
 std::string MakeDataTree(const std::string& damagedFile, Damage damage)
@@ -49,7 +54,12 @@ std::string MakeDataTree(const std::string& damagedFile, Damage damage)
 
 TEST(TextureStartup, MissingOrDamagedTextureStopsTheProgramNamingTheFile)
 {
-    const struct { const char* pFile; Damage damage; bool bNamed; } aCases[] = {
+    const struct
+    {
+        const char* pFile;
+        Damage damage;
+        bool bNamed;
+    } aCases[] = {
         {"resources/textures/earth.tga", Damage::Removed, true},
         {"resources/textures/capsule/hull15n.tga", Damage::Truncated, true},
         {"resources/textures/space_skybox/left.tga", Damage::HugeHeader, true},
@@ -59,8 +69,7 @@ TEST(TextureStartup, MissingOrDamagedTextureStopsTheProgramNamingTheFile)
     {
         SCOPED_TRACE(c.pFile);
         const std::string root = MakeDataTree(c.pFile, c.damage);
-        const ProgramResult result =
-            RunProgram({BinaryPath("halcyra-800x600")}, root, 90.0, {"SDL_AUDIODRIVER=dummy"});
+        const ProgramResult result = RunProgram({BinaryPath("halcyra-800x600")}, root, 90.0, {"SDL_AUDIODRIVER=dummy"});
         fs::remove_all(root);
 
         ASSERT_FALSE(result.bTimedOut);

@@ -1,9 +1,9 @@
 // The GL half of texture loading, read back from a real context: rows bottom first,
 // level 0 only, power-of-two sizes, grey images that sample as grey, and no image
 // at all for a file that cannot be read.
-#include "QORV_TextureUpload.h"
 #include "GLTestWindow.h"
 #include "OffscreenTarget.h"
+#include "QORV_TextureUpload.h"
 #include "ShaderBuild.h"
 #include "TGAFixtures.h"
 

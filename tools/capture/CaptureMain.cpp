@@ -139,7 +139,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
 
 bool MakeDirectories(const std::string& path)
 {
-    for (size_t nSlash = path.find('/', 1); ; nSlash = path.find('/', nSlash + 1))
+    for (size_t nSlash = path.find('/', 1);; nSlash = path.find('/', nSlash + 1))
     {
         const std::string prefix = path.substr(0, nSlash);
         if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST)
@@ -222,8 +222,8 @@ void WriteVideo(const Options& options, const char* pPrefix, double dFrameRate)
     if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0)
         return;
     std::stringstream ssCommand;
-    ssCommand << "ffmpeg -loglevel error -y -framerate " << dFrameRate << " -pattern_type glob -i '"
-              << options.outDir << "/" << pPrefix << "_*.png' -pix_fmt yuv420p -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' '"
+    ssCommand << "ffmpeg -loglevel error -y -framerate " << dFrameRate << " -pattern_type glob -i '" << options.outDir
+              << "/" << pPrefix << "_*.png' -pix_fmt yuv420p -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' '"
               << options.outDir << "/" << pPrefix << ".mp4'";
     if (std::system(ssCommand.str().c_str()) == 0)
         std::cout << options.outDir << "/" << pPrefix << ".mp4" << std::endl;

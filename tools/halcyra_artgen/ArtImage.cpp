@@ -11,7 +11,9 @@ namespace artgen
 {
 
 Image::Image(int iWidth, int iHeight, int iChannels)
-    : m_iWidth(iWidth), m_iHeight(iHeight), m_iChannels(iChannels),
+    : m_iWidth(iWidth),
+      m_iHeight(iHeight),
+      m_iChannels(iChannels),
       m_vData(static_cast<size_t>(iWidth) * iHeight * iChannels, 0.0f)
 {
 }

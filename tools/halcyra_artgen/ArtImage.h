@@ -32,10 +32,7 @@ public:
     bool WriteTga(const std::string& path) const;
 
 private:
-    size_t Index(int iX, int iY) const
-    {
-        return (static_cast<size_t>(iY) * m_iWidth + iX) * m_iChannels;
-    }
+    size_t Index(int iX, int iY) const { return (static_cast<size_t>(iY) * m_iWidth + iX) * m_iChannels; }
 
     int m_iWidth;
     int m_iHeight;

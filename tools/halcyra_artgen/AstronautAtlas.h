@@ -8,10 +8,10 @@
 namespace artgen
 {
 
-inline const UVRect kAtlasFabric{{0.0f, 0.0f}, {0.5f, 0.5f}};   // quilted suit cloth
-inline const UVRect kAtlasShell{{0.5f, 0.0f}, {1.0f, 0.5f}};    // hard white shell
-inline const UVRect kAtlasRing{{0.0f, 0.5f}, {0.5f, 0.75f}};    // anodised metal rings
-inline const UVRect kAtlasBoot{{0.0f, 0.75f}, {0.5f, 1.0f}};    // boot rubber
-inline const UVRect kAtlasPanel{{0.5f, 0.5f}, {1.0f, 1.0f}};    // chest control panel
+inline const UVRect kAtlasFabric{{0.0f, 0.0f}, {0.5f, 0.5f}}; // quilted suit cloth
+inline const UVRect kAtlasShell{{0.5f, 0.0f}, {1.0f, 0.5f}};  // hard white shell
+inline const UVRect kAtlasRing{{0.0f, 0.5f}, {0.5f, 0.75f}};  // anodised metal rings
+inline const UVRect kAtlasBoot{{0.0f, 0.75f}, {0.5f, 1.0f}};  // boot rubber
+inline const UVRect kAtlasPanel{{0.5f, 0.5f}, {1.0f, 1.0f}};  // chest control panel
 
 } // namespace artgen

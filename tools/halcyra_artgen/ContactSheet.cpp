@@ -19,14 +19,38 @@ namespace artgen
 namespace
 {
 const char* const kTextureFiles[] = {
-    "defaultcolor.tga", "defaultnormal.tga", "defaultspecular.tga", "defaultbump.tga",
-    "space_skybox/front.tga", "space_skybox/back.tga", "space_skybox/left.tga", "space_skybox/right.tga",
-    "space_skybox/top.tga", "space_skybox/bottom.tga", "earth.tga", "moon.tga",
-    "Sun.tga", "lensflare1.tga", "lensflare2.tga", "lensflare3.tga",
-    "astronaut.tga", "cloth07n.tga", "cloth07s.tga", "cloth07b.tga",
-    "capsule/hull15.tga", "capsule/hull15n.tga", "capsule/hull15s.tga", "capsule/hull15b.tga",
-    "capsule/container16.tga", "capsule/container16n.tga", "capsule/container16s.tga", "capsule/container16b.tga",
-    "capsule/container14.tga", "capsule/container14n.tga", "capsule/container14s.tga", "capsule/container14b.tga",
+    "defaultcolor.tga",
+    "defaultnormal.tga",
+    "defaultspecular.tga",
+    "defaultbump.tga",
+    "space_skybox/front.tga",
+    "space_skybox/back.tga",
+    "space_skybox/left.tga",
+    "space_skybox/right.tga",
+    "space_skybox/top.tga",
+    "space_skybox/bottom.tga",
+    "earth.tga",
+    "moon.tga",
+    "Sun.tga",
+    "lensflare1.tga",
+    "lensflare2.tga",
+    "lensflare3.tga",
+    "astronaut.tga",
+    "cloth07n.tga",
+    "cloth07s.tga",
+    "cloth07b.tga",
+    "capsule/hull15.tga",
+    "capsule/hull15n.tga",
+    "capsule/hull15s.tga",
+    "capsule/hull15b.tga",
+    "capsule/container16.tga",
+    "capsule/container16n.tga",
+    "capsule/container16s.tga",
+    "capsule/container16b.tga",
+    "capsule/container14.tga",
+    "capsule/container14n.tga",
+    "capsule/container14s.tga",
+    "capsule/container14b.tga",
 };
 constexpr int kColumns = 4;
 constexpr int kCell = 320;
@@ -94,8 +118,8 @@ bool WriteContactSheet(const std::string& texturesDir, const std::string& pngPat
                             sum[c] += pImage[(static_cast<size_t>(sy) * w + sx) * 3 + c];
                 const unsigned int nSamples = static_cast<unsigned int>((sy1 - sy0) * (sx1 - sx0));
                 for (int c = 0; c < 3; ++c)
-                    vPixels[(static_cast<size_t>(oy + y) * iWidth + ox + x) * 3 + c] =
-                        static_cast<unsigned char>(sum[c] / nSamples);
+                    vPixels[(static_cast<size_t>(oy + y) * iWidth + ox + x) * 3 + c] = static_cast<unsigned char>(
+                        sum[c] / nSamples);
             }
         }
         stbi_image_free(pImage);

@@ -74,8 +74,8 @@ glm::vec3 SoftDisc(float x, float y)
 glm::vec3 Hexagon(float x, float y)
 {
     // Distance to a hexagon with flat top and bottom: the largest projection on its three edge normals.
-    const float fProjection = std::max(std::fabs(y), std::max(std::fabs(0.8660254f * x + 0.5f * y),
-                                                              std::fabs(0.8660254f * x - 0.5f * y)));
+    const float fProjection = std::max(
+        std::fabs(y), std::max(std::fabs(0.8660254f * x + 0.5f * y), std::fabs(0.8660254f * x - 0.5f * y)));
     const float fApothem = 0.7f;
     const float fInside = SmoothStep(fApothem + 0.02f, fApothem - 0.02f, fProjection);
     const float fRim = std::exp(-std::pow((fProjection - fApothem + 0.03f) / 0.03f, 2.0f));

@@ -37,8 +37,8 @@ bool WriteMaterial(const std::string& base, int iSize, const SurfaceFunction& f,
             height.At(x, y, 0) = s.fHeight;
             specular.At(x, y, 0) = s.fSpecular;
         }
-    return color.WriteTga(base + ".tga") && height.WriteTga(base + "b.tga") &&
-           specular.WriteTga(base + "s.tga") && NormalMapFromHeight(height, fNormalStrength).WriteTga(base + "n.tga");
+    return color.WriteTga(base + ".tga") && height.WriteTga(base + "b.tga") && specular.WriteTga(base + "s.tga") &&
+           NormalMapFromHeight(height, fNormalStrength).WriteTga(base + "n.tga");
 }
 
 // A groove profile: 0 in the middle of a line of half-width fHalf (in the same
@@ -120,7 +120,8 @@ Surface Container(float u, float v, const glm::vec3& v3Paint, bool bRibsAcross, 
     // The frame's inner lip.
     fHeight *= Groove(fEdge - 0.06f, 0.004f) * 0.3f + 0.7f;
     // Corner bolts.
-    const float fBolt = SmoothStep(0.014f, 0.008f, glm::length(glm::vec2(std::min(u, 1.0f - u), std::min(v, 1.0f - v)) - glm::vec2(0.03f)));
+    const float fBolt = SmoothStep(
+        0.014f, 0.008f, glm::length(glm::vec2(std::min(u, 1.0f - u), std::min(v, 1.0f - v)) - glm::vec2(0.03f)));
     fHeight = std::max(fHeight, fBolt);
 
     const float fWear = TiledFbm(u * 8.0f, v * 8.0f, 8, 5, 0.6f, seed);
@@ -160,9 +161,11 @@ Surface Fabric(float s, float t)
 Surface Shell(float s, float t)
 {
     const float fLines = std::min(Groove(LineDistance(s, 0.5f), 0.004f), Groove(LineDistance(t, 0.34f), 0.004f));
-    const float fScrew = SmoothStep(0.012f, 0.007f, glm::length(glm::vec2(LineDistance(s, 0.125f), LineDistance(t - 0.17f, 0.34f))));
+    const float fScrew = SmoothStep(0.012f, 0.007f,
+                                    glm::length(glm::vec2(LineDistance(s, 0.125f), LineDistance(t - 0.17f, 0.34f))));
     const float fHeight = 0.9f * fLines + 0.08f * fScrew + 0.02f * TiledFbm(s * 16.0f, t * 16.0f, 16, 3, 0.5f, 710u);
-    glm::vec3 v3Color = glm::vec3(0.95f, 0.95f, 0.94f) * (0.96f + 0.04f * TiledFbm(s * 5.0f, t * 5.0f, 5, 4, 0.5f, 711u));
+    glm::vec3 v3Color = glm::vec3(0.95f, 0.95f, 0.94f) *
+                        (0.96f + 0.04f * TiledFbm(s * 5.0f, t * 5.0f, 5, 4, 0.5f, 711u));
     v3Color *= 0.7f + 0.3f * fLines;
     v3Color = glm::mix(v3Color, glm::vec3(0.6f), fScrew * 0.6f);
     return Surface{v3Color, fHeight, 0.45f * fLines + 0.3f};
@@ -215,7 +218,8 @@ Surface Panel(float s, float t)
         const int iColumn = static_cast<int>(s * 3.0f);
         if (iColumn == 1)
         {
-            const float fScreen = SmoothStep(0.46f, 0.42f, std::max(std::fabs(v2Dial.x - 0.5f), std::fabs(v2Dial.y - 0.5f)));
+            const float fScreen = SmoothStep(0.46f, 0.42f,
+                                             std::max(std::fabs(v2Dial.x - 0.5f), std::fabs(v2Dial.y - 0.5f)));
             v3Color = glm::mix(v3Color, glm::vec3(0.05f, 0.12f, 0.08f), fScreen);
             fHeight = glm::mix(fHeight, 0.5f, fScreen);
             fSpecular = glm::mix(fSpecular, 0.9f, fScreen);
@@ -237,9 +241,16 @@ Surface AstronautAtlas(float u, float v)
 {
     // Local coordinates inside the region; a thin margin repeats the region's edge
     // so filtering and parallax steps stay within the same material.
-    struct Region { const UVRect* pRect; Surface (*f)(float, float); };
-    static const Region kRegions[5] = {{&kAtlasFabric, Fabric}, {&kAtlasShell, Shell}, {&kAtlasRing, Ring},
-                                       {&kAtlasBoot, Boot}, {&kAtlasPanel, Panel}};
+    struct Region
+    {
+        const UVRect* pRect;
+        Surface (*f)(float, float);
+    };
+    static const Region kRegions[5] = {{&kAtlasFabric, Fabric},
+                                       {&kAtlasShell, Shell},
+                                       {&kAtlasRing, Ring},
+                                       {&kAtlasBoot, Boot},
+                                       {&kAtlasPanel, Panel}};
     for (const Region& r : kRegions)
     {
         if (u >= r.pRect->v2Min.x && u < r.pRect->v2Max.x && v >= r.pRect->v2Min.y && v < r.pRect->v2Max.y)
@@ -267,41 +278,48 @@ bool WriteFlat(const std::string& path, int iChannels, const glm::vec3& v3Value)
 void AddMaterialJobs(std::vector<Job>& vJobs)
 {
     vJobs.push_back(Job{"astronaut suit", [](const std::string& root) {
-        // The colour keeps the plain name; the relief maps are the cloth07 set.
-        const std::string base = root + "/textures/cloth07";
-        Image color(1024, 1024, 3), height(1024, 1024, 1), specular(1024, 1024, 1);
-        for (int y = 0; y < 1024; ++y)
-            for (int x = 0; x < 1024; ++x)
-            {
-                const Surface s = AstronautAtlas((x + 0.5f) / 1024.0f, (y + 0.5f) / 1024.0f);
-                color.SetRGB(x, y, s.v3Color);
-                height.At(x, y, 0) = s.fHeight;
-                specular.At(x, y, 0) = s.fSpecular;
-            }
-        return color.WriteTga(root + "/textures/astronaut.tga") && height.WriteTga(base + "b.tga") &&
-               specular.WriteTga(base + "s.tga") && NormalMapFromHeight(height, 4.0f).WriteTga(base + "n.tga");
-    }});
+                            // The colour keeps the plain name; the relief maps are the cloth07 set.
+                            const std::string base = root + "/textures/cloth07";
+                            Image color(1024, 1024, 3), height(1024, 1024, 1), specular(1024, 1024, 1);
+                            for (int y = 0; y < 1024; ++y)
+                                for (int x = 0; x < 1024; ++x)
+                                {
+                                    const Surface s = AstronautAtlas((x + 0.5f) / 1024.0f, (y + 0.5f) / 1024.0f);
+                                    color.SetRGB(x, y, s.v3Color);
+                                    height.At(x, y, 0) = s.fHeight;
+                                    specular.At(x, y, 0) = s.fSpecular;
+                                }
+                            return color.WriteTga(root + "/textures/astronaut.tga") &&
+                                   height.WriteTga(base + "b.tga") && specular.WriteTga(base + "s.tga") &&
+                                   NormalMapFromHeight(height, 4.0f).WriteTga(base + "n.tga");
+                        }});
     vJobs.push_back(Job{"hull", [](const std::string& root) {
-        return WriteMaterial(root + "/textures/capsule/hull15", 1024, Hull, 5.0f);
-    }});
+                            return WriteMaterial(root + "/textures/capsule/hull15", 1024, Hull, 5.0f);
+                        }});
     vJobs.push_back(Job{"container16", [](const std::string& root) {
-        return WriteMaterial(root + "/textures/capsule/container16", 1024, [](float u, float v) {
-            return Container(u, v, glm::vec3(0.86f, 0.42f, 0.10f), false, false, 160u);
-        }, 4.0f);
-    }});
-    vJobs.push_back(Job{"container14", [](const std::string& root) {
-        return WriteMaterial(root + "/textures/capsule/container14", 1024, [](float u, float v) {
-            return Container(u, v, glm::vec3(0.20f, 0.34f, 0.52f), true, true, 140u);
-        }, 4.0f);
-    }});
+                            return WriteMaterial(
+                                root + "/textures/capsule/container16", 1024,
+                                [](float u, float v) {
+                                    return Container(u, v, glm::vec3(0.86f, 0.42f, 0.10f), false, false, 160u);
+                                },
+                                4.0f);
+                        }});
+    vJobs.push_back(
+        Job{"container14", [](const std::string& root) {
+                return WriteMaterial(
+                    root + "/textures/capsule/container14", 1024,
+                    [](float u, float v) { return Container(u, v, glm::vec3(0.20f, 0.34f, 0.52f), true, true, 140u); },
+                    4.0f);
+            }});
     vJobs.push_back(Job{"defaults", [](const std::string& root) {
-        // White colour, a flat normal, mid-grey shininess and a flat bump at the top (white).
-        const std::string dir = root + "/textures/";
-        return WriteFlat(dir + "defaultcolor.tga", 3, glm::vec3(1.0f)) &&
-               WriteFlat(dir + "defaultnormal.tga", 3, glm::vec3(128.0f / 255.0f, 128.0f / 255.0f, 1.0f)) &&
-               WriteFlat(dir + "defaultspecular.tga", 1, glm::vec3(128.0f / 255.0f)) &&
-               WriteFlat(dir + "defaultbump.tga", 1, glm::vec3(1.0f));
-    }});
+                            // White colour, a flat normal, mid-grey shininess and a flat bump at the top (white).
+                            const std::string dir = root + "/textures/";
+                            return WriteFlat(dir + "defaultcolor.tga", 3, glm::vec3(1.0f)) &&
+                                   WriteFlat(dir + "defaultnormal.tga", 3,
+                                             glm::vec3(128.0f / 255.0f, 128.0f / 255.0f, 1.0f)) &&
+                                   WriteFlat(dir + "defaultspecular.tga", 1, glm::vec3(128.0f / 255.0f)) &&
+                                   WriteFlat(dir + "defaultbump.tga", 1, glm::vec3(1.0f));
+                        }});
 }
 
 } // namespace artgen

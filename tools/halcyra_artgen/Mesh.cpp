@@ -26,8 +26,7 @@ glm::vec3 TransformNormal(const glm::mat4& m, const glm::vec3& n)
 }
 } // namespace
 
-Mesh::Mesh(std::string name, std::string material)
-    : m_name(std::move(name)), m_material(std::move(material))
+Mesh::Mesh(std::string name, std::string material) : m_name(std::move(name)), m_material(std::move(material))
 {
 }
 
@@ -158,8 +157,8 @@ std::vector<glm::vec2> SphereProfile(float fRadius, int iSteps, float fThetaFrom
     return v;
 }
 
-void AddRoundedBox(Mesh& mesh, const glm::vec3& v3HalfExtents, float fRadius, int iSteps,
-                   const UVRect uv[6], const glm::mat4& m4Transform)
+void AddRoundedBox(Mesh& mesh, const glm::vec3& v3HalfExtents, float fRadius, int iSteps, const UVRect uv[6],
+                   const glm::mat4& m4Transform)
 {
     // Each face is a grid on the box surface pushed onto the rounded shape: the
     // point's nearest point on the inner box plus fRadius along the way out.
@@ -174,9 +173,21 @@ void AddRoundedBox(Mesh& mesh, const glm::vec3& v3HalfExtents, float fRadius, in
         v3N[iA] = fS;
         // Face axes chosen so (u, v, n) is right-handed, seen from outside.
         glm::vec3 v3U, v3V;
-        if (iA == 0) { v3U = glm::vec3(0, 0, -fS); v3V = glm::vec3(0, 1, 0); }
-        else if (iA == 1) { v3U = glm::vec3(1, 0, 0); v3V = glm::vec3(0, 0, -fS); }
-        else { v3U = glm::vec3(fS, 0, 0); v3V = glm::vec3(0, 1, 0); }
+        if (iA == 0)
+        {
+            v3U = glm::vec3(0, 0, -fS);
+            v3V = glm::vec3(0, 1, 0);
+        }
+        else if (iA == 1)
+        {
+            v3U = glm::vec3(1, 0, 0);
+            v3V = glm::vec3(0, 0, -fS);
+        }
+        else
+        {
+            v3U = glm::vec3(fS, 0, 0);
+            v3V = glm::vec3(0, 1, 0);
+        }
         const float fHalfU = glm::dot(glm::abs(v3U), v3HalfExtents);
         const float fHalfV = glm::dot(glm::abs(v3V), v3HalfExtents);
 
@@ -197,8 +208,8 @@ void AddRoundedBox(Mesh& mesh, const glm::vec3& v3HalfExtents, float fRadius, in
                 v3Dir = glm::length(v3Dir) > 1e-6f ? glm::normalize(v3Dir) : v3N;
                 const glm::vec3 v3P = v3Core + fRadius * v3Dir;
                 const glm::vec2 v2UV = uv[f].Map(0.5f * (su + 1.0f), 0.5f * (sv + 1.0f));
-                vIds.push_back(mesh.AddVertex(TransformPoint(m4Transform, v3P), v2UV,
-                                              TransformNormal(m4Transform, v3Dir)));
+                vIds.push_back(
+                    mesh.AddVertex(TransformPoint(m4Transform, v3P), v2UV, TransformNormal(m4Transform, v3Dir)));
             }
         }
         for (int j = 0; j < iSteps; ++j)

@@ -67,13 +67,12 @@ void AddLathe(Mesh& mesh, const std::vector<glm::vec2>& vProfile, int iSegments,
 std::vector<glm::vec2> CapsuleProfile(float fRadius, float fY0, float fY1, int iCapSteps);
 // Profile of an ellipsoid-like body of revolution from given (radius, height) control rings
 // closed by round caps at both ends.
-std::vector<glm::vec2> SphereProfile(float fRadius, int iSteps, float fThetaFrom = 0.0f,
-                                     float fThetaTo = 3.14159265f);
+std::vector<glm::vec2> SphereProfile(float fRadius, int iSteps, float fThetaFrom = 0.0f, float fThetaTo = 3.14159265f);
 
 // A box with rounded edges: half extents, edge radius, grid steps per face side.
 // Each face maps the whole rect uv[face] (order +x, -x, +y, -y, +z, -z).
-void AddRoundedBox(Mesh& mesh, const glm::vec3& v3HalfExtents, float fRadius, int iSteps,
-                   const UVRect uv[6], const glm::mat4& m4Transform);
+void AddRoundedBox(Mesh& mesh, const glm::vec3& v3HalfExtents, float fRadius, int iSteps, const UVRect uv[6],
+                   const glm::mat4& m4Transform);
 
 // Writes the OBJ and, next to it, the MTL it references. Returns false on an I/O error.
 bool WriteObj(const std::string& objPath, const std::vector<Mesh>& vMeshes);

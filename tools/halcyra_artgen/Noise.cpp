@@ -64,9 +64,8 @@ static float Fade(float t)
 static glm::vec3 Gradient3(std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t seed)
 {
     // The 12 cube-edge directions of improved Perlin noise.
-    static const float kGradients[12][3] = {
-        {1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1},
-        {1, 0, -1}, {-1, 0, -1}, {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}};
+    static const float kGradients[12][3] = {{1, 1, 0},  {-1, 1, 0},  {1, -1, 0}, {-1, -1, 0}, {1, 0, 1},  {-1, 0, 1},
+                                            {1, 0, -1}, {-1, 0, -1}, {0, 1, 1},  {0, -1, 1},  {0, 1, -1}, {0, -1, -1}};
     const float* g = kGradients[Hash(x, y, z, seed) % 12];
     return glm::vec3(g[0], g[1], g[2]);
 }

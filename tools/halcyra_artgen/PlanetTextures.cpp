@@ -129,7 +129,8 @@ bool WriteMoon(const std::string& root)
                 fAlbedo += 0.05f * std::exp(-std::pow((r - 1.0f) / 0.12f, 2.0f));
                 if (c.bRays && r > 1.0f)
                 {
-                    const glm::vec3 v3Side = glm::normalize(glm::cross(c.v3Centre, d - c.v3Centre * fCos + glm::vec3(1e-6f)));
+                    const glm::vec3 v3Side = glm::normalize(
+                        glm::cross(c.v3Centre, d - c.v3Centre * fCos + glm::vec3(1e-6f)));
                     const float fRay = std::pow(std::max(0.0f, GradientNoise(v3Side * 9.0f, 530u) + 0.2f), 2.0f);
                     fAlbedo += 0.35f * fRay * std::exp(-(r - 1.0f) / 2.0f);
                 }
@@ -148,7 +149,8 @@ bool WriteMoon(const std::string& root)
         const float fNorthStep = 3.14159265f / h;
         for (int x = 0; x < w; ++x)
         {
-            const float fEast = (vHeight[y * w + (x + iSpan) % w] - vHeight[y * w + (x + w - iSpan) % w]) / (2.0f * fEastStep);
+            const float fEast = (vHeight[y * w + (x + iSpan) % w] - vHeight[y * w + (x + w - iSpan) % w]) /
+                                (2.0f * fEastStep);
             const float fNorth = (vHeight[std::min(h - 1, y + 1) * w + x] - vHeight[std::max(0, y - 1) * w + x]) /
                                  (2.0f * fNorthStep);
             // The baked light is fixed in latitude and longitude, which means nothing at a

@@ -115,9 +115,9 @@ std::vector<Mesh> Capsule()
     Mesh cabin("CrewCabin", "hull");
     {
         const std::vector<glm::vec2> vProfile = {
-            {0.0f, -0.9f}, {2.4f, -0.7f}, {4.4f, -0.3f}, {5.6f, 0.0f}, {5.6f, 0.0f}, {5.6f, 0.4f}, {5.6f, 0.4f},
-            {3.5f, 6.6f}, {3.5f, 6.6f}, {3.5f, 8.6f}, {3.5f, 8.6f}, {2.7f, 8.7f}, {2.7f, 8.7f},
-            {2.3f, 11.0f}, {2.3f, 11.0f}, {1.5f, 11.3f}, {0.8f, 11.8f}, {0.0f, 12.0f}};
+            {0.0f, -0.9f}, {2.4f, -0.7f}, {4.4f, -0.3f}, {5.6f, 0.0f},  {5.6f, 0.0f},  {5.6f, 0.4f},
+            {5.6f, 0.4f},  {3.5f, 6.6f},  {3.5f, 6.6f},  {3.5f, 8.6f},  {3.5f, 8.6f},  {2.7f, 8.7f},
+            {2.7f, 8.7f},  {2.3f, 11.0f}, {2.3f, 11.0f}, {1.5f, 11.3f}, {0.8f, 11.8f}, {0.0f, 12.0f}};
         AddLathe(cabin, vProfile, 64, whole, m4Place, kPi, 3.0f, 1.8f);
         // Antenna on the nose.
         AddLimb(cabin, glm::vec3(m4Place * glm::vec4(0.6f, 11.6f, 0.0f, 1.0f)),
@@ -126,14 +126,14 @@ std::vector<Mesh> Capsule()
 
     Mesh service("ServiceModule", "hull");
     {
-        const std::vector<glm::vec2> vBody = {
-            {0.0f, -12.0f}, {6.0f, -12.0f}, {6.0f, -12.0f}, {6.2f, -11.6f}, {6.2f, -11.6f},
-            {5.8f, -3.0f}, {5.8f, -3.0f}, {5.4f, -1.0f}, {5.4f, -1.0f}, {0.0f, -1.0f}};
+        const std::vector<glm::vec2> vBody = {{0.0f, -12.0f}, {6.0f, -12.0f}, {6.0f, -12.0f}, {6.2f, -11.6f},
+                                              {6.2f, -11.6f}, {5.8f, -3.0f},  {5.8f, -3.0f},  {5.4f, -1.0f},
+                                              {5.4f, -1.0f},  {0.0f, -1.0f}};
         AddLathe(service, vBody, 64, whole, m4Place, kPi, 3.0f, 1.4f);
         // The engine bell: inside surface down from the throat, lip, outside surface back up.
-        const std::vector<glm::vec2> vBell = {
-            {0.0f, -12.3f}, {0.8f, -12.3f}, {1.4f, -13.4f}, {2.2f, -15.4f}, {2.2f, -15.4f},
-            {2.45f, -15.5f}, {2.45f, -15.5f}, {1.6f, -13.6f}, {1.05f, -12.0f}};
+        const std::vector<glm::vec2> vBell = {{0.0f, -12.3f},  {0.8f, -12.3f}, {1.4f, -13.4f},
+                                              {2.2f, -15.4f},  {2.2f, -15.4f}, {2.45f, -15.5f},
+                                              {2.45f, -15.5f}, {1.6f, -13.6f}, {1.05f, -12.0f}};
         AddLathe(service, vBell, 40, whole, m4Place, kPi, 1.0f, 0.5f);
         // Four thruster pods round the module.
         for (int k = 0; k < 4; ++k)
@@ -142,7 +142,8 @@ std::vector<Mesh> Capsule()
             const glm::vec3 v3Out(std::sin(fAngle), 0.0f, std::cos(fAngle));
             const glm::vec3 a = v3Out * 5.9f + glm::vec3(0, -3.6f, 0);
             const glm::vec3 b = v3Out * 5.9f + glm::vec3(0, -1.8f, 0);
-            AddLimb(service, glm::vec3(m4Place * glm::vec4(a, 1.0f)), glm::vec3(m4Place * glm::vec4(b, 1.0f)), 0.55f, whole);
+            AddLimb(service, glm::vec3(m4Place * glm::vec4(a, 1.0f)), glm::vec3(m4Place * glm::vec4(b, 1.0f)), 0.55f,
+                    whole);
         }
     }
 
@@ -188,9 +189,9 @@ std::vector<Mesh> Astronaut()
 
     Mesh torso("Torso", "suit");
     {
-        const std::vector<glm::vec2> vProfile = {
-            {0.0f, 14.6f}, {2.6f, 14.9f}, {3.3f, 16.0f}, {3.4f, 17.5f}, {3.15f, 19.0f}, {3.45f, 21.0f},
-            {3.8f, 22.8f}, {3.65f, 24.2f}, {2.8f, 25.2f}, {1.8f, 25.8f}, {0.0f, 26.0f}};
+        const std::vector<glm::vec2> vProfile = {{0.0f, 14.6f},  {2.6f, 14.9f},  {3.3f, 16.0f}, {3.4f, 17.5f},
+                                                 {3.15f, 19.0f}, {3.45f, 21.0f}, {3.8f, 22.8f}, {3.65f, 24.2f},
+                                                 {2.8f, 25.2f},  {1.8f, 25.8f},  {0.0f, 26.0f}};
         AddLathe(torso, vProfile, 48, kAtlasFabric, glm::scale(Identity(), glm::vec3(1.0f, 1.0f, 0.78f)));
     }
 
@@ -275,23 +276,24 @@ std::vector<Mesh> Astronaut()
                           glm::rotate(Identity(), glm::radians(-20.0f), glm::vec3(1, 0, 0)));
     }
 
-    return {gloveLeft, torso, gloveRight, armLeft, armRight, legLeft, legRight, bootLeft,
-            bootRight, backpack, helmet, neckRing, waistRing, chestPack, visor};
+    return {gloveLeft, torso,    gloveRight, armLeft,  armRight,  legLeft,   legRight, bootLeft,
+            bootRight, backpack, helmet,     neckRing, waistRing, chestPack, visor};
 }
 
 } // namespace
 
 void AddModelJobs(std::vector<Job>& vJobs)
 {
-    vJobs.push_back(Job{"models", [](const std::string& root) {
-        const std::string dir = root + "/models/";
-        const glm::mat4 m4EarthTilt = glm::rotate(Identity(), glm::radians(kEarthTiltDegrees), glm::vec3(1, 0, 0));
-        return WriteObj(dir + "skybox.obj", SkyBox()) && WriteObj(dir + "screenquad.obj", ScreenQuad()) &&
-               WriteObj(dir + "sphere.obj", Globe("Sphere", 1.0f, 32, Identity())) &&
-               WriteObj(dir + "earth.obj", Globe("Earth", kEarthModelRadius, 128, m4EarthTilt)) &&
-               WriteObj(dir + "moon.obj", Globe("Moon", kMoonModelRadius, 64, Identity())) &&
-               WriteObj(dir + "kapsel.obj", Capsule()) && WriteObj(dir + "astronaut_v2.obj", Astronaut());
-    }});
+    vJobs.push_back(Job{
+        "models", [](const std::string& root) {
+            const std::string dir = root + "/models/";
+            const glm::mat4 m4EarthTilt = glm::rotate(Identity(), glm::radians(kEarthTiltDegrees), glm::vec3(1, 0, 0));
+            return WriteObj(dir + "skybox.obj", SkyBox()) && WriteObj(dir + "screenquad.obj", ScreenQuad()) &&
+                   WriteObj(dir + "sphere.obj", Globe("Sphere", 1.0f, 32, Identity())) &&
+                   WriteObj(dir + "earth.obj", Globe("Earth", kEarthModelRadius, 128, m4EarthTilt)) &&
+                   WriteObj(dir + "moon.obj", Globe("Moon", kMoonModelRadius, 64, Identity())) &&
+                   WriteObj(dir + "kapsel.obj", Capsule()) && WriteObj(dir + "astronaut_v2.obj", Astronaut());
+        }});
 }
 
 } // namespace artgen

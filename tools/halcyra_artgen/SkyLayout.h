@@ -11,20 +11,17 @@ namespace artgen
 
 struct SkyFace
 {
-    const char* pName;      // image file name under space_skybox/
-    glm::vec3 v3Normal;     // the face's centre direction, seen from inside
-    glm::vec3 v3Right;      // towards the image's +x (+u)
-    glm::vec3 v3Up;         // towards the image's +y (+v)
+    const char* pName;  // image file name under space_skybox/
+    glm::vec3 v3Normal; // the face's centre direction, seen from inside
+    glm::vec3 v3Right;  // towards the image's +x (+u)
+    glm::vec3 v3Up;     // towards the image's +y (+v)
 };
 
 // In the order of the model's meshes: bottom, top, right, left, back, front.
 inline const SkyFace kSkyFaces[6] = {
-    {"bottom", {0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
-    {"top", {0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
-    {"right", {1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-    {"left", {-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-    {"back", {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
-    {"front", {0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+    {"bottom", {0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {"top", {0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+    {"right", {1, 0, 0}, {0, 0, 1}, {0, 1, 0}},    {"left", {-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+    {"back", {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},    {"front", {0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
 };
 
 constexpr int kSkyFaceSize = 1024;

@@ -56,7 +56,13 @@ glm::vec3 DiffuseSky(const glm::vec3& d)
     v3Color += v3BandTint * fGlow * DustTransmission(d);
 
     // A reddish emission nebula and a blue-green one, each a warped cloud.
-    struct Nebula { glm::vec3 v3Centre; float fSize; glm::vec3 v3Tint; std::uint32_t seed; };
+    struct Nebula
+    {
+        glm::vec3 v3Centre;
+        float fSize;
+        glm::vec3 v3Tint;
+        std::uint32_t seed;
+    };
     static const Nebula kNebulae[2] = {
         {glm::normalize(glm::vec3(0.45f, 0.25f, -0.85f)), 0.36f, glm::vec3(0.60f, 0.12f, 0.32f), 23u},
         {glm::normalize(glm::vec3(-0.3f, 0.55f, 0.78f)), 0.38f, glm::vec3(0.08f, 0.30f, 0.42f), 41u},
@@ -78,9 +84,8 @@ glm::vec3 DiffuseSky(const glm::vec3& d)
 std::vector<Star> MakeStars()
 {
     const float fTexelAngle = 2.0f / static_cast<float>(kSkyFaceSize - 1);
-    static const glm::vec3 kPalette[6] = {
-        {0.72f, 0.82f, 1.00f}, {0.86f, 0.91f, 1.00f}, {1.00f, 1.00f, 1.00f},
-        {1.00f, 0.94f, 0.84f}, {1.00f, 0.84f, 0.66f}, {1.00f, 0.68f, 0.52f}};
+    static const glm::vec3 kPalette[6] = {{0.72f, 0.82f, 1.00f}, {0.86f, 0.91f, 1.00f}, {1.00f, 1.00f, 1.00f},
+                                          {1.00f, 0.94f, 0.84f}, {1.00f, 0.84f, 0.66f}, {1.00f, 0.68f, 0.52f}};
     static const float kPaletteWeights[6] = {0.10f, 0.22f, 0.30f, 0.20f, 0.12f, 0.06f};
 
     Random random(0x5EEDu);

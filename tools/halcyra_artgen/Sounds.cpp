@@ -74,7 +74,10 @@ void CircularBandPass(std::vector<float>& v, double fCentre, double fQ)
         {
             const double x = v[i];
             const double y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1; x1 = x; y2 = y1; y1 = y;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
             vOut[i] = static_cast<float>(y);
         }
     v.swap(vOut);
@@ -97,11 +100,10 @@ bool WriteMusic(const std::string& root)
     std::vector<float> vLeft(kMusicFrames, 0.0f), vRight(kMusicFrames, 0.0f);
 
     // Four chords, 16 s each, crossfading with raised-cosine swells that repeat per loop.
-    static const double kChords[4][4] = {
-        {110.0, 164.81, 246.94, 261.63},  // A minor add9 colour
-        {87.31, 130.81, 220.0, 329.63},   // F major 7
-        {98.0, 146.83, 246.94, 293.66},   // G
-        {82.41, 123.47, 196.0, 293.66}};  // E minor 7
+    static const double kChords[4][4] = {{110.0, 164.81, 246.94, 261.63}, // A minor add9 colour
+                                         {87.31, 130.81, 220.0, 329.63},  // F major 7
+                                         {98.0, 146.83, 246.94, 293.66},  // G
+                                         {82.41, 123.47, 196.0, 293.66}}; // E minor 7
     for (int c = 0; c < 4; ++c)
     {
         for (int note = 0; note < 4; ++note)
@@ -115,7 +117,8 @@ bool WriteMusic(const std::string& root)
                 for (std::int64_t i = 0; i < kMusicFrames; ++i)
                 {
                     // Chord c is loudest at 16 c seconds (plus 8) and silent two chords away.
-                    const double fSwell = 0.5 + 0.5 * std::cos(kTwoPi * (static_cast<double>(i) / kMusicFrames - (c * 16.0 + 8.0) / kMusicSeconds));
+                    const double fSwell = 0.5 + 0.5 * std::cos(kTwoPi * (static_cast<double>(i) / kMusicFrames -
+                                                                         (c * 16.0 + 8.0) / kMusicSeconds));
                     const float fEnv = static_cast<float>(std::pow(fSwell, 3.0));
                     const float s = fLevel * fEnv * wave.At(k, i);
                     vLeft[i] += s * (1.0f - fPan);
