@@ -366,7 +366,9 @@ TEST_F(LitShaderTest, MirrorSphereReflectsTheCubeFaceItsViewRayMeets)
         for (int i = 0; i < 3; ++i)
         {
             if (i != probe.iDominant)
+            {
                 EXPECT_GT(int(c[probe.iDominant]), int(c[i]) + 40) << probe.pWhat << " channel " << i;
+            }
         }
     }
 }
