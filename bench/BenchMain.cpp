@@ -457,8 +457,11 @@ int main(int argc, char** argv)
     for (int i = 0; i < options.iWarmup; ++i)
         FloorFrame(scene, floor, dDelta, nullptr);
 
+    // A round draws six frames; at a sixth of the step each, the measured frames cover
+    // as much of the flight as the program's own frames would, and the camera still
+    // moves in every one of them.
     Measurement moving(options.iFrames), movingRedrawAll(options.iFrames), floorFrames(options.iFrames);
-    MeasureRounds(scene, &floor, options, dDelta, moving, movingRedrawAll, floorFrames, results);
+    MeasureRounds(scene, &floor, options, dDelta / 6.0, moving, movingRedrawAll, floorFrames, results);
     results.moving = moving.Medians();
     results.movingRedrawAll = movingRedrawAll.Medians();
     results.floor = floorFrames.Medians();
