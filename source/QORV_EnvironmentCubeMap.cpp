@@ -105,12 +105,16 @@ void EnvironmentCubeMap::Render(glm::vec3 v3ReflectionCenter)
     const StillInputs stillInputs = CurrentStillInputs(v3ReflectionCenter);
     const bool bStillChanged = !m_bStillLayerDrawn || !(stillInputs == m_StillInputs);
     const glm::mat4 m4SkyModelMatrix = ObjectManager::GetInstance()->GetSkybox()->GetModelMatrix();
-    if (!m_bReuseEnabled)
+    // The first frame draws its faces whole: its still layer would be outdated by the
+    // shadow map the same frame draws next, and the scene's first draws (and first
+    // checks) come in the order of a whole face.
+    if (!m_bReuseEnabled || !m_bRenderedBefore)
     {
         // The whole faces are what sky and still layer would give for these inputs,
         // so a kept still layer of the same inputs stays good.
         RenderWholeFaces(v3ReflectionCenter);
         m_bFacesDrawn = !bStillChanged;
+        m_bRenderedBefore = true;
     }
     else
     {

@@ -61,6 +61,7 @@ private:
     GLuint m_glnDepthRenderbufferID = 0;
     CubeStillLayer* m_pStillLayer = nullptr;
     bool m_bReuseEnabled = true;
+    bool m_bRenderedBefore = false;
     bool m_bStillLayerDrawn = false;
     bool m_bFacesDrawn = false;
     StillInputs m_StillInputs;

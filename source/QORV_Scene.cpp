@@ -265,7 +265,6 @@ void Scene::RenderPasses()
 void Scene::RenderPass(FramePass ePass, const FrameView& view)
 {
     ObjectManager* pObjectManager = ObjectManager::GetInstance();
-    PostProcessingEffects* pPostProcessing = PostProcessingEffects::GetInstance();
     // A switched-off technique's pass draws nothing at all.
     const Switches* pSwitches = Switches::GetInstance();
     switch (ePass)
@@ -282,7 +281,7 @@ void Scene::RenderPass(FramePass ePass, const FrameView& view)
         break;
     case FramePass::Scene:
         // The camera's view goes into the off-screen scene target.
-        pPostProcessing->BeginFrame();
+        PostProcessingEffects::GetInstance()->BeginFrame();
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         pObjectManager->RenderScene(view.v3Eye, view.m4ViewProjection, view.m4View);
@@ -295,16 +294,16 @@ void Scene::RenderPass(FramePass ePass, const FrameView& view)
         glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
         break;
     case FramePass::Bloom:
-        pPostProcessing->SetBloomEnabled(pSwitches->IsOn(Switch::Bloom));
+        PostProcessingEffects::GetInstance()->SetBloomEnabled(pSwitches->IsOn(Switch::Bloom));
         if (pSwitches->IsOn(Switch::Bloom))
-            pPostProcessing->RenderBloom();
+            PostProcessingEffects::GetInstance()->RenderBloom();
         break;
     case FramePass::Flares:
         if (pSwitches->IsOn(Switch::Flares))
-            pPostProcessing->RenderLensFlares(view.m4ViewProjection);
+            PostProcessingEffects::GetInstance()->RenderLensFlares(view.m4ViewProjection);
         break;
     case FramePass::Present:
-        pPostProcessing->Present();
+        PostProcessingEffects::GetInstance()->Present();
         break;
     }
 }

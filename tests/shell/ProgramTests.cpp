@@ -54,13 +54,16 @@ INSTANTIATE_TEST_SUITE_P(Builds, ProgramTest, testing::Values("halcyra", "halcyr
 TEST(Program, EscapeHeldFromTheStartEndsBeforeTheFirstFrame)
 {
     RunningProgram program({BinaryPath("halcyra-800x600")}, HALCYRA_SOURCE_DIR);
-    for (int i = 0; i < 600 && program.IsRunning(); ++i)
+    // Loading takes well under a second once the window is up: the key goes down the
+    // moment the window shows, straight into it rather than wherever the focus is.
+    std::string wid;
+    for (int i = 0; i < 3000 && program.IsRunning() && wid.empty(); ++i)
     {
-        if (!Shell("xdotool search --all --pid " + std::to_string(program.Pid()) + " 2>/dev/null").empty())
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        wid = Shell("xdotool search --onlyvisible --pid " + std::to_string(program.Pid()) + " 2>/dev/null | head -n 1");
+        if (wid.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    Shell("xdotool keydown Escape");
+    Shell("xdotool windowfocus --sync " + wid.substr(0, wid.find('\n')) + " keydown Escape");
     const ProgramResult result = program.Wait(kTimeLimit);
     Shell("xdotool keyup Escape");
     EXPECT_TRUE(result.bExited);
