@@ -424,10 +424,22 @@ std::string WaitForWindow(RunningProgram& program)
 
 // An accepted damage: the program must keep going, show a picture that is not
 // black, and still end cleanly on Escape. Runs alone, so the screen is its own.
-void ExpectRunsAndDraws(const Case& c, const std::string& treeDir)
+void ExpectRunsAndDraws(const Case& c, const std::string& treeDir, bool bRetried = false)
 {
     RunningProgram program({BinaryPath(kProgram)}, treeDir, ProgramEnvironment());
     const std::string wid = WaitForWindow(program);
+    // A program that could not even connect to the test's X server says nothing
+    // about its data: run that case once more.
+    if (wid.empty() && !bRetried)
+    {
+        const ProgramResult early = program.Wait(kTimeLimit);
+        if (early.stderrText.find("Halcyra needs a display") != std::string::npos)
+        {
+            std::cout << "  again " << c.Name() << " (no connection to the X server)\n";
+            ExpectRunsAndDraws(c, treeDir, true);
+            return;
+        }
+    }
     float fBest = 0.0f;
     const std::string shot = std::string(HALCYRA_TEST_OUTPUT_DIR) + "/damaged-" +
                              std::regex_replace(c.Name(), std::regex("[/ .]"), "_") + ".png";
