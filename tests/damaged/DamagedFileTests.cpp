@@ -40,8 +40,12 @@ namespace
 const char* const kProgram = "halcyra-800x600";
 // A failing start-up ends in a few seconds; the limit only catches a hang.
 const double kTimeLimit = 60.0;
-// A failing start-up stays far below this; only a file read without end comes near.
-const long kPeakResidentLimitKiB = 1024 * 1024;
+// A failing start-up stays below the program's own peak on sound files; a file read
+// without end goes far past twice that. Measured in the same build, since a sanitizer
+// build or larger art moves the normal peak.
+const long kPeakResidentMargin = 2;
+// How long the sound program draws before its peak is taken.
+const double kNormalRunSeconds = 6.0;
 const int kParallelRuns = 2;
 
 enum Damage
@@ -327,7 +331,7 @@ bool HasLineWith(const std::string& text, const std::string& first, const std::s
 
 // The diagnostics a failing case must leave: a failure status, the named check on
 // standard error, and standard output ending where the damaged file stopped it.
-void ExpectNamedFailure(const Case& c, const ProgramResult& result)
+void ExpectNamedFailure(const Case& c, const ProgramResult& result, long lPeakResidentLimitKiB)
 {
     const std::string path = c.pPath;
     const End eEnd = c.eEnd;
@@ -337,7 +341,7 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result)
     ASSERT_TRUE(result.bExited);
     EXPECT_NE(result.iExitStatus, 0);
     EXPECT_NE(result.stderrText.find(std::string("Assertion failed: ") + ConditionOf(eEnd) + ","), std::string::npos);
-    EXPECT_LT(result.lPeakResidentKiB, kPeakResidentLimitKiB);
+    EXPECT_LT(result.lPeakResidentKiB, lPeakResidentLimitKiB);
     const char* pReason = ReasonOf(c.eDamage);
     if (pReason != nullptr)
     {
@@ -420,6 +424,24 @@ std::string WaitForWindow(RunningProgram& program)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return "";
+}
+
+// The program's peak resident memory on the undamaged data, drawing the flight for a
+// few seconds and then ended with Escape; 0 when it could not be measured.
+long NormalPeakResidentKiB()
+{
+    for (int iAttempt = 0; iAttempt < 2; ++iAttempt)
+    {
+        RunningProgram program({BinaryPath(kProgram)}, HALCYRA_SOURCE_DIR, ProgramEnvironment());
+        const std::string wid = WaitForWindow(program);
+        if (!wid.empty())
+            std::this_thread::sleep_for(std::chrono::duration<double>(kNormalRunSeconds));
+        Shell("xdotool keydown Escape; sleep 0.3; xdotool keyup Escape");
+        const ProgramResult result = program.Wait(kTimeLimit);
+        if (!wid.empty() && result.bExited && result.iExitStatus == 0)
+            return result.lPeakResidentKiB;
+    }
+    return 0;
 }
 
 // An accepted damage: the program must keep going, show a picture that is not
@@ -521,6 +543,12 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
             vFailing.push_back(Case{file.pPath, ManyMaterials, file.eEnd, 0});
     }
 
+    const long lNormalPeakKiB = NormalPeakResidentKiB();
+    ASSERT_GT(lNormalPeakKiB, 0) << "the program did not run on the undamaged data";
+    const long lPeakResidentLimitKiB = kPeakResidentMargin * lNormalPeakKiB;
+    std::cout << "Peak resident memory on sound data: " << lNormalPeakKiB / 1024 << " MiB; limit "
+              << lPeakResidentLimitKiB / 1024 << " MiB\n";
+
     int iRun = 0, iClean = 0;
     using Clock = std::chrono::steady_clock;
     auto Judge = [&](const Case& c, const std::function<void()>& check, Clock::time_point start) {
@@ -576,7 +604,7 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
                     continue;
                 }
                 Judge(
-                    *slot.pCase, [&] { ExpectNamedFailure(*slot.pCase, result); }, slot.start);
+                    *slot.pCase, [&] { ExpectNamedFailure(*slot.pCase, result, lPeakResidentLimitKiB); }, slot.start);
                 slot.pProgram.reset();
                 slot.pTree.reset();
                 slot.pCase = nullptr;
