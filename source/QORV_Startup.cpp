@@ -52,13 +52,18 @@ void Startup::LoadWorld()
 
     // Every pass drawn whole every frame, as if everything changed: the reference that
     // reusing unchanged passes must match texel for texel.
+    if (RedrawAllRequested())
+        Switches::GetInstance()->Set(Switch::Reuse, false);
+}
+
+bool Startup::RedrawAllRequested()
+{
     const char* pRedrawAll = std::getenv("HALCYRA_REDRAW_ALL");
     bool bRedrawAll = false;
     if (pRedrawAll != nullptr && !CommandLine::ReadOnOff(pRedrawAll, bRedrawAll))
         std::cerr << "Warning: HALCYRA_REDRAW_ALL=" << pRedrawAll
                   << " is none of 1/0, true/false, yes/no, on/off; unchanged passes are reused" << std::endl;
-    if (bRedrawAll)
-        Switches::GetInstance()->Set(Switch::Reuse, false);
+    return bRedrawAll;
 }
 
 Scene* Startup::Start(const char* pTitle)

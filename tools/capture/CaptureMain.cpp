@@ -252,7 +252,7 @@ int main(int argc, char** argv)
     LargePages::Request(argv);
     if (!MakeDirectories(options.outDir))
     {
-        std::cerr << "halcyra-capture: cannot create " << options.outDir << std::endl;
+        std::cerr << commandLine.GetName() << ": cannot create " << options.outDir << std::endl;
         return 1;
     }
     // The frames go where the caller meant, also when the data is read from elsewhere.
@@ -295,7 +295,7 @@ int main(int argc, char** argv)
         for (const std::string& path : vPaths)
             if (std::filesystem::exists(path, error))
             {
-                std::cerr << "halcyra-capture: " << path << " exists; --force replaces it" << std::endl;
+                std::cerr << commandLine.GetName() << ": " << path << " exists; --force replaces it" << std::endl;
                 return 1;
             }
 
