@@ -66,8 +66,10 @@ void CreateQuarterTarget(GLuint& glnFramebufferID, GLuint& glnTextureID, GLuint&
 
 FloorRenderer::FloorRenderer()
 {
-    m_glnProgramID = CheckedProgram::Build(ReadSource("bench/shader/Floor.vert").c_str(),
-                                           ReadSource("bench/shader/Floor.frag").c_str());
+    // Read in order, so that a missing pair is named by its first file.
+    const std::string vertexSource = ReadSource("bench/shader/Floor.vert");
+    const std::string fragmentSource = ReadSource("bench/shader/Floor.frag");
+    m_glnProgramID = CheckedProgram::Build(vertexSource.c_str(), fragmentSource.c_str());
     m_iMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");
 
     // A cube map and a shadow depth texture like the program's.

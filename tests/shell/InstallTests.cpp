@@ -85,8 +85,8 @@ TEST_F(InstalledProgram, BringsItsMenuEntryIconAndCopyright)
 // The benchmark finds its data and its own shaders as the program does, from any folder.
 TEST_F(InstalledProgram, BenchmarkRunsFromTheRootFolder)
 {
-    const ProgramResult result =
-        RunProgram({s_Prefix + "/bin/halcyra-bench", "--frames", "1", "--warmup", "0"}, "/", 600.0);
+    const ProgramResult result = RunProgram({s_Prefix + "/bin/halcyra-bench", "--frames", "1", "--warmup", "0"}, "/",
+                                            600.0);
     ASSERT_TRUE(result.bExited);
     EXPECT_EQ(result.iExitStatus, 0) << result.stderrText;
     EXPECT_NE(result.stdoutText.find("floor"), std::string::npos) << result.stdoutText;
@@ -97,8 +97,8 @@ TEST_F(InstalledProgram, BenchmarkNamesAMissingShaderOfItsOwn)
 {
     const std::string shaders = s_Prefix + "/share/halcyra/bench";
     Shell("mv '" + shaders + "' '" + shaders + ".away'");
-    const ProgramResult result =
-        RunProgram({s_Prefix + "/bin/halcyra-bench", "--frames", "1", "--warmup", "0"}, "/", 600.0);
+    const ProgramResult result = RunProgram({s_Prefix + "/bin/halcyra-bench", "--frames", "1", "--warmup", "0"}, "/",
+                                            600.0);
     Shell("mv '" + shaders + ".away' '" + shaders + "'");
     ASSERT_TRUE(result.bExited);
     EXPECT_NE(result.iExitStatus, 0);
