@@ -166,6 +166,22 @@ TEST(Program, AFullScreenBuildOnALargerScreenShowsItsWholePictureBetweenBlackBar
     EXPECT_TRUE(AnyLight(screen, 1131, 0, 40, 800)) << "right side";
 }
 
+TEST(Program, AWindowedBuildOnASmallerScreenSaysSoInOneLine)
+{
+    // A screen of its own, smaller than the 800 x 600 window; the line comes as the
+    // window opens, and the program is stopped a few seconds later.
+    const ProgramResult result = RunProgram(
+        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 640x480x24", "timeout", "10", BinaryPath("halcyra-800x600")},
+        HALCYRA_SOURCE_DIR, kTimeLimit);
+    ASSERT_TRUE(result.bExited) << result.stderrText;
+    const std::string line = "Halcyra asked for 800 x 600 (in a window) on a screen of 640 x 480: part of the "
+                             "window is off the screen\n";
+    const size_t nAt = result.stderrText.find(line);
+    EXPECT_NE(nAt, std::string::npos) << result.stderrText;
+    EXPECT_EQ(result.stderrText.find("800 x 600", nAt + line.size()), std::string::npos) << "said once";
+    EXPECT_EQ(result.stdoutText.find("part of the window"), std::string::npos) << "standard output stays as it is";
+}
+
 TEST(Program, WithoutADisplayFailsWithAClearMessage)
 {
     const ProgramResult result = RunProgram({BinaryPath("halcyra")}, HALCYRA_SOURCE_DIR, kTimeLimit, {"DISPLAY"});
