@@ -11,6 +11,8 @@
 //   halcyra-bench [--frames N] [--warmup N] [--at SECONDS] [--json FILE] [--overlay]
 #include "AllocationCounter.h"
 #include "FloorRenderer.h"
+#include "QORV_CommandLine.h"
+#include "QORV_DataFolder.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_EnvironmentCubeMap.h"
 #include "QORV_LargePages.h"
@@ -31,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -103,31 +106,13 @@ double ResidentMiB(const char* pField)
     return 0.0;
 }
 
-bool ParseOptions(int argc, char** argv, Options& options)
+void DeclareOptions(CommandLine& commandLine, Options& options)
 {
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string arg = argv[i];
-        if (arg == "--overlay")
-        {
-            options.bOverlay = true;
-            continue;
-        }
-        if (i + 1 == argc)
-            return false;
-        const char* pValue = argv[++i];
-        if (arg == "--frames")
-            options.iFrames = std::atoi(pValue);
-        else if (arg == "--warmup")
-            options.iWarmup = std::atoi(pValue);
-        else if (arg == "--at")
-            options.dAt = std::atof(pValue);
-        else if (arg == "--json")
-            options.jsonPath = pValue;
-        else
-            return false;
-    }
-    return options.iFrames > 0 && options.iWarmup >= 0 && options.dAt >= 0.0;
+    commandLine.AddInteger("--frames", "N", "measured rounds of frames", 1, 100000, options.iFrames);
+    commandLine.AddInteger("--warmup", "N", "frames drawn before measuring", 0, 100000, options.iWarmup);
+    commandLine.AddNumber("--at", "SECONDS", "the place in the flight", 0.0, 1000000.0, options.dAt);
+    commandLine.AddText("--json", "FILE", "also writes the figures as JSON into FILE", options.jsonPath);
+    commandLine.AddFlag("--overlay", "also measures what the open overlay costs", options.bOverlay);
 }
 
 double ProcessCpuMilliseconds()
@@ -421,13 +406,21 @@ void MeasureOverlay(Scene& scene, const Options& options, double dDelta, Results
 
 int main(int argc, char** argv)
 {
-    LargePages::Request(argv);
     Options options;
-    if (!ParseOptions(argc, argv, options))
-    {
-        std::cerr << "usage: halcyra-bench [--frames N] [--warmup N] [--at SECONDS] [--json FILE] [--overlay]\n";
-        return 2;
-    }
+    CommandLine commandLine(argv[0], "the benchmark: the program's frame at 1280 x 800 in a window, measured "
+                                     "as it runs, with every pass redrawn, and against a pass-through floor.");
+    DeclareOptions(commandLine, options);
+    const int iStatus = commandLine.Parse(argc, argv);
+    if (iStatus != CommandLine::Proceed)
+        return iStatus;
+
+    LargePages::Request(argv);
+    // The report goes where the caller meant, also when the data is read from elsewhere.
+    std::error_code error;
+    if (!options.jsonPath.empty())
+        options.jsonPath = std::filesystem::absolute(options.jsonPath, error).lexically_normal().string();
+    if (!DataFolder::Enter())
+        return 1;
     // Silent audio unless the caller chose a driver: tools must not need a sound card.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     ScriptedInput input;

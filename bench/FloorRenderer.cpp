@@ -2,6 +2,7 @@
 
 #include "QORV_Check.h"
 #include "QORV_CheckedProgram.h"
+#include "QORV_DataFile.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_EnvironmentCubeMap.h"
 #include "QORV_ObjectManager.h"
@@ -11,8 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include <fstream>
-#include <sstream>
+#include <iostream>
 #include <string>
 
 namespace QORV::Bench
@@ -28,13 +28,17 @@ const glm::vec3 kFaceUps[6] = {{0, -1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0
 // The sun and the eight flares, as scales of the screen quad.
 const float kSpriteScales[9] = {1.0f, 0.2f, 0.05f, 0.1f, 0.15f, 0.05f, 0.2f, 0.1f, 0.15f};
 
+// The benchmark's shaders lie beside the program's in its data folder (bench/shader/),
+// found and checked as the program finds and checks its own; a missing one is named.
 std::string ReadSource(const char* pFileName)
 {
-    std::ifstream file(pFileName);
-    std::stringstream ssSource;
-    ssSource << file.rdbuf();
-    const std::string source = ssSource.str();
-    QORV_CHECK(source.empty() == false);
+    DataFile file(pFileName, DataFile::Shader);
+    std::string source;
+    const bool bOk = file.ReadAll(source) && !source.empty();
+    if (!bOk)
+        std::cerr << "Cannot read shader file " << pFileName << ": "
+                  << (file.GetProblem().empty() ? "it is empty" : file.GetProblem()) << std::endl;
+    QORV_CHECK(bOk == true);
     return source;
 }
 
@@ -62,8 +66,10 @@ void CreateQuarterTarget(GLuint& glnFramebufferID, GLuint& glnTextureID, GLuint&
 
 FloorRenderer::FloorRenderer()
 {
-    m_glnProgramID = CheckedProgram::Build(ReadSource("bench/shader/Floor.vert").c_str(),
-                                           ReadSource("bench/shader/Floor.frag").c_str());
+    // Read in order, so that a missing pair is named by its first file.
+    const std::string vertexSource = ReadSource("bench/shader/Floor.vert");
+    const std::string fragmentSource = ReadSource("bench/shader/Floor.frag");
+    m_glnProgramID = CheckedProgram::Build(vertexSource.c_str(), fragmentSource.c_str());
     m_iMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");
 
     // A cube map and a shadow depth texture like the program's.

@@ -13,6 +13,8 @@
 //
 //   halcyra-soak [--frames N] [--warm-up-frames N] [--sample-every N] [--max-growth-kib N]
 //                [--no-memory-check]
+#include "QORV_CommandLine.h"
+#include "QORV_DataFolder.h"
 #include "QORV_LargePages.h"
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
@@ -40,33 +42,22 @@ struct Options
     int iFrames = 2000;
     int iWarmUpFrames = 2400; // one loop of the flight at 30 frames per second
     int iSampleEvery = 100;
-    long lMaxGrowthKiB = 1024;
+    int iMaxGrowthKiB = 1024;
     bool bMemoryCheck = true;
 };
 
-const char* kUsage = "usage: halcyra-soak [--frames N] [--warm-up-frames N] [--sample-every N] [--max-growth-kib N] "
-                     "[--no-memory-check]\n";
-
-bool ParseOptions(int argc, char** argv, Options& options)
+// Declares the soak's options on the command line; the ranges keep every count positive.
+void DeclareOptions(CommandLine& commandLine, Options& options, bool& bNoMemoryCheck)
 {
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string arg = argv[i];
-        const bool bHasValue = i + 1 < argc;
-        if (arg == "--no-memory-check")
-            options.bMemoryCheck = false;
-        else if (arg == "--frames" && bHasValue)
-            options.iFrames = std::atoi(argv[++i]);
-        else if (arg == "--warm-up-frames" && bHasValue)
-            options.iWarmUpFrames = std::atoi(argv[++i]);
-        else if (arg == "--sample-every" && bHasValue)
-            options.iSampleEvery = std::atoi(argv[++i]);
-        else if (arg == "--max-growth-kib" && bHasValue)
-            options.lMaxGrowthKiB = std::atol(argv[++i]);
-        else
-            return false;
-    }
-    return options.iFrames > 0 && options.iWarmUpFrames >= 0 && options.iSampleEvery > 0 && options.lMaxGrowthKiB >= 0;
+    commandLine.AddInteger("--frames", "N", "frames sampled after the warm-up", 1, 10000000, options.iFrames);
+    commandLine.AddInteger("--warm-up-frames", "N", "frames drawn before the first sample", 0, 10000000,
+                           options.iWarmUpFrames);
+    commandLine.AddInteger("--sample-every", "N", "frames between two samples of the resident memory", 1, 10000000,
+                           options.iSampleEvery);
+    commandLine.AddInteger("--max-growth-kib", "N", "how far the resident memory may move, in KiB", 0, 100000000,
+                           options.iMaxGrowthKiB);
+    commandLine.AddFlag("--no-memory-check", "only draws the frames (for the sanitizer and valgrind runs)",
+                        bNoMemoryCheck);
 }
 
 // Resident memory of this process in KiB, from /proc/self/status.
@@ -91,13 +82,19 @@ long ResidentKiB()
 
 int main(int argc, char** argv)
 {
-    LargePages::Request(argv);
     Options options;
-    if (!ParseOptions(argc, argv, options))
-    {
-        std::cerr << kUsage;
-        return 2;
-    }
+    bool bNoMemoryCheck = false;
+    CommandLine commandLine(argv[0], "the soak: plays the scripted flight frame after frame and checks that the "
+                                     "resident memory stays flat once one loop has been drawn.");
+    DeclareOptions(commandLine, options, bNoMemoryCheck);
+    const int iStatus = commandLine.Parse(argc, argv);
+    if (iStatus != CommandLine::Proceed)
+        return iStatus;
+    options.bMemoryCheck = !bNoMemoryCheck;
+
+    LargePages::Request(argv);
+    if (!DataFolder::Enter())
+        return 1;
     // Silent audio unless the caller chose a driver: tools must not need a sound card.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
@@ -143,10 +140,10 @@ int main(int argc, char** argv)
     std::printf("frames %d after a warm-up of %d, resident memory from frame %d on: %ld..%ld KiB (spread %ld KiB)\n",
                 options.iFrames, options.iWarmUpFrames, iBaselineFrame, lLowKiB, lHighKiB, lSpreadKiB);
     std::fflush(stdout);
-    if (options.bMemoryCheck && lSpreadKiB > options.lMaxGrowthKiB)
+    if (options.bMemoryCheck && lSpreadKiB > static_cast<long>(options.iMaxGrowthKiB))
     {
         std::fprintf(stderr, "halcyra-soak: resident memory moved by %ld KiB from frame %d on (limit %ld KiB)\n",
-                     lSpreadKiB, iBaselineFrame, options.lMaxGrowthKiB);
+                     lSpreadKiB, iBaselineFrame, static_cast<long>(options.iMaxGrowthKiB));
         return 1;
     }
     return 0;

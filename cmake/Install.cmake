@@ -1,9 +1,13 @@
 # Installing and packaging. The programs go to bin/ and their data to share/halcyra/,
 # the folder they look for beside themselves when started from elsewhere.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/shader ${CMAKE_SOURCE_DIR}/resources DESTINATION share/halcyra)
+# What a desktop needs to list the demo in its application menu, and the notices.
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/package/halcyra.desktop DESTINATION share/applications)
+install(FILES ${CMAKE_BINARY_DIR}/halcyra.png DESTINATION share/icons/hicolor/256x256/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/package/copyright DESTINATION share/doc/halcyra)
 
 set(CPACK_PACKAGE_NAME halcyra)
-set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Real-time 3D demonstration program in OpenGL 3.3")
 set(CPACK_PACKAGE_CONTACT "Halcyra developers <halcyra@localhost>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

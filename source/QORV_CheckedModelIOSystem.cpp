@@ -5,6 +5,8 @@
 #include <assimp/DefaultIOStream.h>
 
 #include <cctype>
+#include <filesystem>
+#include <iostream>
 #include <sstream>
 
 namespace QORV
@@ -13,7 +15,7 @@ namespace QORV
 namespace
 {
 
-bool IsMaterialLibrary(const std::string& path)
+bool EndsInMtl(const std::string& path)
 {
     if (path.size() < 4)
         return false;
@@ -21,11 +23,6 @@ bool IsMaterialLibrary(const std::string& path)
     for (char& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return extension == ".mtl";
-}
-
-DataFile::Kind KindOf(const char* pFile)
-{
-    return IsMaterialLibrary(pFile) ? DataFile::MaterialLibrary : DataFile::Model;
 }
 
 // Assimp's own stream over a file that was opened after the checks.
@@ -37,10 +34,21 @@ public:
 
 } // namespace
 
+CheckedModelIOSystem::CheckedModelIOSystem(std::string modelPath) : m_sModelPath(std::move(modelPath))
+{
+}
+
+bool CheckedModelIOSystem::IsMaterialLibrary(const std::string& path) const
+{
+    if (m_sModelPath.empty())
+        return EndsInMtl(path);
+    return std::filesystem::path(path).lexically_normal() != std::filesystem::path(m_sModelPath).lexically_normal();
+}
+
 bool CheckedModelIOSystem::Exists(const char* pFile) const
 {
     // Assimp's own test opens the file with fopen, which never returns for a FIFO.
-    DataFile file(pFile, KindOf(pFile));
+    DataFile file(pFile, IsMaterialLibrary(pFile) ? DataFile::MaterialLibrary : DataFile::Model);
     if (!file.IsOpen() && !file.IsMissing())
         Refuse(pFile, file.GetProblem());
     return file.IsOpen();
@@ -49,14 +57,23 @@ bool CheckedModelIOSystem::Exists(const char* pFile) const
 // Imports only ever read, so the mode is always a reading one.
 Assimp::IOStream* CheckedModelIOSystem::Open(const char* pFile, const char* /*pMode*/)
 {
-    DataFile file(pFile, KindOf(pFile));
+    const bool bMaterialLibrary = IsMaterialLibrary(pFile);
+    DataFile file(pFile, bMaterialLibrary ? DataFile::MaterialLibrary : DataFile::Model);
     if (!file.IsOpen())
     {
         if (!file.IsMissing())
             Refuse(pFile, file.GetProblem());
+        else if (bMaterialLibrary && !m_sModelPath.empty() && !m_bMissingLibraryTold)
+        {
+            // Assimp then tries the model's own name with ".mtl"; the library the
+            // model named is the one to tell about, once.
+            m_bMissingLibraryTold = true;
+            std::cerr << "Warning: model file " << m_sModelPath << " names the material library " << pFile
+                      << ", which does not exist; the model loads without it" << std::endl;
+        }
         return nullptr;
     }
-    if (!IsMaterialLibrary(pFile))
+    if (!bMaterialLibrary)
         return new CheckedStream(file.Release(), pFile);
 
     std::string text;

@@ -5,6 +5,10 @@
 // statement before the first "newmtl" into a material that does not exist yet and
 // crashes, and it spends tens of kilobytes on every material, so such a library, or
 // one with very many materials, is refused as well.
+//
+// Every file the import opens besides the model itself is a material library, named
+// as such whatever its name ends in. A material library that does not exist is said
+// in one warning line; the model loads without it, as Assimp allows.
 #pragma once
 
 #include <assimp/DefaultIOSystem.h>
@@ -20,6 +24,10 @@ public:
     // Far more than any real model needs; the art has at most six.
     static const unsigned MaxMaterials = 1000;
 
+    // The model file the import starts from; without it, a file is taken for a
+    // material library by its ".mtl" ending.
+    explicit CheckedModelIOSystem(std::string modelPath = std::string());
+
     bool Exists(const char* pFile) const override;
     Assimp::IOStream* Open(const char* pFile, const char* pMode = "rb") override;
 
@@ -32,9 +40,12 @@ public:
     static std::string ProblemWithMaterialLibrary(const std::string& text);
 
 private:
+    bool IsMaterialLibrary(const std::string& path) const;
     void Refuse(const std::string& file, const std::string& problem) const;
 
+    std::string m_sModelPath;
     mutable std::string m_sRefusal;
+    bool m_bMissingLibraryTold = false;
 };
 
 } // namespace QORV

@@ -1,5 +1,5 @@
 // Compiled once per display build with QORV_WIDTH, QORV_HEIGHT, QORV_FULLSCREEN and
-// QORV_EARLIER_REVISION set by the build.
+// QORV_EARLIER_REVISION and QORV_BUILD_NAME set by the build.
 #include "QORV_DisplaySettings.h"
 
 namespace QORV
@@ -22,5 +22,6 @@ const float DisplaySettings::InverseAspectRatio = kBuild.InverseAspectRatio;
 const float DisplaySettings::BlurOffsetX = kBuild.BlurOffsetX;
 const float DisplaySettings::BlurOffsetY = kBuild.BlurOffsetY;
 const bool DisplaySettings::EarlierRevision = QORV_EARLIER_REVISION;
+const char* const DisplaySettings::BuildName = QORV_BUILD_NAME;
 
 } // namespace QORV

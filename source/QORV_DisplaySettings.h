@@ -52,6 +52,10 @@ struct DisplaySettings
 
     // The earlier revision of the scene direction: no timeline, a rising light.
     static const bool EarlierRevision;
+
+    // The build as the README's table of executables names it: "halcyra, the reference
+    // build", "halcyra-1024x768", ...; the tools' own build says what it is.
+    static const char* const BuildName;
 };
 
 } // namespace QORV

@@ -191,7 +191,7 @@ IModel::~IModel() = default;
 const aiScene* IModel::Import(Assimp::Importer& importer, const char* pFileName)
 {
     // The importer owns its file system and deletes it with itself.
-    CheckedModelIOSystem* pFileSystem = new CheckedModelIOSystem();
+    CheckedModelIOSystem* pFileSystem = new CheckedModelIOSystem(pFileName);
     importer.SetIOHandler(pFileSystem);
     const aiScene* pScene = importer.ReadFile(pFileName, ImportFlags);
     std::string problem = pFileSystem->GetRefusal();

@@ -1,18 +1,47 @@
 // The entry point: starts the program (window, GL entry points, textures, models,
 // shadow map, scene), then runs the frame loop until Escape. Everything lives until
 // the process ends.
+#include "QORV_CommandLine.h"
 #include "QORV_DataFolder.h"
+#include "QORV_DisplaySettings.h"
 #include "QORV_LargePages.h"
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_Startup.h"
 
 #include <cstdlib>
+#include <string>
 
 using namespace QORV;
 
-int main(int, char** argv)
+namespace
 {
+
+std::string Summary()
+{
+    return std::string("Halcyra, a real-time 3D demo in OpenGL 3.3 (") + DisplaySettings::BuildName +
+           "): " + std::to_string(DisplaySettings::Width) + " x " + std::to_string(DisplaySettings::Height) +
+           (DisplaySettings::Fullscreen ? ", full screen" : ", in a window") +
+           (DisplaySettings::EarlierRevision ? ", the earlier revision of the scene direction." : ".");
+}
+
+const char* const kNotes = "Keys: Escape ends; F1 switches between the automatic flight and free mode; in free mode\n"
+                           "Space switches cameras, the arrow keys, Page Up, Page Down and the mouse steer; F2 shows\n"
+                           "the overlay; F3 to F8 switch shadows, parallax, environment map, bloom, flares and the\n"
+                           "reuse of unchanged passes.\n"
+                           "It reads shader/ and resources/ from the working directory, else from ../share/halcyra\n"
+                           "beside the executable. HALCYRA_REDRAW_ALL=1 draws every pass whole in every frame.";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CommandLine commandLine(argv[0], Summary());
+    commandLine.AddNotes(kNotes);
+    const int iStatus = commandLine.Parse(argc, argv);
+    if (iStatus != CommandLine::Proceed)
+        return iStatus;
+
     LargePages::Request(argv);
     if (!DataFolder::Enter())
         return EXIT_FAILURE;

@@ -5,13 +5,17 @@
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_Switches.h"
+#include "QORV_WindowFit.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <imgui.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace QORV
 {
@@ -102,6 +106,12 @@ const char* OnOff(Switch eSwitch)
 {
     return Switches::GetInstance()->IsOn(eSwitch) ? "on" : "off";
 }
+
+// The switch's name, "environment_map" shortened so that two switches share a line.
+const char* ShortName(Switch eSwitch)
+{
+    return eSwitch == Switch::EnvironmentMap ? "env_map" : Switches::GetName(eSwitch);
+}
 } // namespace
 
 Overlay* Overlay::GetInstance()
@@ -121,8 +131,12 @@ Overlay::Overlay()
     io.ConfigFlags |= ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
     io.BackendRendererName = "halcyra";
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    io.DisplaySize = ImVec2(static_cast<float>(DisplaySettings::Width), static_cast<float>(DisplaySettings::Height));
     ImGui::StyleColorsDark();
+    // Tight spacing: the overlay must leave most of a small window's picture free.
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowPadding = ImVec2(5.0f, 4.0f);
+    style.ItemSpacing = ImVec2(4.0f, 1.0f);
+    style.FramePadding = ImVec2(2.0f, 1.0f);
 }
 
 void Overlay::Draw(const Scene& scene)
@@ -146,11 +160,17 @@ void Overlay::Draw(const Scene& scene)
     io.DeltaTime = static_cast<float>(dNow - dPrevious) > 1e-4f ? static_cast<float>(dNow - dPrevious) : 1e-4f;
     BuildWindow(scene);
     RenderDrawData(ImGui::GetDrawData());
+    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
     saved.Restore();
 }
 
 void Overlay::RecordFrameTime(double dNow)
 {
+    if (m_iNewestFrame >= 0)
+    {
+        m_afGraphMilliseconds[m_iGraphNext] = static_cast<float>(1000.0 * (dNow - m_adFrameEnds[m_iNewestFrame]));
+        m_iGraphNext = (m_iGraphNext + 1) % kGraphCount;
+    }
     m_iNewestFrame = (m_iNewestFrame + 1) % kFrameTimeCount;
     m_adFrameEnds[m_iNewestFrame] = dNow;
     if (m_nFrames < kFrameTimeCount)
@@ -160,11 +180,18 @@ void Overlay::RecordFrameTime(double dNow)
     // a frame longer than a second is its own average.
     int nIntervals = 0;
     double dOldest = dNow;
+    double dLater = dNow;
+    m_dMinFrameMilliseconds = 0.0;
+    m_dMaxFrameMilliseconds = 0.0;
     for (int i = 1; i < m_nFrames; ++i)
     {
         const double dEnd = m_adFrameEnds[(m_iNewestFrame - i + kFrameTimeCount) % kFrameTimeCount];
         if (dNow - dEnd > 1.0 && i > 1)
             break;
+        const double dFrame = 1000.0 * (dLater - dEnd);
+        m_dMinFrameMilliseconds = i == 1 ? dFrame : std::min(m_dMinFrameMilliseconds, dFrame);
+        m_dMaxFrameMilliseconds = std::max(m_dMaxFrameMilliseconds, dFrame);
+        dLater = dEnd;
         dOldest = dEnd;
         nIntervals = i;
     }
@@ -175,45 +202,77 @@ void Overlay::RecordFrameTime(double dNow)
 
 void Overlay::BuildWindow(const Scene& scene)
 {
+    // In the top left corner of the picture, wherever the picture is in the window.
+    const WindowFit fit = WindowFit::ForWindow();
+    ImGuiIO& io = ImGui::GetIO();
+    if (fit.bAsBuilt)
+        io.DisplaySize = ImVec2(static_cast<float>(DisplaySettings::Width),
+                                static_cast<float>(DisplaySettings::Height));
+    else
+    {
+        int iWindowWidth = 0;
+        int iWindowHeight = 0;
+        Platform::GetFramebufferSize(iWindowWidth, iWindowHeight);
+        io.DisplaySize = ImVec2(static_cast<float>(iWindowWidth), static_cast<float>(iWindowHeight));
+    }
+    const float fTop = io.DisplaySize.y - static_cast<float>(fit.iY + fit.iHeight);
+
     ImGui::NewFrame();
-    ImGui::SetNextWindowPos(ImVec2(10.0f, 10.0f));
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(fit.iX) + 6.0f, fTop + 6.0f));
     ImGui::SetNextWindowBgAlpha(0.65f);
     const ImGuiWindowFlags eFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                                     ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
     ImGui::Begin("Halcyra", nullptr, eFlags);
 
-    ImGui::Text("%dx%d %s, %s", DisplaySettings::Width, DisplaySettings::Height,
-                DisplaySettings::Fullscreen ? "full screen" : "window",
-                DisplaySettings::EarlierRevision ? "earlier revision" : "reference build");
+    ImGui::TextUnformatted(DisplaySettings::BuildName);
+    ImGui::TextUnformatted(m_pRenderer);
+    ImGui::Text("OpenGL %s", m_pVersion);
     if (m_dFrameMilliseconds > 0.0)
-        ImGui::Text("%.1f fps   %.1f ms per frame", m_dFramesPerSecond, m_dFrameMilliseconds);
+    {
+        ImGui::Text("%.1f fps  %.1f ms per frame", m_dFramesPerSecond, m_dFrameMilliseconds);
+        std::snprintf(m_acGraphText, sizeof(m_acGraphText), "min %.1f  max %.1f ms", m_dMinFrameMilliseconds,
+                      m_dMaxFrameMilliseconds);
+    }
     else
-        ImGui::Text("-- fps   -- ms per frame");
-    ImGui::TextDisabled("averaged over the last second");
+    {
+        ImGui::TextUnformatted("-- fps  -- ms per frame");
+        std::snprintf(m_acGraphText, sizeof(m_acGraphText), "min --  max -- ms");
+    }
+    ImGui::PlotLines("##frame times", m_afGraphMilliseconds, kGraphCount, m_iGraphNext, m_acGraphText, 0.0f, FLT_MAX,
+                     ImVec2(ImGui::GetContentRegionAvail().x, 24.0f));
 
-    ImGui::Separator();
-    ImGui::Text("pass times, CPU%s:", m_PassTimer.FinishesEachPass() ? ", glFinish around each" : "");
-    for (FramePass ePass : FramePassOrder)
-        ImGui::Text("  %-12s %7.1f ms", GetFramePassName(ePass), m_PassTimer.GetMilliseconds(ePass));
+    // The passes two to a line; the last line's free half says what the figures are.
+    for (int i = 0; i < FramePassCount; i += 2)
+    {
+        const FramePass ePass = FramePassOrder[i];
+        if (i + 1 < FramePassCount)
+        {
+            const FramePass eNext = FramePassOrder[i + 1];
+            ImGui::Text("%-10s%6.1f  %-10s%6.1f", GetFramePassName(ePass), m_PassTimer.GetMilliseconds(ePass),
+                        GetFramePassName(eNext), m_PassTimer.GetMilliseconds(eNext));
+        }
+        else
+            ImGui::Text("%-10s%6.1f  ms%s", GetFramePassName(ePass), m_PassTimer.GetMilliseconds(ePass),
+                        m_PassTimer.FinishesEachPass() ? ", glFinish each" : "");
+    }
 
-    ImGui::Separator();
-    if (DisplaySettings::EarlierRevision || !scene.IsAutoFlight())
-        ImGui::Text("free mode, %s camera%s",
-                    scene.GetActiveCamera() == scene.GetAstronautCamera() ? "astronaut" : "flight",
-                    DisplaySettings::EarlierRevision ? "" : "  (F1: flight)");
-    else
-        ImGui::Text("automatic flight, t = %.1f s  (F1: free)", scene.GetTime());
     if (DisplaySettings::EarlierRevision)
-        ImGui::Text("clock t = %.1f s", scene.GetTime());
+        ImGui::Text("free mode, %s camera, t = %.1f s",
+                    scene.GetActiveCamera() == scene.GetAstronautCamera() ? "astronaut" : "flight", scene.GetTime());
+    else if (!scene.IsAutoFlight())
+        ImGui::Text("free mode, %s camera",
+                    scene.GetActiveCamera() == scene.GetAstronautCamera() ? "astronaut" : "flight");
+    else
+        ImGui::Text("automatic flight, t = %.1f s", scene.GetTime());
 
-    ImGui::Separator();
-    for (int i = 1; i < SwitchCount; ++i)
+    for (int i = 1; i < SwitchCount; i += 2)
     {
         const Switch eSwitch = static_cast<Switch>(i);
-        ImGui::Text("%s %-16s %s", Switches::GetKeyName(eSwitch), Switches::GetName(eSwitch), OnOff(eSwitch));
+        const Switch eNext = static_cast<Switch>(i + 1);
+        ImGui::Text("%s %-7s %-3s %s %-7s %s", Switches::GetKeyName(eSwitch), ShortName(eSwitch), OnOff(eSwitch),
+                    Switches::GetKeyName(eNext), ShortName(eNext), OnOff(eNext));
     }
-    ImGui::TextDisabled("F2 hides this overlay");
 
     ImGui::End();
     ImGui::Render();
@@ -222,6 +281,12 @@ void Overlay::BuildWindow(const Scene& scene)
 void Overlay::CreateDeviceObjects()
 {
     m_glnProgramID = CheckedProgram::Build(kVertexSource, kFragmentSource);
+    m_pRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m_pVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (m_pRenderer == nullptr)
+        m_pRenderer = "";
+    if (m_pVersion == nullptr)
+        m_pVersion = "";
     m_iProjectionLocation = glGetUniformLocation(m_glnProgramID, "m4ProjectionMatrix");
     m_iTextureLocation = glGetUniformLocation(m_glnProgramID, "tFontTexture");
 
@@ -263,7 +328,7 @@ void Overlay::RenderDrawData(const ImDrawData* pDrawData)
     const glm::mat4 m4Projection = glm::ortho(0.0f, fWidth, fHeight, 0.0f);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+    glViewport(0, 0, static_cast<GLsizei>(fWidth), static_cast<GLsizei>(fHeight));
     // Alpha-blended text over the image; the depth test stays on but passes everything
     // and writes nothing.
     glEnable(GL_BLEND);

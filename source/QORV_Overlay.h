@@ -1,6 +1,8 @@
-// The in-window overlay (F2): frame rate and frame time over the last second, the
-// time of each pass, the build, the mode and the state of every switch, drawn with
-// Dear ImGui in the top left corner over the finished image. It is for reading only:
+// The in-window overlay (F2): the build, the renderer and its OpenGL version, frame
+// rate and frame time (average, minimum and maximum over the last second, and a graph
+// of the latest frames), the time of each pass, the mode and the state of every
+// switch, drawn with Dear ImGui in the top left corner of the picture over the
+// finished image, small enough to leave the picture readable. It is for reading only:
 // ImGui gets no input, so the mouse stays captured for mouse look and the keyboard
 // drives the switches. ImGui's draw lists go through this class's own GL objects,
 // made once, so an open overlay creates no GL object per frame.
@@ -42,13 +44,23 @@ private:
 
     PassTimer m_PassTimer{true};
 
-    // The end times of the latest frames, a ring, for the averages over the last second.
+    // The end times of the latest frames, a ring, for the figures over the last second.
     static constexpr int kFrameTimeCount = 512;
     double m_adFrameEnds[kFrameTimeCount] = {};
     int m_iNewestFrame = -1;
     int m_nFrames = 0;
     double m_dFramesPerSecond = 0.0;
     double m_dFrameMilliseconds = 0.0;
+    double m_dMinFrameMilliseconds = 0.0;
+    double m_dMaxFrameMilliseconds = 0.0;
+    // The graph's frame times, a ring of fixed size, oldest at m_iGraphNext.
+    static constexpr int kGraphCount = 90;
+    float m_afGraphMilliseconds[kGraphCount] = {};
+    int m_iGraphNext = 0;
+    char m_acGraphText[48] = {};
+
+    const char* m_pRenderer = "";
+    const char* m_pVersion = "";
 
     bool m_bDeviceObjectsCreated = false;
     GLuint m_glnProgramID = 0;

@@ -14,6 +14,9 @@ namespace
 
 GLFWwindow* s_pWindow = nullptr;
 std::string s_LastError;
+// Kept up to date by GLFW's callback, so a frame reads it without asking the X server.
+int s_iFramebufferWidth = 0;
+int s_iFramebufferHeight = 0;
 
 // The window's own input and timer, used while no test seam is installed.
 class WindowInput final : public InputSource
@@ -65,10 +68,25 @@ void RememberError(int /*iCode*/, const char* pDescription)
     s_LastError = pDescription != nullptr ? pDescription : "";
 }
 
+void RememberFramebufferSize(GLFWwindow* /*pWindow*/, int iWidth, int iHeight)
+{
+    s_iFramebufferWidth = iWidth;
+    s_iFramebufferHeight = iHeight;
+}
+
 // A screen smaller than a full-screen build's size gives the screen's size instead:
-// the program goes on, with a picture that does not fit, and says so.
+// the program goes on, with its picture scaled into what it got, and says so. A
+// window larger than the screen is kept, but part of it cannot be seen.
 void ReportSizeNotGranted(int iWidth, int iHeight, bool bFullscreen)
 {
+    const GLFWvidmode* pMode = glfwGetVideoMode(glfwGetPrimaryMonitor());
+    if (!bFullscreen && pMode != nullptr && (pMode->width < iWidth || pMode->height < iHeight))
+    {
+        std::cerr << "Halcyra asked for " << iWidth << " x " << iHeight << " (in a window) on a screen of "
+                  << pMode->width << " x " << pMode->height << ": part of the window is off the screen" << std::endl;
+        return;
+    }
+
     int iWindowWidth = 0;
     int iWindowHeight = 0;
     int iBufferWidth = 0;
@@ -112,6 +130,8 @@ bool Platform::OpenWindow(int iWidth, int iHeight, bool bFullscreen)
         return false;
     }
     glfwMakeContextCurrent(s_pWindow);
+    glfwGetFramebufferSize(s_pWindow, &s_iFramebufferWidth, &s_iFramebufferHeight);
+    glfwSetFramebufferSizeCallback(s_pWindow, RememberFramebufferSize);
     ReportSizeNotGranted(iWidth, iHeight, bFullscreen);
     // A slow renderer polls keys seldom: sticky keys keep a short press until it is read.
     glfwSetInputMode(s_pWindow, GLFW_STICKY_KEYS, GLFW_TRUE);
@@ -138,6 +158,12 @@ void Platform::SetWindowTitle(const char* pTitle)
 void Platform::DisableMouseCursor()
 {
     glfwSetInputMode(s_pWindow, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+}
+
+void Platform::GetFramebufferSize(int& iWidth, int& iHeight)
+{
+    iWidth = s_iFramebufferWidth;
+    iHeight = s_iFramebufferHeight;
 }
 
 void Platform::SwapBuffers()

@@ -22,11 +22,16 @@ public:
 
     // Opens the one window, not resizable, with a context of at least 3.3, full screen
     // or windowed. On failure writes one line saying why and returns false; a window
-    // of another size than asked for is said on standard error and kept.
+    // of another size than asked for, or one larger than the screen, is said in one
+    // line on standard error and kept.
     static bool OpenWindow(int iWidth, int iHeight, bool bFullscreen);
 
     static int GetContextVersionMajor();
     static int GetContextVersionMinor();
+    // The pixels the window really has (0 x 0 before it opens): a full-screen window
+    // on a screen of another size gets the screen's size.
+    static void GetFramebufferSize(int& iWidth, int& iHeight);
+
     static void SetWindowTitle(const char* pTitle);
     static void DisableMouseCursor();
     static void SwapBuffers();

@@ -8,8 +8,10 @@
 #include "QORV_GaussShader2.h"
 #include "QORV_LensFlareShader.h"
 #include "QORV_ObjectManager.h"
+#include "QORV_Platform.h"
 #include "QORV_SimpleTextureShader.h"
 #include "QORV_TextureManager.h"
+#include "QORV_WindowFit.h"
 
 namespace QORV
 {
@@ -234,8 +236,32 @@ void PostProcessingEffects::RenderLensFlares(glm::mat4 m4ViewProjectionMatrix)
 
 void PostProcessingEffects::Present()
 {
-    m_pScreenQuad->SetAllTextureIDs(m_bLensFlaresDrawn ? m_glnLensFlareTextureID : GetGlowingImage());
-    SimpleTextureShader::GetInstance()->Render(m_pScreenQuad, kIdentity);
+    const WindowFit fit = WindowFit::ForWindow();
+    if (fit.bAsBuilt)
+    {
+        m_pScreenQuad->SetAllTextureIDs(m_bLensFlaresDrawn ? m_glnLensFlareTextureID : GetGlowingImage());
+        SimpleTextureShader::GetInstance()->Render(m_pScreenQuad, kIdentity);
+        return;
+    }
+
+    // A window of another size: the finished frame, scaled with linear filtering,
+    // into a centred rectangle of its own aspect on black.
+    GLuint glnFramebufferID = m_glnLensFlareFramebufferID;
+    if (!m_bLensFlaresDrawn)
+        glnFramebufferID = m_bBloomEnabled ? m_glnBloomFramebufferID : m_glnSceneFramebufferID;
+    int iWindowWidth = 0;
+    int iWindowHeight = 0;
+    Platform::GetFramebufferSize(iWindowWidth, iWindowHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, iWindowWidth, iWindowHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, glnFramebufferID);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBlitFramebuffer(0, 0, DisplaySettings::Width, DisplaySettings::Height, fit.iX, fit.iY, fit.iX + fit.iWidth,
+                      fit.iY + fit.iHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
 }
 
 } // namespace QORV

@@ -1,7 +1,8 @@
 // Post-processing: the scene is drawn into an off-screen target; a bloom chain
 // (downsample, bright pass, two separable blur passes, blend) makes its bright parts
 // glow, sun and lens-flare sprites are added where the light is on screen, and the
-// result is drawn into the window through one screen quad.
+// result is drawn into the window through one screen quad, or scaled into a window of
+// another size than the build's.
 #pragma once
 
 #include "QORV_TexturedModel.h"
@@ -20,6 +21,8 @@ public:
     void BeginFrame();
     void RenderBloom();
     void RenderLensFlares(glm::mat4 m4ViewProjectionMatrix);
+    // The finished frame into the window: through the screen quad when the window has
+    // the build's size; in a window of another size, scaled to fit it (WindowFit).
     void Present();
 
     // Off (a live switch): the flares and the window get the scene image itself, so

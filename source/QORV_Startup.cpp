@@ -1,6 +1,7 @@
 #include "QORV_Startup.h"
 
 #include "QORV_Check.h"
+#include "QORV_CommandLine.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_LogChannel.h"
 #include "QORV_ObjectManager.h"
@@ -12,7 +13,7 @@
 #include <GL/glew.h>
 
 #include <cstdlib>
-#include <cstring>
+#include <iostream>
 #include <sstream>
 
 namespace QORV
@@ -51,11 +52,18 @@ void Startup::LoadWorld()
 
     // Every pass drawn whole every frame, as if everything changed: the reference that
     // reusing unchanged passes must match texel for texel.
-    const char* pRedrawAll = std::getenv("HALCYRA_REDRAW_ALL");
-    if (pRedrawAll != nullptr && std::strcmp(pRedrawAll, "1") == 0)
-    {
+    if (RedrawAllRequested())
         Switches::GetInstance()->Set(Switch::Reuse, false);
-    }
+}
+
+bool Startup::RedrawAllRequested()
+{
+    const char* pRedrawAll = std::getenv("HALCYRA_REDRAW_ALL");
+    bool bRedrawAll = false;
+    if (pRedrawAll != nullptr && !CommandLine::ReadOnOff(pRedrawAll, bRedrawAll))
+        std::cerr << "Warning: HALCYRA_REDRAW_ALL=" << pRedrawAll
+                  << " is none of 1/0, true/false, yes/no, on/off; unchanged passes are reused" << std::endl;
+    return bRedrawAll;
 }
 
 Scene* Startup::Start(const char* pTitle)

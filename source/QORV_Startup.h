@@ -19,6 +19,10 @@ public:
     // Everything the frames draw, for a context that is already current.
     static void LoadWorld();
 
+    // Whether HALCYRA_REDRAW_ALL asks for every pass to be drawn whole every frame
+    // (1/0, true/false, yes/no, on/off); any other value is said in one warning line.
+    static bool RedrawAllRequested();
+
     // OpenWindow, LoadWorld, then the scene, which lives until the process ends.
     static Scene* Start(const char* pTitle = nullptr);
 };

@@ -30,7 +30,8 @@ const char* const kAstronautFrame = "astronaut_010.000";
 
 ProgramResult Capture(const std::vector<std::string>& arguments, const std::string& outDir)
 {
-    std::vector<std::string> argv = {BinaryPath("halcyra-capture-800x600"), "--out", outDir};
+    // Each run captures anew: the tool keeps frames an earlier run left unless forced.
+    std::vector<std::string> argv = {BinaryPath("halcyra-capture-800x600"), "--force", "--out", outDir};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return RunProgram(argv, HALCYRA_SOURCE_DIR, kTimeLimit);
 }

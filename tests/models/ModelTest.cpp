@@ -279,6 +279,7 @@ TEST_F(Model, UnusableModelFilesStopTheProgram)
         tooManyMaterials += "newmtl m\n";
     fs::create_directory(m_Dir + "/folder.obj");
     fs::create_directory(m_Dir + "/folder_library.mtl");
+    fs::create_directory(m_Dir + "/library.data");
     const struct
     {
         const char* pName;
@@ -313,6 +314,9 @@ TEST_F(Model, UnusableModelFilesStopTheProgram)
          "material library .*many_materials.mtl: it has more than the 1000 materials a material library may have"},
         {"library_is_a_folder.obj", "mtllib folder_library.mtl\n" + triangle, true, nullptr,
          "material library .*folder_library.mtl: it is a directory, not a regular file"},
+        // Named as itself whatever the model calls it.
+        {"library_named_otherwise.obj", "mtllib library.data\n" + triangle, true, nullptr,
+         "material library .*/library.data: it is a directory, not a regular file"},
     };
     for (const auto& c : aCases)
     {
@@ -357,3 +361,22 @@ TEST_F(Model, MaterialLibrariesWithinTheLimitsLoad)
         EXPECT_EQ(1u, model.GetNumMeshes());
     }
 }
+
+namespace
+{
+
+// A material library the model names but that is not there: one line says so, naming
+// it, and the model loads without it.
+TEST_F(Model, MissingMaterialLibraryIsToldInOneLineAndTheModelLoads)
+{
+    const std::string path = Fixture("lost_library.obj", "mtllib nowhere.mtl\n" + OneTriangleObj());
+    testing::internal::CaptureStderr();
+    IModel model;
+    model.Load(path.c_str());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1u, model.GetNumMeshes());
+    EXPECT_EQ(err, "Warning: model file " + path + " names the material library " + m_Dir +
+                       "/nowhere.mtl, which does not exist; the model loads without it\n");
+}
+
+} // namespace

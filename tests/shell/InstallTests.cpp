@@ -67,6 +67,46 @@ TEST_F(InstalledProgram, PutsTheProgramsInBinAndTheirDataInShare)
         EXPECT_EQ(access((s_Prefix + "/share/halcyra/" + pFile).c_str(), R_OK), 0) << pFile;
 }
 
+// What a desktop needs to list the demo in its menu, and the notices a package ships.
+TEST_F(InstalledProgram, BringsItsMenuEntryIconAndCopyright)
+{
+    const std::string entry = s_Prefix + "/share/applications/halcyra.desktop";
+    const std::string validation = Shell("desktop-file-validate '" + entry + "' 2>&1 && echo valid");
+    EXPECT_EQ(validation, "valid\n") << validation;
+    EXPECT_NE(Shell("grep -x 'Exec=halcyra' '" + entry + "'"), "");
+    EXPECT_NE(Shell("grep -x 'Icon=halcyra' '" + entry + "'"), "");
+    // A 256 x 256 PNG with an alpha channel, where the icon theme looks for it.
+    const std::string icon = s_Prefix + "/share/icons/hicolor/256x256/apps/halcyra.png";
+    EXPECT_EQ(Shell("identify -format '%w %h %[channels]' '" + icon + "' 2>&1"), "256 256 srgba");
+    EXPECT_EQ(Shell("grep -q '^License:' '" + s_Prefix + "/share/doc/halcyra/copyright' && echo found"), "found\n")
+        << "no copyright file with its licences";
+}
+
+// The benchmark finds its data and its own shaders as the program does, from any folder.
+TEST_F(InstalledProgram, BenchmarkRunsFromTheRootFolder)
+{
+    const ProgramResult result = RunProgram({s_Prefix + "/bin/halcyra-bench", "--frames", "1", "--warmup", "0"}, "/",
+                                            600.0);
+    ASSERT_TRUE(result.bExited);
+    EXPECT_EQ(result.iExitStatus, 0) << result.stderrText;
+    EXPECT_NE(result.stdoutText.find("floor"), std::string::npos) << result.stdoutText;
+}
+
+// A data copy without the benchmark's shaders: the missing file is named.
+TEST_F(InstalledProgram, BenchmarkNamesAMissingShaderOfItsOwn)
+{
+    const std::string shaders = s_Prefix + "/share/halcyra/bench";
+    Shell("mv '" + shaders + "' '" + shaders + ".away'");
+    const ProgramResult result = RunProgram({s_Prefix + "/bin/halcyra-bench", "--frames", "1", "--warmup", "0"}, "/",
+                                            600.0);
+    Shell("mv '" + shaders + ".away' '" + shaders + "'");
+    ASSERT_TRUE(result.bExited);
+    EXPECT_NE(result.iExitStatus, 0);
+    EXPECT_NE(result.stderrText.find("Cannot read shader file bench/shader/Floor.vert: it does not exist"),
+              std::string::npos)
+        << result.stderrText;
+}
+
 TEST_F(InstalledProgram, StartsFromTheRootFolderAndEndsOnEscape)
 {
     ExpectRunsFromTheRootFolder(s_Prefix + "/bin/halcyra-800x600", "installed-first-frame");

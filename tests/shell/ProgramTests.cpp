@@ -130,6 +130,58 @@ TEST(Program, AFullScreenBuildOnASmallerScreenSaysWhatItWasGrantedAndGoesOn)
     EXPECT_EQ(result.stdoutText.find(kSizeNotGranted), std::string::npos) << "standard output stays as it is";
 }
 
+// Whether any pixel of the rectangle is more than black.
+bool AnyLight(const Image& image, int iX, int iY, int iWidth, int iHeight)
+{
+    for (int y = iY; y < iY + iHeight; ++y)
+        for (int x = iX; x < iX + iWidth; ++x)
+            if (image.At(x, y)[0] > 8 || image.At(x, y)[1] > 8 || image.At(x, y)[2] > 8)
+                return true;
+    return false;
+}
+
+TEST(Program, AFullScreenBuildOnALargerScreenShowsItsWholePictureBetweenBlackBars)
+{
+    // On the test X server's 1280 x 800 screen, 1024 x 768 scaled to the full height is
+    // 1067 wide, from x = 106.
+    RunningProgram program({BinaryPath("halcyra-1024x768")}, HALCYRA_SOURCE_DIR);
+    ASSERT_TRUE(WaitForSound(program));
+    ASSERT_TRUE(WaitForPicture("fit-first-frame"));
+    SleepSeconds(2.0);
+    const Image screen = Screenshot("fit-1024x768-on-1280x800", 1280, 800);
+    TapKey("Escape");
+    const ProgramResult result = program.Wait(kTimeLimit);
+    EXPECT_EQ(result.iExitStatus, 0) << result.stderrText;
+    EXPECT_NE(result.stderrText.find("asked for 1024 x 768 (full screen) and was granted 1280 x 800"),
+              std::string::npos)
+        << result.stderrText;
+
+    ASSERT_EQ(screen.iWidth, 1280);
+    EXPECT_FALSE(AnyLight(screen, 0, 0, 105, 800)) << "the bar on the left";
+    EXPECT_FALSE(AnyLight(screen, 1174, 0, 106, 800)) << "the bar on the right";
+    // The picture reaches the top and the bottom, and both of its sides.
+    EXPECT_TRUE(AnyLight(screen, 108, 0, 1063, 40)) << "top";
+    EXPECT_TRUE(AnyLight(screen, 108, 760, 1063, 40)) << "bottom";
+    EXPECT_TRUE(AnyLight(screen, 108, 0, 40, 800)) << "left side";
+    EXPECT_TRUE(AnyLight(screen, 1131, 0, 40, 800)) << "right side";
+}
+
+TEST(Program, AWindowedBuildOnASmallerScreenSaysSoInOneLine)
+{
+    // A screen of its own, smaller than the 800 x 600 window; the line comes as the
+    // window opens, and the program is stopped a few seconds later.
+    const ProgramResult result = RunProgram(
+        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 640x480x24", "timeout", "10", BinaryPath("halcyra-800x600")},
+        HALCYRA_SOURCE_DIR, kTimeLimit);
+    ASSERT_TRUE(result.bExited) << result.stderrText;
+    const std::string line = "Halcyra asked for 800 x 600 (in a window) on a screen of 640 x 480: part of the "
+                             "window is off the screen\n";
+    const size_t nAt = result.stderrText.find(line);
+    EXPECT_NE(nAt, std::string::npos) << result.stderrText;
+    EXPECT_EQ(result.stderrText.find("800 x 600", nAt + line.size()), std::string::npos) << "said once";
+    EXPECT_EQ(result.stdoutText.find("part of the window"), std::string::npos) << "standard output stays as it is";
+}
+
 TEST(Program, WithoutADisplayFailsWithAClearMessage)
 {
     const ProgramResult result = RunProgram({BinaryPath("halcyra")}, HALCYRA_SOURCE_DIR, kTimeLimit, {"DISPLAY"});

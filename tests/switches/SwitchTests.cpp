@@ -230,7 +230,7 @@ TEST_F(LiveSwitches, ReuseOffRedrawsTheShadowMapForTheSameFrame)
     EXPECT_GT(dRedrawn, 3.0 * dKept) << "kept " << dKept << " ms, redrawn " << dRedrawn << " ms";
 }
 
-TEST_F(LiveSwitches, OverlayDrawsInTheTopLeftCornerOnlyAndF2TwiceGivesTheFrameBack)
+TEST_F(LiveSwitches, OverlayDrawsInASmallTopLeftCornerOnlyAndF2TwiceGivesTheFrameBack)
 {
     Pose(kBesideCapsule);
     const Image closed = Frame();
@@ -240,6 +240,9 @@ TEST_F(LiveSwitches, OverlayDrawsInTheTopLeftCornerOnlyAndF2TwiceGivesTheFrameBa
     const Rect corner{0, DisplaySettings::Height - 450, 450, 450};
     EXPECT_TRUE(corner.Contains(difference.box)) << "differs in " << difference.box.iX << "," << difference.box.iY
                                                  << " " << difference.box.iW << "x" << difference.box.iH;
+    // Its size in pixels is the same in every build: it must leave most of the smallest
+    // window's picture (800 x 600) free.
+    EXPECT_LE(difference.box.iW * difference.box.iH, 0.12 * 800 * 600) << difference.box.iW << "x" << difference.box.iH;
 }
 
 } // namespace

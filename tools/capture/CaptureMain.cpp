@@ -5,7 +5,13 @@
 //
 //   halcyra-capture [--times 0.5,10,26 | --all] [--fps 30] [--out DIR]
 //                   [--astronaut | --pose x,y,z,yaw,pitch]
-//                   [--overlay] [--switch shadows=off,bloom=off,...]
+//                   [--overlay] [--switch shadows=off,bloom=off,...] [--force]
+//
+// A file's name says what it holds: the time or the pose, then the overlay and the
+// switches where given ("frame_032.000_overlay_bloom-off.png"), so that captures of
+// the same moment with other settings sit side by side. An existing file is kept:
+// the tool refuses to start unless --force allows it to replace them.
+#include "QORV_CommandLine.h"
 #include "QORV_DataFolder.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_LargePages.h"
@@ -54,30 +60,13 @@ struct Options
     float afPose[5] = {0.0f, 1.0f, 3.0f, 0.0f, 0.0f};
     // The live switches to set before the first frame, as the keys would.
     std::vector<std::pair<Switch, bool>> vSwitches;
+    bool bOverlay = false;
+    bool bAstronaut = false;
+    bool bForce = false;
 };
 
-const char* kUsage = "usage: halcyra-capture [--times T1,T2,... | --all] [--fps N] [--out DIR]\n"
-                     "                       [--astronaut | --pose x,y,z,yaw,pitch]\n"
-                     "                       [--overlay] [--switch NAME=on|off,...]\n"
-                     "  switch names: shadows, parallax, environment_map, bloom, flares, reuse\n";
-
-bool ParseNumbers(const std::string& text, std::vector<double>& vNumbers)
-{
-    vNumbers.clear();
-    std::stringstream ss(text);
-    std::string item;
-    while (std::getline(ss, item, ','))
-    {
-        char* pEnd = nullptr;
-        const double dValue = std::strtod(item.c_str(), &pEnd);
-        if (item.empty() || *pEnd != '\0' || !std::isfinite(dValue))
-            return false;
-        vNumbers.push_back(dValue);
-    }
-    return !vNumbers.empty();
-}
-
-// "shadows=off,bloom=off": each item a switch's name, "=", then "on" or "off".
+// "shadows=off,bloom=off": each item a switch's name, "=", then on or off (or 1/0,
+// true/false, yes/no).
 bool ParseSwitches(const std::string& text, std::vector<std::pair<Switch, bool>>& vSwitches)
 {
     std::stringstream ss(text);
@@ -87,54 +76,60 @@ bool ParseSwitches(const std::string& text, std::vector<std::pair<Switch, bool>>
         const size_t nEquals = item.find('=');
         if (nEquals == std::string::npos)
             return false;
-        const std::string value = item.substr(nEquals + 1);
         Switch eSwitch = Switch::Overlay;
-        if (!Switches::FindByName(item.substr(0, nEquals).c_str(), eSwitch) || (value != "on" && value != "off"))
+        bool bOn = true;
+        if (!Switches::FindByName(item.substr(0, nEquals).c_str(), eSwitch) ||
+            !CommandLine::ReadOnOff(item.substr(nEquals + 1), bOn))
             return false;
-        vSwitches.emplace_back(eSwitch, value == "on");
+        vSwitches.emplace_back(eSwitch, bOn);
     }
     return !vSwitches.empty();
 }
 
-bool ParseOptions(int argc, char** argv, Options& options)
+void DeclareOptions(CommandLine& commandLine, Options& options)
 {
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string arg = argv[i];
-        const bool bHasValue = i + 1 < argc;
-        std::vector<double> vNumbers;
-        if (arg == "--all")
-            options.bAll = true;
-        else if (arg == "--astronaut")
-            options.eView = View::Astronaut;
-        else if (arg == "--times" && bHasValue && ParseNumbers(argv[++i], vNumbers))
-            options.vTimes = vNumbers;
-        else if (arg == "--fps" && bHasValue && ParseNumbers(argv[++i], vNumbers) && vNumbers.size() == 1 &&
-                 vNumbers[0] > 0.0)
-            options.dFps = vNumbers[0];
-        else if (arg == "--overlay")
-            options.vSwitches.emplace_back(Switch::Overlay, true);
-        else if (arg == "--switch" && bHasValue)
-        {
-            if (!ParseSwitches(argv[++i], options.vSwitches))
-                return false;
-        }
-        else if (arg == "--out" && bHasValue)
-            options.outDir = argv[++i];
-        else if (arg == "--pose" && bHasValue && ParseNumbers(argv[++i], vNumbers) && vNumbers.size() == 5)
-        {
-            options.eView = View::Pose;
-            for (int k = 0; k < 5; ++k)
-                options.afPose[k] = static_cast<float>(vNumbers[k]);
-        }
-        else
-            return false;
-    }
-    for (double dTime : options.vTimes)
-        if (dTime < 0.0)
-            return false;
-    std::sort(options.vTimes.begin(), options.vTimes.end());
-    return true;
+    commandLine.AddValue(
+        "--times", "T1,T2,...", "seconds of the flight to capture (default 0.5)",
+        [&options](const std::string& text) { return CommandLine::ReadNumbers(text, 0.0, 1000000.0, options.vTimes); });
+    commandLine.AddFlag("--all", "captures the whole 80 s loop, every frame (an MP4 too where ffmpeg is installed)",
+                        options.bAll);
+    commandLine.AddNumber("--fps", "N", "the time step's frames per second", 0.1, 1000.0, options.dFps);
+    commandLine.AddText("--out", "DIR", "the folder for the frames (default out/capture)", options.outDir);
+    commandLine.AddFlag("--astronaut", "the astronaut's camera while the flight plays on", options.bAstronaut);
+    commandLine.AddValue("--pose", "x,y,z,yaw,pitch", "free mode, the camera at x,y,z turned by yaw and pitch",
+                         [&options](const std::string& text) {
+                             std::vector<double> vNumbers;
+                             if (!CommandLine::ReadNumbers(text, -1000000.0, 1000000.0, vNumbers) ||
+                                 vNumbers.size() != 5)
+                                 return false;
+                             options.eView = View::Pose;
+                             for (int k = 0; k < 5; ++k)
+                                 options.afPose[k] = static_cast<float>(vNumbers[k]);
+                             return true;
+                         });
+    commandLine.AddValue("--switch", "NAME=on|off,...",
+                         "sets switches before the first frame: shadows, parallax, environment_map, bloom, flares, "
+                         "reuse",
+                         [&options](const std::string& text) { return ParseSwitches(text, options.vSwitches); });
+    commandLine.AddFlag("--overlay", "opens the overlay", options.bOverlay);
+    commandLine.AddFlag("--force", "replaces frames that already exist", options.bForce);
+}
+
+// What the file names add after the time or pose: the overlay and each switch given.
+std::string SettingsSuffix(const Options& options)
+{
+    std::string suffix = options.bOverlay ? "_overlay" : "";
+    for (const auto& setting : options.vSwitches)
+        suffix += std::string("_") + Switches::GetName(setting.first) + (setting.second ? "-on" : "-off");
+    return suffix;
+}
+
+std::string PoseName(const Options& options)
+{
+    char acName[160];
+    std::snprintf(acName, sizeof(acName), "pose_x%g_y%g_z%g_yaw%g_pitch%g", options.afPose[0], options.afPose[1],
+                  options.afPose[2], options.afPose[3], options.afPose[4]);
+    return acName;
 }
 
 bool MakeDirectories(const std::string& path)
@@ -217,32 +212,47 @@ std::string TimeName(const char* pPrefix, double dTime)
     return acName;
 }
 
-void WriteVideo(const Options& options, const char* pPrefix, double dFrameRate)
+// The frames of this run only: the time's digits and this run's settings, so that
+// frames of other settings in the same folder stay out of the video.
+std::string VideoName(const char* pPrefix, const std::string& suffix)
+{
+    return std::string(pPrefix) + suffix + ".mp4";
+}
+
+void WriteVideo(const Options& options, const char* pPrefix, const std::string& suffix, double dFrameRate)
 {
     if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0)
         return;
+    const std::string video = options.outDir + "/" + VideoName(pPrefix, suffix);
     std::stringstream ssCommand;
     ssCommand << "ffmpeg -loglevel error -y -framerate " << dFrameRate << " -pattern_type glob -i '" << options.outDir
-              << "/" << pPrefix << "_*.png' -pix_fmt yuv420p -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' '"
-              << options.outDir << "/" << pPrefix << ".mp4'";
+              << "/" << pPrefix << "_[0-9][0-9][0-9].[0-9][0-9][0-9]" << suffix
+              << ".png' -pix_fmt yuv420p -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' '" << video << "'";
     if (std::system(ssCommand.str().c_str()) == 0)
-        std::cout << options.outDir << "/" << pPrefix << ".mp4" << std::endl;
+        std::cout << video << std::endl;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    LargePages::Request(argv);
     Options options;
-    if (!ParseOptions(argc, argv, options))
-    {
-        std::cerr << kUsage;
-        return 2;
-    }
+    CommandLine commandLine(argv[0], "the capture tool: replays the scripted flight at a fixed time step through "
+                                     "the program's own frame and writes chosen frames as PNG images.");
+    DeclareOptions(commandLine, options);
+    const int iStatus = commandLine.Parse(argc, argv);
+    if (iStatus != CommandLine::Proceed)
+        return iStatus;
+    if (options.bAstronaut && options.eView == View::Pose)
+        return commandLine.Refuse("--astronaut and --pose cannot be used together");
+    if (options.bAstronaut)
+        options.eView = View::Astronaut;
+    std::sort(options.vTimes.begin(), options.vTimes.end());
+
+    LargePages::Request(argv);
     if (!MakeDirectories(options.outDir))
     {
-        std::cerr << "halcyra-capture: cannot create " << options.outDir << std::endl;
+        std::cerr << commandLine.GetName() << ": cannot create " << options.outDir << std::endl;
         return 1;
     }
     // The frames go where the caller meant, also when the data is read from elsewhere.
@@ -250,6 +260,45 @@ int main(int argc, char** argv)
     const std::filesystem::path outDir = std::filesystem::absolute(options.outDir, error);
     if (!error)
         options.outDir = outDir.lexically_normal().string();
+
+    // Every file this run writes, known before the first frame, so that nothing is
+    // replaced without --force and a refusal costs no rendering.
+    const char* pPrefix = options.eView == View::Astronaut ? "astronaut" : "frame";
+    const std::string suffix = SettingsSuffix(options);
+    std::vector<std::pair<long, std::string>> vFrames;
+    if (options.eView == View::Pose)
+        vFrames.emplace_back(2, PoseName(options) + suffix);
+    else if (options.bAll)
+    {
+        // The whole loop: frame k shows the clock at k time steps.
+        const long iFrames = std::lround(80.0 * options.dFps);
+        for (long iFrame = 1; iFrame <= iFrames; ++iFrame)
+            vFrames.emplace_back(iFrame, TimeName(pPrefix, static_cast<double>(iFrame) / options.dFps) + suffix);
+    }
+    else
+    {
+        long iLastFrame = 0;
+        for (double dTime : options.vTimes)
+        {
+            const long iFrame = std::max(iLastFrame + 1, std::max(1L, std::lround(dTime * options.dFps)));
+            vFrames.emplace_back(iFrame, TimeName(pPrefix, dTime) + suffix);
+            iLastFrame = iFrame;
+        }
+    }
+    std::vector<std::string> vPaths;
+    for (const auto& frame : vFrames)
+        vPaths.push_back(options.outDir + "/" + frame.second + ".png");
+    const bool bVideo = options.eView != View::Pose && (options.bAll || options.vTimes.size() > 1);
+    if (bVideo)
+        vPaths.push_back(options.outDir + "/" + VideoName(pPrefix, suffix));
+    if (!options.bForce)
+        for (const std::string& path : vPaths)
+            if (std::filesystem::exists(path, error))
+            {
+                std::cerr << commandLine.GetName() << ": " << path << " exists; --force replaces it" << std::endl;
+                return 1;
+            }
+
     if (!DataFolder::Enter())
         return 1;
 
@@ -260,10 +309,11 @@ int main(int argc, char** argv)
     Platform::SetInputSource(&input);
     Scene& scene = *Startup::Start("HALCYRA capture");
     const double dDelta = 1.0 / options.dFps;
+    if (options.bOverlay)
+        Switches::GetInstance()->Set(Switch::Overlay, true);
     for (const auto& setting : options.vSwitches)
         Switches::GetInstance()->Set(setting.first, setting.second);
 
-    const char* pPrefix = "frame";
     if (options.eView == View::Astronaut)
     {
         // Free mode, switch to the astronaut's camera, then back to the flight, which
@@ -271,7 +321,6 @@ int main(int argc, char** argv)
         TapKey(scene, input, Key::F1, dDelta);
         TapKey(scene, input, Key::Space, dDelta);
         TapKey(scene, input, Key::F1, dDelta);
-        pPrefix = "astronaut";
     }
     else if (options.eView == View::Pose)
     {
@@ -281,34 +330,14 @@ int main(int argc, char** argv)
         pCamera->SetPosition(options.afPose[0], options.afPose[1], options.afPose[2]);
         pCamera->Yaw(options.afPose[3]);
         pCamera->Pitch(options.afPose[4]);
-        pPrefix = "pose";
     }
 
     Capture capture(scene, options);
     bool bOk = true;
-    if (options.eView == View::Pose)
-        bOk = capture.CaptureFrame(2, pPrefix);
-    else if (options.bAll)
-    {
-        // The whole loop: frame k shows the clock at k time steps.
-        const long iFrames = std::lround(80.0 * options.dFps);
-        for (long iFrame = 1; bOk && iFrame <= iFrames; ++iFrame)
-            bOk = capture.CaptureFrame(iFrame, TimeName(pPrefix, static_cast<double>(iFrame) / options.dFps));
-        if (bOk)
-            WriteVideo(options, pPrefix, options.dFps);
-    }
-    else
-    {
-        long iLastFrame = 0;
-        for (size_t i = 0; bOk && i < options.vTimes.size(); ++i)
-        {
-            const long iFrame = std::max(iLastFrame + 1, std::max(1L, std::lround(options.vTimes[i] * options.dFps)));
-            bOk = capture.CaptureFrame(iFrame, TimeName(pPrefix, options.vTimes[i]));
-            iLastFrame = iFrame;
-        }
-        if (bOk && options.vTimes.size() > 1)
-            WriteVideo(options, pPrefix, 2.0);
-    }
+    for (size_t i = 0; bOk && i < vFrames.size(); ++i)
+        bOk = capture.CaptureFrame(vFrames[i].first, vFrames[i].second);
+    if (bOk && bVideo)
+        WriteVideo(options, pPrefix, suffix, options.bAll ? options.dFps : 2.0);
     std::fflush(stdout);
     // Leave at once: the managers and the scene live until the process ends.
     std::_Exit(bOk ? 0 : 1);

@@ -4,8 +4,11 @@
 //
 //   halcyra-artgen <root>                          generate everything
 //   halcyra-artgen --contact-sheet <out.png> <root> tile all textures into one PNG
+//   halcyra-artgen --icon <out.png>                 the desktop menu's icon
 #include "ArtJobs.h"
 #include "ContactSheet.h"
+#include "Icon.h"
+#include "QORV_CommandLine.h"
 
 #include <atomic>
 #include <cstdio>
@@ -14,15 +17,23 @@
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::string(argv[1]) == "--contact-sheet")
-        return artgen::WriteContactSheet(std::string(argv[3]) + "/resources/textures", argv[2]) ? 0 : 1;
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s <root>\n       %s --contact-sheet <out.png> <root>\n", argv[0], argv[0]);
-        return 2;
-    }
+    std::string rootArgument, contactSheet, icon;
+    QORV::CommandLine commandLine(argv[0], "the art generator: makes every texture, model and sound the program "
+                                           "loads into ROOT/resources, the same bytes on every run.");
+    commandLine.AddOperand("ROOT", "the folder to write resources/ into", rootArgument);
+    commandLine.AddText("--contact-sheet", "FILE", "tiles the textures under ROOT into one PNG instead", contactSheet);
+    commandLine.AddText("--icon", "FILE", "writes the 256 x 256 application icon as a PNG instead", icon);
+    const int iStatus = commandLine.Parse(argc, argv);
+    if (iStatus != QORV::CommandLine::Proceed)
+        return iStatus;
+    if (!icon.empty())
+        return artgen::WriteIcon(icon) ? 0 : 1;
+    if (rootArgument.empty())
+        return commandLine.Refuse("ROOT is missing");
+    if (!contactSheet.empty())
+        return artgen::WriteContactSheet(rootArgument + "/resources/textures", contactSheet) ? 0 : 1;
 
-    const std::string root = std::string(argv[1]) + "/resources";
+    const std::string root = rootArgument + "/resources";
     std::error_code error;
     for (const char* pDir : {"/textures/space_skybox", "/textures/capsule", "/models", "/sounds"})
         std::filesystem::create_directories(root + pDir, error);
