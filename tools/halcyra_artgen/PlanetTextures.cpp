@@ -79,7 +79,7 @@ class EarthModel
 public:
     EarthModel()
         : m_warp(301u), m_continent(311u), m_detail(321u), m_ridges(331u), m_climate(341u), m_cloud(351u),
-          m_cloudDetail(361u), m_fronts(371u), m_texture(381u)
+          m_cloudDetail(361u), m_fronts(371u), m_texture(381u), m_hills(391u)
     {
         Random random(0xE417u);
         for (int i = 0; i < 18; ++i)
@@ -106,9 +106,9 @@ public:
         const glm::vec3 p = d + 0.38f * w;
         // A continent's coast runs past the point the scene looks down on.
         const glm::vec3 v3Top = EarthTopDirection();
-        const float fTopAngle = std::acos(std::clamp(glm::dot(d, glm::normalize(v3Top + glm::vec3(0.05f, 0.0f, 0.02f))),
+        const float fTopAngle = std::acos(std::clamp(glm::dot(d, glm::normalize(v3Top + glm::vec3(0.12f, 0.0f, 0.04f))),
                                                      -1.0f, 1.0f));
-        c.fContinent = 1.45f * m_continent.Fbm(p * 1.5f, 6, 0.5f) + 0.03f + 0.22f * Gauss(fTopAngle, 0.25f);
+        c.fContinent = 1.45f * m_continent.Fbm(p * 1.5f, 6, 0.5f) + 0.03f + 0.2f * Gauss(fTopAngle, 0.14f);
         c.fRange = SmoothStep(0.15f, 0.55f, m_continent.Fbm(p * 2.6f + glm::vec3(9.0f), 3, 0.5f) + 0.3f * c.fContinent);
 
         const float fLat = std::asin(std::clamp(d.y, -1.0f, 1.0f)) * 57.2957795f;
@@ -160,6 +160,9 @@ public:
             const float fLand = SmoothStep(-0.05f, 0.12f, e);
             const float fRidge = m_ridges.Ridged(d * 9.0f, 5, 0.55f);
             e += fLand * (0.04f + 0.6f * c.fRange) * fRidge * fRidge * 0.9f;
+            // Hills and valleys everywhere on land, down to the texel: the relief shading
+            // draws them crisply where the map is magnified.
+            e += fLand * 0.035f * m_hills.Fbm(d * 70.0f, 4, 0.55f);
         }
         return e;
     }
@@ -169,6 +172,8 @@ public:
         const float fLat = std::asin(std::clamp(d.y, -1.0f, 1.0f)) * 57.2957795f;
         const float fAbsLat = std::fabs(fLat);
         const float fGrain = m_texture.Noise(d * 90.0f);
+        // Albedo detail at the texel's scale: fields, dunes, scrub.
+        const float fSpeckle = m_texture.Fbm(d * 420.0f + glm::vec3(3.0f), 2, 0.6f);
 
         // Sea: turquoise shelves along the coasts, dark deep water.
         glm::vec3 v3Sea = glm::mix(glm::vec3(0.10f, 0.36f, 0.42f), glm::vec3(0.03f, 0.16f, 0.30f),
@@ -191,7 +196,7 @@ public:
         v3Land = glm::mix(v3Land, v3Forest, SmoothStep(0.1f, 0.3f, m));
         v3Land = glm::mix(v3Land, glm::vec3(0.34f, 0.33f, 0.24f), SmoothStep(0.26f, 0.12f, fTemperature));
         v3Land = glm::mix(v3Land, glm::vec3(0.40f, 0.36f, 0.31f), SmoothStep(0.4f, 0.65f, h));
-        v3Land *= 0.93f + 0.12f * fGrain;
+        v3Land *= (0.93f + 0.12f * fGrain) * (0.9f + 0.22f * fSpeckle);
         // Relief shading: the earth is drawn unlit, so its mountains carry their own light.
         v3Land *= fShade;
         const float fSnow = SmoothStep(0.02f, -0.04f, fTemperature + 0.05f * fGrain);
@@ -212,7 +217,7 @@ public:
         const float fDensity = c.fCloud + 0.22f * fFine;
         // Thick cloud has a crisp rim; thin veils fade in over a wider range.
         const float fThick = SmoothStep(0.16f, 0.24f, fDensity);
-        const float fVeil = SmoothStep(0.0f, 0.2f, fDensity) * 0.45f;
+        const float fVeil = SmoothStep(0.02f, 0.2f, fDensity) * 0.3f;
         const float fAlpha = std::min(0.95f, std::max(fThick * (0.8f + 0.2f * SmoothStep(0.2f, 0.45f, fDensity)), fVeil));
         // Thicker tops are brighter; thin cloud is a little grey-blue.
         const glm::vec3 v3Cloud = glm::mix(glm::vec3(0.78f, 0.81f, 0.86f), glm::vec3(0.95f, 0.96f, 0.97f),
@@ -223,7 +228,7 @@ public:
     }
 
 private:
-    LatticeNoise m_warp, m_continent, m_detail, m_ridges, m_climate, m_cloud, m_cloudDetail, m_fronts, m_texture;
+    LatticeNoise m_warp, m_continent, m_detail, m_ridges, m_climate, m_cloud, m_cloudDetail, m_fronts, m_texture, m_hills;
     std::vector<Cyclone> m_vCyclones;
 };
 
@@ -305,7 +310,7 @@ bool WriteEarth(const std::string& root)
             const float fEast = (Land(pRow[(x + iSpan) % w]) - Land(pRow[(x + w - iSpan) % w])) / (2.0f * fEastStep);
             const float fNorth = (Land(pUp[x]) - Land(pDown[x])) / (2.0f * fNorthStep);
             const float fShade =
-                std::clamp(1.0f + fCosLat * 0.02f * (-0.7f * fEast + 0.7f * fNorth), 0.4f, 1.4f);
+                std::clamp(1.0f + fCosLat * 0.03f * (-0.7f * fEast + 0.7f * fNorth), 0.4f, 1.45f);
             const glm::vec3 v3 = model.WithClouds(model.SurfaceColor(d, c, e, fShade), c);
             std::uint8_t* p = &vBgr[(static_cast<size_t>(y) * w + x) * 3];
             p[0] = ToByte(v3.b);
