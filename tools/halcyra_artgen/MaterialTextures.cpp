@@ -125,16 +125,18 @@ Surface Hull(float u, float v)
     {
         v3Color = glm::vec3(0.70f, 0.70f, 0.68f);
         fSeam = std::min(fSeam, Groove(fHatch + 0.012f, 0.0015f)); // the door's inner frame
-        const float fHandle = SmoothStep(0.004f, 0.002f, RoundedBoxDistance(p, v2Hatch + glm::vec2(0.045f, 0.0f),
-                                                                       glm::vec2(0.008f, 0.016f), 0.004f));
+        const float fHandle = SmoothStep(
+            0.004f, 0.002f,
+            RoundedBoxDistance(p, v2Hatch + glm::vec2(0.045f, 0.0f), glm::vec2(0.008f, 0.016f), 0.004f));
         fHeight += 0.12f * fHandle;
         v3Color = glm::mix(v3Color, glm::vec3(0.2f, 0.2f, 0.22f), fHandle);
         fSpecular = glm::mix(fSpecular, 0.8f, fHandle);
     }
     for (float fHinge : {-0.024f, 0.024f})
     {
-        const float fH = SmoothStep(0.003f, 0.001f, RoundedBoxDistance(p, v2Hatch + glm::vec2(-0.082f, fHinge),
-                                                                      glm::vec2(0.01f, 0.006f), 0.002f));
+        const float fH = SmoothStep(
+            0.003f, 0.001f,
+            RoundedBoxDistance(p, v2Hatch + glm::vec2(-0.082f, fHinge), glm::vec2(0.01f, 0.006f), 0.002f));
         fHeight += 0.1f * fH;
         v3Color = glm::mix(v3Color, glm::vec3(0.35f, 0.35f, 0.37f), fH);
     }
@@ -162,10 +164,10 @@ Surface Hull(float u, float v)
         const glm::vec2 v2Letter(0.37f + 0.03f * k, 0.55f);
         const std::uint32_t shape = Hash(k, 5, 0, 19u);
         float fInk = SmoothStep(0.0015f, 0.0f, RoundedBoxDistance(p, v2Letter, glm::vec2(0.01f, 0.008f), 0.001f));
-        const float fHole = SmoothStep(0.0015f, 0.0f,
-                                       RoundedBoxDistance(p, v2Letter + glm::vec2((shape & 1) ? 0.004f : -0.004f,
-                                                                                  (shape & 2) ? 0.003f : -0.003f),
-                                                          glm::vec2(0.0045f, 0.0028f), 0.0f));
+        const float fHole = SmoothStep(
+            0.0015f, 0.0f,
+            RoundedBoxDistance(p, v2Letter + glm::vec2((shape & 1) ? 0.004f : -0.004f, (shape & 2) ? 0.003f : -0.003f),
+                               glm::vec2(0.0045f, 0.0028f), 0.0f));
         fInk *= 1.0f - fHole;
         v3Color = glm::mix(v3Color, glm::vec3(0.08f, 0.09f, 0.12f), fInk);
     }
@@ -221,8 +223,8 @@ Surface Container(float u, float v, const glm::vec3& v3Paint, bool bRibsAcross, 
     }
     // Rivets along the frame.
     const float fRivetAlong = LineDistance(std::fabs(u - 0.5f) > std::fabs(v - 0.5f) ? v : u, 1.0f / 24.0f);
-    const float fRivet = bFrame ? SmoothStep(0.006f, 0.003f, std::sqrt(fRivetAlong * fRivetAlong +
-                                                                       (fEdge - 0.03f) * (fEdge - 0.03f)))
+    const float fRivet = bFrame ? SmoothStep(0.006f, 0.003f,
+                                             std::sqrt(fRivetAlong * fRivetAlong + (fEdge - 0.03f) * (fEdge - 0.03f)))
                                 : 0.0f;
     if (bFrame)
         fHeight = std::max(fHeight, 0.9f + 0.1f * fRivet);

@@ -174,12 +174,12 @@ float LatticeNoise::Noise(const glm::vec3& v3P) const
     const int A = p[X] + Y, AA = p[A] + Z, AB = p[A + 1] + Z;
     const int B = p[X + 1] + Y, BA = p[B] + Z, BB = p[B + 1] + Z;
     auto Lerp = [](float t, float a, float b) { return a + t * (b - a); };
-    return Lerp(w,
-                Lerp(v, Lerp(u, LatticeGradient(p[AA], x, y, z), LatticeGradient(p[BA], x - 1, y, z)),
-                     Lerp(u, LatticeGradient(p[AB], x, y - 1, z), LatticeGradient(p[BB], x - 1, y - 1, z))),
-                Lerp(v, Lerp(u, LatticeGradient(p[AA + 1], x, y, z - 1), LatticeGradient(p[BA + 1], x - 1, y, z - 1)),
-                     Lerp(u, LatticeGradient(p[AB + 1], x, y - 1, z - 1),
-                          LatticeGradient(p[BB + 1], x - 1, y - 1, z - 1))));
+    return Lerp(
+        w,
+        Lerp(v, Lerp(u, LatticeGradient(p[AA], x, y, z), LatticeGradient(p[BA], x - 1, y, z)),
+             Lerp(u, LatticeGradient(p[AB], x, y - 1, z), LatticeGradient(p[BB], x - 1, y - 1, z))),
+        Lerp(v, Lerp(u, LatticeGradient(p[AA + 1], x, y, z - 1), LatticeGradient(p[BA + 1], x - 1, y, z - 1)),
+             Lerp(u, LatticeGradient(p[AB + 1], x, y - 1, z - 1), LatticeGradient(p[BB + 1], x - 1, y - 1, z - 1))));
 }
 
 float LatticeNoise::Fbm(glm::vec3 v3P, int iOctaves, float fGain) const

@@ -58,10 +58,10 @@ glm::vec3 EarthTopDirection()
 // Large, smooth fields of one point of the globe.
 struct EarthCoarse
 {
-    float fContinent; // elevation without fine detail; positive is land
-    float fRange;     // 0 .. 1, where mountain ranges rise
-    float fMoisture;  // about -1 dry .. 1 wet
-    float fCloud;     // cloud density without fine detail
+    float fContinent;       // elevation without fine detail; positive is land
+    float fRange;           // 0 .. 1, where mountain ranges rise
+    float fMoisture;        // about -1 dry .. 1 wet
+    float fCloud;           // cloud density without fine detail
     glm::vec3 v3CloudPoint; // where the cloud noise is sampled after swirls and stretching
     float fHaze;
     float fDesertHue; // 0 sand .. 1 red rock
@@ -78,8 +78,16 @@ class EarthModel
 {
 public:
     EarthModel()
-        : m_warp(301u), m_continent(311u), m_detail(321u), m_ridges(331u), m_climate(341u), m_cloud(351u),
-          m_cloudDetail(361u), m_fronts(371u), m_texture(381u), m_hills(391u)
+        : m_warp(301u),
+          m_continent(311u),
+          m_detail(321u),
+          m_ridges(331u),
+          m_climate(341u),
+          m_cloud(351u),
+          m_cloudDetail(361u),
+          m_fronts(371u),
+          m_texture(381u),
+          m_hills(391u)
     {
         Random random(0xE417u);
         for (int i = 0; i < 18; ++i)
@@ -106,8 +114,8 @@ public:
         const glm::vec3 p = d + 0.38f * w;
         // A continent's coast runs past the point the scene looks down on.
         const glm::vec3 v3Top = EarthTopDirection();
-        const float fTopAngle = std::acos(std::clamp(glm::dot(d, glm::normalize(v3Top + glm::vec3(0.12f, 0.0f, 0.04f))),
-                                                     -1.0f, 1.0f));
+        const float fTopAngle = std::acos(
+            std::clamp(glm::dot(d, glm::normalize(v3Top + glm::vec3(0.12f, 0.0f, 0.04f))), -1.0f, 1.0f));
         c.fContinent = 1.45f * m_continent.Fbm(p * 1.5f, 6, 0.5f) + 0.03f + 0.2f * Gauss(fTopAngle, 0.14f);
         c.fRange = SmoothStep(0.15f, 0.55f, m_continent.Fbm(p * 2.6f + glm::vec3(9.0f), 3, 0.5f) + 0.3f * c.fContinent);
 
@@ -218,7 +226,8 @@ public:
         // Thick cloud has a crisp rim; thin veils fade in over a wider range.
         const float fThick = SmoothStep(0.16f, 0.24f, fDensity);
         const float fVeil = SmoothStep(0.02f, 0.2f, fDensity) * 0.3f;
-        const float fAlpha = std::min(0.95f, std::max(fThick * (0.8f + 0.2f * SmoothStep(0.2f, 0.45f, fDensity)), fVeil));
+        const float fAlpha = std::min(0.95f,
+                                      std::max(fThick * (0.8f + 0.2f * SmoothStep(0.2f, 0.45f, fDensity)), fVeil));
         // Thicker tops are brighter; thin cloud is a little grey-blue.
         const glm::vec3 v3Cloud = glm::mix(glm::vec3(0.78f, 0.81f, 0.86f), glm::vec3(0.95f, 0.96f, 0.97f),
                                            SmoothStep(0.15f, 0.45f, fDensity));
@@ -228,7 +237,8 @@ public:
     }
 
 private:
-    LatticeNoise m_warp, m_continent, m_detail, m_ridges, m_climate, m_cloud, m_cloudDetail, m_fronts, m_texture, m_hills;
+    LatticeNoise m_warp, m_continent, m_detail, m_ridges, m_climate, m_cloud, m_cloudDetail, m_fronts, m_texture,
+        m_hills;
     std::vector<Cyclone> m_vCyclones;
 };
 
@@ -257,8 +267,8 @@ EarthCoarse Interpolated(const std::vector<EarthCoarse>& vCoarse, int iCw, int i
     c.fCloud = SampleCoarse<float>(vCoarse, iCw, iCh, x, y, [](const EarthCoarse& e) { return e.fCloud; });
     c.fHaze = SampleCoarse<float>(vCoarse, iCw, iCh, x, y, [](const EarthCoarse& e) { return e.fHaze; });
     c.fDesertHue = SampleCoarse<float>(vCoarse, iCw, iCh, x, y, [](const EarthCoarse& e) { return e.fDesertHue; });
-    c.v3CloudPoint =
-        SampleCoarse<glm::vec3>(vCoarse, iCw, iCh, x, y, [](const EarthCoarse& e) { return e.v3CloudPoint; });
+    c.v3CloudPoint = SampleCoarse<glm::vec3>(vCoarse, iCw, iCh, x, y,
+                                             [](const EarthCoarse& e) { return e.v3CloudPoint; });
     return c;
 }
 
@@ -276,8 +286,8 @@ bool WriteEarth(const std::string& root)
     std::vector<EarthCoarse> vCoarse(static_cast<size_t>(iCw) * iCh);
     ForEachRow(iCh, [&](int y) {
         for (int x = 0; x < iCw; ++x)
-            vCoarse[static_cast<size_t>(y) * iCw + x] =
-                model.Coarse(GlobeDirection((x + 0.5f) / iCw, (y + 0.5f) / iCh));
+            vCoarse[static_cast<size_t>(y) * iCw + x] = model.Coarse(
+                GlobeDirection((x + 0.5f) / iCw, (y + 0.5f) / iCh));
     });
 
     std::vector<float> vElevation(static_cast<size_t>(w) * h);
@@ -309,8 +319,7 @@ bool WriteEarth(const std::string& root)
             auto Land = [](float f) { return std::max(0.0f, f); };
             const float fEast = (Land(pRow[(x + iSpan) % w]) - Land(pRow[(x + w - iSpan) % w])) / (2.0f * fEastStep);
             const float fNorth = (Land(pUp[x]) - Land(pDown[x])) / (2.0f * fNorthStep);
-            const float fShade =
-                std::clamp(1.0f + fCosLat * 0.03f * (-0.7f * fEast + 0.7f * fNorth), 0.4f, 1.45f);
+            const float fShade = std::clamp(1.0f + fCosLat * 0.03f * (-0.7f * fEast + 0.7f * fNorth), 0.4f, 1.45f);
             const glm::vec3 v3 = model.WithClouds(model.SurfaceColor(d, c, e, fShade), c);
             std::uint8_t* p = &vBgr[(static_cast<size_t>(y) * w + x) * 3];
             p[0] = ToByte(v3.b);
@@ -419,11 +428,10 @@ bool WriteMoon(const std::string& root)
                 const glm::vec3 v3Along = glm::normalize(d - c.v3Centre * glm::dot(d, c.v3Centre) + glm::vec3(1e-6f));
                 const float fAngle = std::atan2(glm::dot(glm::cross(v3Axis, v3Along), c.v3Centre),
                                                 glm::dot(v3Axis, v3Along));
-                const float fRay = std::pow(std::max(0.0f, rays.Noise(glm::vec3(std::cos(fAngle), std::sin(fAngle),
-                                                                               c.fRadius * 40.0f) *
-                                                                     7.0f) +
-                                                          0.15f),
-                                            2.0f);
+                const float fRay = std::pow(
+                    std::max(0.0f, rays.Noise(glm::vec3(std::cos(fAngle), std::sin(fAngle), c.fRadius * 40.0f) * 7.0f) +
+                                       0.15f),
+                    2.0f);
                 vAlbedo[i] += 0.5f * fRay * std::exp(-(r - 1.0f) / 2.2f);
             }
         });
