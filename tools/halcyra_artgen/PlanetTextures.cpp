@@ -170,7 +170,7 @@ public:
             e += fLand * (0.04f + 0.6f * c.fRange) * fRidge * fRidge * 0.9f;
             // Hills and valleys everywhere on land, down to the texel: the relief shading
             // draws them crisply where the map is magnified.
-            e += fLand * 0.035f * m_hills.Fbm(d * 70.0f, 4, 0.55f);
+            e += fLand * 0.055f * m_hills.Fbm(d * 70.0f, 4, 0.6f);
         }
         return e;
     }
@@ -204,7 +204,7 @@ public:
         v3Land = glm::mix(v3Land, v3Forest, SmoothStep(0.1f, 0.3f, m));
         v3Land = glm::mix(v3Land, glm::vec3(0.34f, 0.33f, 0.24f), SmoothStep(0.26f, 0.12f, fTemperature));
         v3Land = glm::mix(v3Land, glm::vec3(0.40f, 0.36f, 0.31f), SmoothStep(0.4f, 0.65f, h));
-        v3Land *= (0.93f + 0.12f * fGrain) * (0.9f + 0.22f * fSpeckle);
+        v3Land *= (0.93f + 0.12f * fGrain) * (0.88f + 0.3f * fSpeckle);
         // Relief shading: the earth is drawn unlit, so its mountains carry their own light.
         v3Land *= fShade;
         const float fSnow = SmoothStep(0.02f, -0.04f, fTemperature + 0.05f * fGrain);
@@ -319,7 +319,7 @@ bool WriteEarth(const std::string& root)
             auto Land = [](float f) { return std::max(0.0f, f); };
             const float fEast = (Land(pRow[(x + iSpan) % w]) - Land(pRow[(x + w - iSpan) % w])) / (2.0f * fEastStep);
             const float fNorth = (Land(pUp[x]) - Land(pDown[x])) / (2.0f * fNorthStep);
-            const float fShade = std::clamp(1.0f + fCosLat * 0.03f * (-0.7f * fEast + 0.7f * fNorth), 0.4f, 1.45f);
+            const float fShade = std::clamp(1.0f + fCosLat * 0.04f * (-0.7f * fEast + 0.7f * fNorth), 0.35f, 1.5f);
             const glm::vec3 v3 = model.WithClouds(model.SurfaceColor(d, c, e, fShade), c);
             std::uint8_t* p = &vBgr[(static_cast<size_t>(y) * w + x) * 3];
             p[0] = ToByte(v3.b);
