@@ -25,8 +25,8 @@ const vec3 kVisorBase = vec3(0.030, 0.022, 0.010);     // what shows through the
 const vec3 kLightColor = vec3(1.0, 0.96, 0.90);
 const float kShininess = 400.0;
 const vec3 kDarkGlass = vec3(0.015, 0.018, 0.024);     // what the coating mirrors without the cube map
-const vec3 kRimColor = vec3(0.45, 0.55, 0.70);         // earthlight and sky caught along the edge
-const float kRimPower = 3.0;
+const vec3 kRimColor = vec3(0.50, 0.62, 0.80);         // earthlight and sky caught along the edge
+const float kRimPower = 2.5;
 
 void main()
 {

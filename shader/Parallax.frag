@@ -40,7 +40,7 @@ const float kFilterSpacing = 1.5; // texels between filter taps
 
 const vec3 kLightColor = vec3(1.15, 1.10, 1.03);
 const vec3 kSpaceAmbient = vec3(0.060, 0.065, 0.080); // starlight, from everywhere
-const vec3 kEarthFill = vec3(0.150, 0.220, 0.360);    // the lit earth below, a broad blue source
+const vec3 kEarthFill = vec3(0.170, 0.250, 0.400);    // the lit earth below, a broad blue source
 const float kShininess = 48.0;
 
 // Below the knee values pass unchanged; above it they approach 1 along an
@@ -133,7 +133,7 @@ void main()
     // faces turned sideways still catch some and the normal map reads in shadow.
     float fDown = -dot(N, normalize(vUpTangent));
     float fEarth = clamp(fDown * 0.6 + 0.4, 0.0, 1.0);
-    vec3 v3Ambient = kSpaceAmbient + kEarthFill * fEarth * fEarth;
+    vec3 v3Ambient = kSpaceAmbient + kEarthFill * fEarth;
 
     vec3 v3Glint = v3Specular * kLightColor * fSpecular * fShadow;
     vec3 v3Color = v4Albedo.rgb * (v3Ambient + kLightColor * fNdotL * fShadow) + v3Glint;
