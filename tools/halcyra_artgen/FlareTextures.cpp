@@ -70,7 +70,7 @@ glm::vec3 Ghost(float fEdge, const glm::vec3& v3EdgeAt, float fRimWidth, float f
         const float fInside = SmoothStep(fAt + 0.03f, fAt - 0.03f, fEdge);
         // A thin interior that brightens towards the rim, never a flat plate.
         const float fFill = fFillLow + (fFillHigh - fFillLow) * std::pow(std::min(fEdge / fAt, 1.0f), 3.0f);
-        const float fRim = 0.55f * std::exp(-std::pow((fEdge - fAt + 0.015f) / fRimWidth, 2.0f));
+        const float fRim = 0.78f * std::exp(-std::pow((fEdge - fAt + 0.015f) / fRimWidth, 2.0f));
         // A faint halo outside the rim, falling off gently.
         const float fHalo = 0.10f * std::exp(-std::max(fEdge - fAt, 0.0f) / 0.06f) * (1.0f - fInside);
         v3Out[c] = fInside * fFill + fRim + fHalo;
