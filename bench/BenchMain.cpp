@@ -130,18 +130,19 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
     commandLine.AddNumber("--sweep-step", "SECONDS", "the sweep's step along the flight (default 5)", 0.1, 80.0,
                           options.dSweepStep);
     // Reuse is the benchmark's own to switch, and the overlay its own to open.
-    commandLine.AddValue(
-        "--switch", "NAME=on|off,...", "sets switches before the first frame: shadows, parallax, environment_map, "
-        "bloom, flares",
-        [&options](const std::string& text) {
-            const size_t nBefore = options.vSwitches.size();
-            if (!Switches::ReadSettings(text, options.vSwitches))
-                return false;
-            for (size_t i = nBefore; i < options.vSwitches.size(); ++i)
-                if (options.vSwitches[i].first == Switch::Reuse || options.vSwitches[i].first == Switch::Overlay)
-                    return false;
-            return true;
-        });
+    commandLine.AddValue("--switch", "NAME=on|off,...",
+                         "sets switches before the first frame: shadows, parallax, environment_map, "
+                         "bloom, flares",
+                         [&options](const std::string& text) {
+                             const size_t nBefore = options.vSwitches.size();
+                             if (!Switches::ReadSettings(text, options.vSwitches))
+                                 return false;
+                             for (size_t i = nBefore; i < options.vSwitches.size(); ++i)
+                                 if (options.vSwitches[i].first == Switch::Reuse ||
+                                     options.vSwitches[i].first == Switch::Overlay)
+                                     return false;
+                             return true;
+                         });
 }
 
 double ProcessCpuMilliseconds()

@@ -86,10 +86,11 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
                                  options.afPose[k] = static_cast<float>(vNumbers[k]);
                              return true;
                          });
-    commandLine.AddValue("--switch", "NAME=on|off,...",
-                         "sets switches before the first frame: shadows, parallax, environment_map, bloom, flares, "
-                         "reuse",
-                         [&options](const std::string& text) { return Switches::ReadSettings(text, options.vSwitches); });
+    commandLine.AddValue(
+        "--switch", "NAME=on|off,...",
+        "sets switches before the first frame: shadows, parallax, environment_map, bloom, flares, "
+        "reuse",
+        [&options](const std::string& text) { return Switches::ReadSettings(text, options.vSwitches); });
     commandLine.AddFlag("--overlay", "opens the overlay", options.bOverlay);
     commandLine.AddFlag("--force", "replaces frames that already exist", options.bForce);
 }
