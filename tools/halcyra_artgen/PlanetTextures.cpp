@@ -65,6 +65,7 @@ struct EarthCoarse
     glm::vec3 v3CloudPoint; // where the cloud noise is sampled after swirls and stretching
     float fHaze;
     float fDesertHue; // 0 sand .. 1 red rock
+    float fLocal;     // 0 .. 1, how close to the region the flight looks down on
 };
 
 struct Cyclone
@@ -87,7 +88,12 @@ public:
           m_cloudDetail(361u),
           m_fronts(371u),
           m_texture(381u),
-          m_hills(391u)
+          m_hills(391u),
+          m_rivers(401u),
+          m_local(411u),
+          m_v3Top(EarthTopDirection()),
+          m_v3East(1.0f, 0.0f, 0.0f),
+          m_v3North(glm::normalize(glm::cross(m_v3Top, m_v3East)))
     {
         Random random(0xE417u);
         for (int i = 0; i < 18; ++i)
@@ -104,6 +110,12 @@ public:
             c.fStrength = (bTropical ? 2.6f : 1.8f) * random.Uniform(0.7f, 1.0f) * (fLat > 0.0f ? 1.0f : -1.0f);
             m_vCyclones.push_back(c);
         }
+        // A storm just off the coast the flight looks down on, so its arms cross the view.
+        Cyclone storm;
+        storm.v3Centre = glm::normalize(m_v3Top - 0.11f * m_v3East + 0.07f * m_v3North);
+        storm.fRadius = 0.05f;
+        storm.fStrength = 2.4f;
+        m_vCyclones.push_back(storm);
     }
 
     EarthCoarse Coarse(const glm::vec3& d) const
@@ -118,6 +130,23 @@ public:
             std::clamp(glm::dot(d, glm::normalize(v3Top + glm::vec3(0.12f, 0.0f, 0.04f))), -1.0f, 1.0f));
         c.fContinent = 1.45f * m_continent.Fbm(p * 1.5f, 6, 0.5f) + 0.03f + 0.2f * Gauss(fTopAngle, 0.14f);
         c.fRange = SmoothStep(0.15f, 0.55f, m_continent.Fbm(p * 2.6f + glm::vec3(9.0f), 3, 0.5f) + 0.3f * c.fContinent);
+        const float fTopCos = glm::dot(d, m_v3Top);
+        // Full strength out past the horizon of the closest views (about 0.3 radians), none
+        // beyond 0.5, so the costly local detail is computed for a small cap only.
+        c.fLocal = SmoothStep(0.5f, 0.3f, std::acos(std::clamp(fTopCos, -1.0f, 1.0f)));
+        // East and north of the point under the scene, in radians.
+        const float fEast = glm::dot(d, m_v3East), fNorth = glm::dot(d, m_v3North);
+        const float fLocalWarp = m_local.Fbm(d * 14.0f, 4, 0.5f);
+        // Under the flight: a coast just west of the point it looks down on, a range
+        // of mountains inland parallel to it, and the dry land in its rain shadow.
+        const float fInland = fEast + 0.045f + 0.035f * fLocalWarp;
+        if (c.fLocal > 0.001f)
+        {
+            const float fLocalContinent = std::clamp(2.6f * fInland, -0.35f, 0.2f);
+            c.fContinent += c.fLocal * (fLocalContinent - c.fContinent);
+            const float fLocalRange = Gauss(fInland - 0.075f + 0.15f * fNorth, 0.02f);
+            c.fRange += c.fLocal * (fLocalRange - c.fRange);
+        }
 
         const float fLat = std::asin(std::clamp(d.y, -1.0f, 1.0f)) * 57.2957795f;
         const float fAbsLat = std::fabs(fLat);
@@ -125,6 +154,15 @@ public:
         const float fBelts = 0.55f * Gauss(fLat, 11.0f) - 0.75f * Gauss(fAbsLat - 24.0f, 8.0f) +
                              0.3f * Gauss(fAbsLat - 52.0f, 11.0f) - 0.2f * SmoothStep(65.0f, 85.0f, fAbsLat);
         c.fMoisture = 0.9f * m_climate.Fbm(p * 2.4f, 5, 0.55f) + fBelts;
+        if (c.fLocal > 0.001f)
+        {
+            // Wet on the sea side, green belts and dry patches by the noise, desert past the range.
+            const float fRainShadow = std::max(0.0f, fInland - 0.065f - 0.1f * fNorth) *
+                                      SmoothStep(0.0f, -0.12f, fNorth + 0.03f * fLocalWarp);
+            const float fLocalMoisture = 0.2f + 0.8f * std::max(0.0f, fNorth - 0.12f) - 5.0f * fRainShadow +
+                                         0.9f * m_local.Fbm(d * 22.0f + glm::vec3(7.0f), 4, 0.55f);
+            c.fMoisture += c.fLocal * (fLocalMoisture - c.fMoisture);
+        }
 
         // Clouds: the point is turned about each nearby cyclone's centre (more near its
         // eye), then stretched along the latitudes, as the winds draw clouds out.
@@ -154,6 +192,12 @@ public:
         const float fFront = m_fronts.Ridged(c.v3CloudPoint * 0.35f, 2, 0.5f);
         c.fCloud = m_cloud.Fbm(c.v3CloudPoint, 5, 0.55f) + fCloudBelts + fCyclones +
                    0.22f * SmoothStep(0.45f, 0.85f, fFront) - 0.06f;
+        if (c.fLocal > 0.001f)
+        {
+            // A cold front curving across the view, its band frayed by the noise.
+            const float fAcross = fNorth - 0.09f - 0.3f * fEast - 2.5f * fEast * fEast + 0.02f * fLocalWarp;
+            c.fCloud += c.fLocal * (0.45f * Gauss(fAcross, 0.025f) + 0.02f);
+        }
         c.fHaze = 0.5f + 0.5f * m_cloud.Fbm(d * 3.0f + glm::vec3(5.0f), 3, 0.5f);
         c.fDesertHue = SmoothStep(-0.3f, 0.3f, m_texture.Fbm(d * 9.0f, 3, 0.5f));
         return c;
@@ -171,9 +215,24 @@ public:
             // Hills and valleys everywhere on land, down to the texel: the relief shading
             // draws them crisply where the map is magnified.
             e += fLand * 0.055f * m_hills.Fbm(d * 70.0f, 4, 0.6f);
+            if (c.fLocal > 0.01f)
+            {
+                // Sharp crests down to the texel, and valleys cut by the rivers.
+                e += fLand * c.fLocal * (0.3f + c.fRange) * 0.014f * m_ridges.Ridged(d * 170.0f, 3, 0.5f);
+                e -= fLand * c.fLocal * 0.035f * RiverValley(d);
+            }
         }
         return e;
     }
+
+    // 0 .. 1: near 1 along river courses (zero lines of a warped noise), fading over a valley's width.
+    float RiverCourse(const glm::vec3& d) const
+    {
+        const glm::vec3 w(m_rivers.Fbm(d * 30.0f, 2, 0.5f), m_rivers.Fbm(d * 30.0f + glm::vec3(17.0f), 2, 0.5f), 0.0f);
+        return std::fabs(m_rivers.Fbm(d * 20.0f + 0.6f * w, 3, 0.5f));
+    }
+
+    float RiverValley(const glm::vec3& d) const { return SmoothStep(0.1f, 0.0f, RiverCourse(d)); }
 
     glm::vec3 SurfaceColor(const glm::vec3& d, const EarthCoarse& c, float e, float fShade) const
     {
@@ -205,6 +264,8 @@ public:
         v3Land = glm::mix(v3Land, glm::vec3(0.34f, 0.33f, 0.24f), SmoothStep(0.26f, 0.12f, fTemperature));
         v3Land = glm::mix(v3Land, glm::vec3(0.40f, 0.36f, 0.31f), SmoothStep(0.4f, 0.65f, h));
         v3Land *= (0.93f + 0.12f * fGrain) * (0.88f + 0.3f * fSpeckle);
+        if (c.fLocal > 0.01f)
+            v3Land = glm::mix(v3Land, LocalLand(d, v3Land, m, h, fTemperature), c.fLocal);
         // Relief shading: the earth is drawn unlit, so its mountains carry their own light.
         v3Land *= fShade;
         const float fSnow = SmoothStep(0.02f, -0.04f, fTemperature + 0.05f * fGrain);
@@ -214,15 +275,77 @@ public:
 
         // The coast is one texel wide: sharp when magnified.
         glm::vec3 v3Surface = glm::mix(v3Sea, v3Land, SmoothStep(-0.002f, 0.002f, e));
+        if (c.fLocal > 0.01f && e > 0.0f && h < 0.3f)
+        {
+            // Rivers: a texel or two wide, dark water between green banks.
+            const float fRiver = SmoothStep(0.028f, 0.016f, RiverCourse(d)) * SmoothStep(0.3f, 0.15f, h);
+            v3Surface = glm::mix(v3Surface, glm::vec3(0.03f, 0.09f, 0.15f), c.fLocal * fRiver);
+        }
         const float fIce = SmoothStep(75.0f, 76.5f, fAbsLat + 6.0f * c.fHaze + 1.5f * fGrain);
         v3Surface = glm::mix(v3Surface, glm::vec3(0.86f, 0.90f, 0.95f) * (0.97f + 0.05f * fGrain), fIce);
         return v3Surface;
     }
 
-    glm::vec3 WithClouds(const glm::vec3& v3Surface, const EarthCoarse& c) const
+    // The land under the flight, seen from a few units up: field mosaics on the green
+    // lowlands, a broken canopy in the forests, dunes and dark rock in the desert,
+    // green valley floors. Every pattern changes within a texel or two.
+    glm::vec3 LocalLand(const glm::vec3& d, const glm::vec3& v3Land, float m, float h, float fTemperature) const
+    {
+        glm::vec3 v3 = v3Land;
+        const float fPatch = m_local.Noise(d * 60.0f + glm::vec3(3.0f));
+        // Fields: cells of a tilted lattice, each its own crop, only on low, green land.
+        const glm::vec3 v3Cell = glm::vec3(d.x * 330.0f + 0.4f * d.y * 330.0f, d.y * 330.0f,
+                                           d.z * 330.0f - 0.3f * d.x * 330.0f);
+        const std::uint32_t uCrop = Hash(static_cast<std::int32_t>(std::floor(v3Cell.x)),
+                                         static_cast<std::int32_t>(std::floor(v3Cell.y)),
+                                         static_cast<std::int32_t>(std::floor(v3Cell.z)), 0xF1E1Du);
+        const float fCrop = (uCrop & 0xFFFFu) / 65535.0f;
+        static const glm::vec3 kCrops[5] = {glm::vec3(0.20f, 0.30f, 0.10f), glm::vec3(0.36f, 0.42f, 0.16f),
+                                            glm::vec3(0.55f, 0.50f, 0.28f), glm::vec3(0.40f, 0.31f, 0.20f),
+                                            glm::vec3(0.13f, 0.22f, 0.08f)};
+        const glm::vec3 v3Field = kCrops[(uCrop >> 16) % 5] * (0.9f + 0.2f * fCrop);
+        const float fFarmed = SmoothStep(-0.25f, 0.05f, m) * SmoothStep(0.35f, 0.1f, m) *
+                              SmoothStep(0.0f, 0.15f, fPatch) * SmoothStep(0.2f, 0.05f, h) *
+                              SmoothStep(0.3f, 0.45f, fTemperature);
+        v3 = glm::mix(v3, v3Field, fFarmed);
+
+        // Forest: dark canopy broken by clearings and lighter stands.
+        const float fCanopy = m_texture.Fbm(d * 700.0f, 2, 0.6f);
+        const float fForest = SmoothStep(0.12f, 0.3f, m);
+        v3 = glm::mix(v3, v3 * (0.8f + 0.5f * SmoothStep(-0.1f, 0.3f, fCanopy)), fForest);
+        const float fClearing = SmoothStep(0.3f, 0.34f, m_local.Fbm(d * 160.0f + glm::vec3(9.0f), 3, 0.55f));
+        v3 = glm::mix(v3, glm::vec3(0.30f, 0.36f, 0.15f), fForest * fClearing);
+
+        // Desert: crisp dune crests, dark rock outcrops, pale dry beds.
+        const float fDry = SmoothStep(-0.2f, -0.45f, m);
+        const float fDune = m_ridges.Ridged(glm::vec3(d.x * 260.0f, d.y * 900.0f, d.z * 260.0f), 2, 0.5f);
+        const float fRock = SmoothStep(0.25f, 0.3f, m_hills.Fbm(d * 240.0f + glm::vec3(5.0f), 3, 0.55f));
+        glm::vec3 v3Desert = v3 * (0.78f + 0.45f * fDune);
+        v3Desert = glm::mix(v3Desert, glm::vec3(0.28f, 0.20f, 0.15f), 0.8f * fRock);
+        v3Desert = glm::mix(v3Desert, glm::vec3(0.85f, 0.80f, 0.70f), SmoothStep(0.55f, 0.6f, -fPatch) * 0.7f);
+        v3 = glm::mix(v3, v3Desert, fDry);
+
+        // Valley floors are greener and darker, even in the dry land.
+        const float fValley = RiverValley(d) * SmoothStep(0.3f, 0.1f, h);
+        v3 = glm::mix(v3, glm::vec3(0.12f, 0.22f, 0.08f), 0.7f * fValley * (0.5f + 0.5f * fDry));
+        return v3;
+    }
+
+    glm::vec3 WithClouds(const glm::vec3& d, const glm::vec3& v3Surface, const EarthCoarse& c) const
     {
         const float fFine = m_cloudDetail.Fbm(c.v3CloudPoint * 18.0f, 3, 0.55f);
-        const float fDensity = c.fCloud + 0.22f * fFine;
+        float fDensity = c.fCloud + 0.22f * fFine;
+        if (c.fLocal > 0.01f)
+        {
+            // Cauliflower edges of the cloud near the flight, crisp down to the texel.
+            const float fPuffs = m_cloudDetail.Fbm(c.v3CloudPoint * 110.0f, 3, 0.6f);
+            fDensity += c.fLocal * 0.09f * fPuffs;
+            // Fair-weather cumulus over parts of the land: small white puffs, each a few texels.
+            const float fField = SmoothStep(0.05f, 0.25f, m_local.Fbm(d * 18.0f + glm::vec3(21.0f), 2, 0.5f)) *
+                                 SmoothStep(-0.3f, 0.0f, c.fMoisture);
+            const float fCumulus = m_local.Fbm(d * 260.0f + glm::vec3(-4.0f), 2, 0.45f);
+            fDensity = std::max(fDensity, c.fLocal * fField * (0.05f + 0.6f * SmoothStep(0.1f, 0.3f, fCumulus)));
+        }
         // Thick cloud has a crisp rim; thin veils fade in over a wider range.
         const float fThick = SmoothStep(0.16f, 0.24f, fDensity);
         const float fVeil = SmoothStep(0.02f, 0.2f, fDensity) * 0.3f;
@@ -238,7 +361,8 @@ public:
 
 private:
     LatticeNoise m_warp, m_continent, m_detail, m_ridges, m_climate, m_cloud, m_cloudDetail, m_fronts, m_texture,
-        m_hills;
+        m_hills, m_rivers, m_local;
+    glm::vec3 m_v3Top, m_v3East, m_v3North; // the frame of the point under the scene
     std::vector<Cyclone> m_vCyclones;
 };
 
@@ -267,6 +391,7 @@ EarthCoarse Interpolated(const std::vector<EarthCoarse>& vCoarse, int iCw, int i
     c.fCloud = SampleCoarse<float>(vCoarse, iCw, iCh, x, y, [](const EarthCoarse& e) { return e.fCloud; });
     c.fHaze = SampleCoarse<float>(vCoarse, iCw, iCh, x, y, [](const EarthCoarse& e) { return e.fHaze; });
     c.fDesertHue = SampleCoarse<float>(vCoarse, iCw, iCh, x, y, [](const EarthCoarse& e) { return e.fDesertHue; });
+    c.fLocal = SampleCoarse<float>(vCoarse, iCw, iCh, x, y, [](const EarthCoarse& e) { return e.fLocal; });
     c.v3CloudPoint = SampleCoarse<glm::vec3>(vCoarse, iCw, iCh, x, y,
                                              [](const EarthCoarse& e) { return e.v3CloudPoint; });
     return c;
@@ -319,8 +444,10 @@ bool WriteEarth(const std::string& root)
             auto Land = [](float f) { return std::max(0.0f, f); };
             const float fEast = (Land(pRow[(x + iSpan) % w]) - Land(pRow[(x + w - iSpan) % w])) / (2.0f * fEastStep);
             const float fNorth = (Land(pUp[x]) - Land(pDown[x])) / (2.0f * fNorthStep);
-            const float fShade = std::clamp(1.0f + fCosLat * 0.04f * (-0.7f * fEast + 0.7f * fNorth), 0.35f, 1.5f);
-            const glm::vec3 v3 = model.WithClouds(model.SurfaceColor(d, c, e, fShade), c);
+            // Steeper light under the flight, where the map is seen magnified.
+            const float fRelief = 0.04f * (1.0f + 0.8f * c.fLocal);
+            const float fShade = std::clamp(1.0f + fCosLat * fRelief * (-0.7f * fEast + 0.7f * fNorth), 0.35f, 1.5f);
+            const glm::vec3 v3 = model.WithClouds(d, model.SurfaceColor(d, c, e, fShade), c);
             std::uint8_t* p = &vBgr[(static_cast<size_t>(y) * w + x) * 3];
             p[0] = ToByte(v3.b);
             p[1] = ToByte(v3.g);
