@@ -12,10 +12,8 @@
 #include "AllocationCounter.h"
 #include "FloorRenderer.h"
 #include "QORV_CommandLine.h"
-#include "QORV_DataFolder.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_EnvironmentCubeMap.h"
-#include "QORV_LargePages.h"
 #include "QORV_ObjectManager.h"
 #include "QORV_Overlay.h"
 #include "QORV_PassTimer.h"
@@ -414,17 +412,19 @@ int main(int argc, char** argv)
     if (iStatus != CommandLine::Proceed)
         return iStatus;
 
-    LargePages::Request(argv);
     // The report goes where the caller meant, also when the data is read from elsewhere.
     std::error_code error;
     if (!options.jsonPath.empty())
         options.jsonPath = std::filesystem::absolute(options.jsonPath, error).lexically_normal().string();
-    if (!DataFolder::Enter())
-        return 1;
     // Silent audio unless the caller chose a driver: tools must not need a sound card.
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     ScriptedInput input;
-    Platform::SetInputSource(&input);
+    LaunchSettings settings;
+    settings.pTitle = "HALCYRA benchmark";
+    settings.bSilentAudio = true;
+    settings.pInput = &input;
+    Scene* pScene = Startup::Launch(argv, settings);
+    if (pScene == nullptr)
+        return 1;
 
     Results results;
     results.iFrames = options.iFrames;
@@ -432,7 +432,7 @@ int main(int argc, char** argv)
     const double dDelta = 1.0 / 30.0;
 
     // Start-up: from the process's start to the first frame on screen.
-    Scene& scene = *Startup::Start("HALCYRA benchmark");
+    Scene& scene = *pScene;
     ProgramFrame(scene, dDelta, nullptr);
     glFinish();
     results.dStartupSeconds = SecondsSinceProcessStart();

@@ -3,6 +3,7 @@
 #include "QORV_BlendingShader.h"
 #include "QORV_BrightPassShader.h"
 #include "QORV_Check.h"
+#include "QORV_DataFileList.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_GaussShader1.h"
 #include "QORV_GaussShader2.h"
@@ -97,7 +98,7 @@ PostProcessingEffects* PostProcessingEffects::GetInstance()
 PostProcessingEffects::PostProcessingEffects()
 {
     m_pScreenQuad = new TexturedModel();
-    m_pScreenQuad->Load("resources/models/screenquad.obj");
+    m_pScreenQuad->Load(DataFileList::PathOf(DataFile::Model, "screenquad"));
 
     const int iWidth = DisplaySettings::Width;
     const int iHeight = DisplaySettings::Height;

@@ -15,6 +15,14 @@ namespace QORV
 class Scene
 {
 public:
+    // The cameras' lens: field of view in degrees, near planes and far plane.
+    static constexpr float kFieldOfView = 45.0f;
+    static constexpr float kFlightNear = 0.1f;
+    static constexpr float kAstronautNear = 0.001f;
+    static constexpr float kFar = 1000.0f;
+    // The scripted flight's length; it starts again after it.
+    static constexpr double kLoopSeconds = 80.0;
+
     Scene();
 
     // One frame: clear, direct (input, mode, timeline, sound), render.

@@ -12,9 +12,7 @@
 // the same moment with other settings sit side by side. An existing file is kept:
 // the tool refuses to start unless --force allows it to replace them.
 #include "QORV_CommandLine.h"
-#include "QORV_DataFolder.h"
 #include "QORV_DisplaySettings.h"
-#include "QORV_LargePages.h"
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
@@ -249,7 +247,6 @@ int main(int argc, char** argv)
         options.eView = View::Astronaut;
     std::sort(options.vTimes.begin(), options.vTimes.end());
 
-    LargePages::Request(argv);
     if (!MakeDirectories(options.outDir))
     {
         std::cerr << commandLine.GetName() << ": cannot create " << options.outDir << std::endl;
@@ -271,7 +268,7 @@ int main(int argc, char** argv)
     else if (options.bAll)
     {
         // The whole loop: frame k shows the clock at k time steps.
-        const long iFrames = std::lround(80.0 * options.dFps);
+        const long iFrames = std::lround(Scene::kLoopSeconds * options.dFps);
         for (long iFrame = 1; iFrame <= iFrames; ++iFrame)
             vFrames.emplace_back(iFrame, TimeName(pPrefix, static_cast<double>(iFrame) / options.dFps) + suffix);
     }
@@ -299,15 +296,16 @@ int main(int argc, char** argv)
                 return 1;
             }
 
-    if (!DataFolder::Enter())
-        return 1;
-
     // Silent audio unless the caller chose a driver: tools must not need a sound card.
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // Installed before the scene exists, so that it parks the scripted mouse.
     ScriptedInput input;
-    Platform::SetInputSource(&input);
-    Scene& scene = *Startup::Start("HALCYRA capture");
+    LaunchSettings settings;
+    settings.pTitle = "HALCYRA capture";
+    settings.bSilentAudio = true;
+    settings.pInput = &input;
+    Scene* pScene = Startup::Launch(argv, settings);
+    if (pScene == nullptr)
+        return 1;
+    Scene& scene = *pScene;
     const double dDelta = 1.0 / options.dFps;
     if (options.bOverlay)
         Switches::GetInstance()->Set(Switch::Overlay, true);
@@ -326,7 +324,7 @@ int main(int argc, char** argv)
     {
         TapKey(scene, input, Key::F1, dDelta);
         Camera* pCamera = scene.GetFlightCamera();
-        pCamera->Reset(45.0f, DisplaySettings::AspectRatio, 0.1f, 1000.0f);
+        pCamera->Reset(Scene::kFieldOfView, DisplaySettings::AspectRatio, Scene::kFlightNear, Scene::kFar);
         pCamera->SetPosition(options.afPose[0], options.afPose[1], options.afPose[2]);
         pCamera->Yaw(options.afPose[3]);
         pCamera->Pitch(options.afPose[4]);

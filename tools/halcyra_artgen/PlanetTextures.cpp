@@ -3,6 +3,7 @@
 #include "ArtImage.h"
 #include "ArtJobs.h"
 #include "GlobeLayout.h"
+#include "ListedFiles.h"
 #include "Noise.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ bool WriteEarth(const std::string& root)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             image.SetRGB(x, y, EarthColor(GlobeDirection((x + 0.5f) / w, (y + 0.5f) / h)));
-    return image.WriteTga(root + "/textures/earth.tga");
+    return image.WriteTga(ListedPath(root, QORV::DataFile::Texture, "earth"));
 }
 
 struct Crater
@@ -161,7 +162,7 @@ bool WriteMoon(const std::string& root)
             image.SetRGB(x, y, glm::vec3(fGrey * 1.0f, fGrey * 0.98f, fGrey * 0.95f));
         }
     }
-    return image.WriteTga(root + "/textures/moon.tga");
+    return image.WriteTga(ListedPath(root, QORV::DataFile::Texture, "moon"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ArtJobs.h"
 #include "AstronautAtlas.h"
 #include "GlobeLayout.h"
+#include "ListedFiles.h"
 #include "Mesh.h"
 #include "SkyLayout.h"
 
@@ -286,13 +287,16 @@ void AddModelJobs(std::vector<Job>& vJobs)
 {
     vJobs.push_back(Job{
         "models", [](const std::string& root) {
-            const std::string dir = root + "/models/";
             const glm::mat4 m4EarthTilt = glm::rotate(Identity(), glm::radians(kEarthTiltDegrees), glm::vec3(1, 0, 0));
-            return WriteObj(dir + "skybox.obj", SkyBox()) && WriteObj(dir + "screenquad.obj", ScreenQuad()) &&
-                   WriteObj(dir + "sphere.obj", Globe("Sphere", 1.0f, 32, Identity())) &&
-                   WriteObj(dir + "earth.obj", Globe("Earth", kEarthModelRadius, 128, m4EarthTilt)) &&
-                   WriteObj(dir + "moon.obj", Globe("Moon", kMoonModelRadius, 64, Identity())) &&
-                   WriteObj(dir + "kapsel.obj", Capsule()) && WriteObj(dir + "astronaut_v2.obj", Astronaut());
+            return WriteObj(ListedPath(root, QORV::DataFile::Model, "skybox"), SkyBox()) &&
+                   WriteObj(ListedPath(root, QORV::DataFile::Model, "screenquad"), ScreenQuad()) &&
+                   WriteObj(ListedPath(root, QORV::DataFile::Model, "light"), Globe("Sphere", 1.0f, 32, Identity())) &&
+                   WriteObj(ListedPath(root, QORV::DataFile::Model, "earth"),
+                            Globe("Earth", kEarthModelRadius, 128, m4EarthTilt)) &&
+                   WriteObj(ListedPath(root, QORV::DataFile::Model, "moon"),
+                            Globe("Moon", kMoonModelRadius, 64, Identity())) &&
+                   WriteObj(ListedPath(root, QORV::DataFile::Model, "capsule"), Capsule()) &&
+                   WriteObj(ListedPath(root, QORV::DataFile::Model, "astronaut"), Astronaut());
         }});
 }
 

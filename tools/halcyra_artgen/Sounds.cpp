@@ -4,6 +4,7 @@
 // sample leads into the first without a click. The breathing is a one-shot
 // respirator: filtered noise shaped into inhales and exhales with a valve flutter.
 #include "ArtJobs.h"
+#include "ListedFiles.h"
 #include "Noise.h"
 
 #include <sndfile.h>
@@ -192,7 +193,7 @@ bool WriteMusic(const std::string& root)
     info.samplerate = kRate;
     info.channels = 2;
     info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-    SNDFILE* pFile = sf_open((root + "/sounds/sound1.mp3").c_str(), SFM_WRITE, &info);
+    SNDFILE* pFile = sf_open(ListedPath(root, QORV::DataFile::Sound, "music").c_str(), SFM_WRITE, &info);
     if (pFile == nullptr)
         return false;
     double fCompression = 0.3; // about 190 kbit/s
@@ -257,7 +258,7 @@ bool WriteBreathing(const std::string& root)
     info.samplerate = kRate;
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* pFile = sf_open((root + "/sounds/vader.wav").c_str(), SFM_WRITE, &info);
+    SNDFILE* pFile = sf_open(ListedPath(root, QORV::DataFile::Sound, "breathing").c_str(), SFM_WRITE, &info);
     if (pFile == nullptr)
         return false;
     const bool bOk = sf_writef_float(pFile, vOut.data(), n) == n;
