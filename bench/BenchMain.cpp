@@ -7,8 +7,14 @@
 // start-up time, peak resident memory and heap allocations per frame after the first.
 // With --overlay, last, what the open overlay costs: the frame with it open against
 // closed (open, the passes are timed with glFinish around each), and its drawing alone.
+// With --sweep, last, the three ways again at every 5 s of the flight (0 to 75 s), a
+// few rounds each with the camera moving, per place and over the whole flight.
 //
 //   halcyra-bench [--frames N] [--warmup N] [--at SECONDS] [--json FILE] [--overlay]
+//                 [--sweep] [--sweep-frames N] [--sweep-step SECONDS] [--switch NAME=on|off]...
+//
+// --switch sets a live switch (F3 to F7) before the first frame, to see what a technique
+// costs: "--switch shadows=off --switch parallax=off".
 #include "AllocationCounter.h"
 #include "FloorRenderer.h"
 #include "QORV_CommandLine.h"
@@ -37,6 +43,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace QORV;
@@ -51,6 +58,10 @@ struct Options
     double dAt = 32.0;
     std::string jsonPath;
     bool bOverlay = false;
+    bool bSweep = false;
+    int iSweepFrames = 4;
+    double dSweepStep = 5.0;
+    std::vector<std::pair<Switch, bool>> vSwitches;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -111,6 +122,24 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
     commandLine.AddNumber("--at", "SECONDS", "the place in the flight", 0.0, 1000000.0, options.dAt);
     commandLine.AddText("--json", "FILE", "also writes the figures as JSON into FILE", options.jsonPath);
     commandLine.AddFlag("--overlay", "also measures what the open overlay costs", options.bOverlay);
+    commandLine.AddFlag("--sweep", "measures every place of the flight, a step apart, instead of one", options.bSweep);
+    commandLine.AddInteger("--sweep-frames", "N", "measured rounds at each place of the sweep (default 4)", 1, 100000,
+                           options.iSweepFrames);
+    commandLine.AddNumber("--sweep-step", "SECONDS", "the sweep's step along the flight (default 5)", 0.1, 80.0,
+                          options.dSweepStep);
+    // Reuse is the benchmark's own to switch, and the overlay its own to open.
+    commandLine.AddValue(
+        "--switch", "NAME=on|off,...", "sets switches before the first frame: shadows, parallax, environment_map, "
+        "bloom, flares",
+        [&options](const std::string& text) {
+            const size_t nBefore = options.vSwitches.size();
+            if (!Switches::ReadSettings(text, options.vSwitches))
+                return false;
+            for (size_t i = nBefore; i < options.vSwitches.size(); ++i)
+                if (options.vSwitches[i].first == Switch::Reuse || options.vSwitches[i].first == Switch::Overlay)
+                    return false;
+            return true;
+        });
 }
 
 double ProcessCpuMilliseconds()
@@ -204,6 +233,16 @@ void FloorFrame(Scene& scene, Bench::FloorRenderer& floor, double dDelta, FrameP
     Platform::SwapBuffers();
 }
 
+// One place of the flight: the three ways' medians there.
+struct FlightPlace
+{
+    double dTime = 0.0;
+    Figures reuse;
+    Figures redrawAll;
+    Figures floor;
+    double dAllocationsPerFrame = 0.0;
+};
+
 struct Results
 {
     Figures moving;
@@ -226,7 +265,40 @@ struct Results
     double dOverlayAllocationsPerFrame = 0.0;
     int iFrames = 0;
     double dAt = 0.0;
+    // With --sweep: every place of the flight measured.
+    std::vector<FlightPlace> vFlight;
 };
+
+double FrameToFloor(const FlightPlace& place)
+{
+    return Ratio(place.reuse.dFrameMs, place.floor.dFrameMs);
+}
+
+double ReuseToRedrawAll(const FlightPlace& place)
+{
+    return Ratio(place.reuse.dFrameMs, place.redrawAll.dFrameMs);
+}
+
+// The median and the largest of a figure over the places of the flight.
+template <typename Figure>
+void FlightSpread(const std::vector<FlightPlace>& vFlight, Figure figure, double& dMedian, double& dWorst)
+{
+    std::vector<double> vValues;
+    for (const FlightPlace& place : vFlight)
+        vValues.push_back(figure(place));
+    dMedian = Median(vValues);
+    dWorst = vValues.empty() ? 0.0 : *std::max_element(vValues.begin(), vValues.end());
+}
+
+// The pass that costs the most in the program's frame there.
+FramePass DominantPass(const Figures& figures)
+{
+    FramePass eDominant = FramePass::CubeMap;
+    for (FramePass ePass : FramePassOrder)
+        if (figures.adPassMs[static_cast<int>(ePass)] > figures.adPassMs[static_cast<int>(eDominant)])
+            eDominant = ePass;
+    return eDominant;
+}
 
 void PrintRow(const char* pFigure, double dReuse, double dRedrawAll, double dFloor)
 {
@@ -264,6 +336,27 @@ void PrintTable(const Results& r)
     std::printf("| %-24s | %6.0f MiB |\n", "  resident while running", r.dRssMiB);
     std::printf("| %-24s | %10.1f |\n", "allocations per frame", r.dAllocationsPerFrame);
     std::printf("| %-24s | %10.1f |\n", "  driver's (information)", r.dProcessAllocationsPerFrame);
+    if (!r.vFlight.empty())
+    {
+        std::printf("The whole flight, camera moving (reuse, redraw all, floor; the passes of the reuse frame):\n");
+        std::printf("| %5s | %8s | %8s | %8s | %6s | %6s |", "t (s)", "reuse", "all", "floor", "/ all", "/ floor");
+        for (FramePass ePass : FramePassOrder)
+            std::printf(" %10s |", GetFramePassName(ePass));
+        std::printf(" %-10s |\n", "dominant");
+        for (const FlightPlace& place : r.vFlight)
+        {
+            std::printf("| %5.0f | %8.1f | %8.1f | %8.1f | %6.2f | %6.2f |", place.dTime, place.reuse.dFrameMs,
+                        place.redrawAll.dFrameMs, place.floor.dFrameMs, ReuseToRedrawAll(place), FrameToFloor(place));
+            for (FramePass ePass : FramePassOrder)
+                std::printf(" %10.1f |", place.reuse.adPassMs[static_cast<int>(ePass)]);
+            std::printf(" %-10s |\n", GetFramePassName(DominantPass(place.reuse)));
+        }
+        double dMedian = 0.0, dWorst = 0.0;
+        FlightSpread(r.vFlight, FrameToFloor, dMedian, dWorst);
+        std::printf("frame / floor over the flight: median %.2f, worst %.2f\n", dMedian, dWorst);
+        FlightSpread(r.vFlight, ReuseToRedrawAll, dMedian, dWorst);
+        std::printf("reuse / redraw all over the flight: median %.2f, worst %.2f\n", dMedian, dWorst);
+    }
     if (!r.bOverlay)
         return;
     std::printf("The overlay (F2), free mode, standing still:\n");
@@ -273,13 +366,44 @@ void PrintTable(const Results& r)
     std::printf("| %-24s | %10.1f |\n", "allocations per frame", r.dOverlayAllocationsPerFrame);
 }
 
-void WritePassTimes(std::ofstream& json, const char* pKey, const Figures& figures)
+void WritePassTimes(std::ofstream& json, const char* pKey, const Figures& figures, const char* pIndent = "  ",
+                    const char* pEnd = "},\n")
 {
-    json << "  \"" << pKey << "\": {";
+    json << pIndent << "\"" << pKey << "\": {";
     for (FramePass ePass : FramePassOrder)
         json << (ePass == FramePass::CubeMap ? "" : ", ") << "\"" << GetFramePassName(ePass)
              << "\": " << figures.adPassMs[static_cast<int>(ePass)];
-    json << "},\n";
+    json << pEnd;
+}
+
+void WriteFlight(std::ofstream& json, const std::vector<FlightPlace>& vFlight)
+{
+    double dMedian = 0.0, dWorst = 0.0;
+    FlightSpread(vFlight, FrameToFloor, dMedian, dWorst);
+    json << "  \"flight_median_frame_to_floor_ratio\": " << dMedian << ",\n";
+    json << "  \"flight_worst_frame_to_floor_ratio\": " << dWorst << ",\n";
+    FlightSpread(vFlight, ReuseToRedrawAll, dMedian, dWorst);
+    json << "  \"flight_median_reuse_to_redraw_all_ratio\": " << dMedian << ",\n";
+    json << "  \"flight_worst_reuse_to_redraw_all_ratio\": " << dWorst << ",\n";
+    double dAllocations = 0.0;
+    for (const FlightPlace& place : vFlight)
+        dAllocations = std::max(dAllocations, place.dAllocationsPerFrame);
+    json << "  \"flight_allocations_per_frame\": " << dAllocations << ",\n";
+    json << "  \"flight\": [\n";
+    for (size_t i = 0; i < vFlight.size(); ++i)
+    {
+        const FlightPlace& place = vFlight[i];
+        json << "    {\"t\": " << place.dTime << ", \"frame_ms\": " << place.reuse.dFrameMs
+             << ", \"redraw_all_frame_ms\": " << place.redrawAll.dFrameMs
+             << ", \"floor_frame_ms\": " << place.floor.dFrameMs
+             << ", \"frame_to_floor_ratio\": " << FrameToFloor(place)
+             << ", \"reuse_to_redraw_all_ratio\": " << ReuseToRedrawAll(place) << ",\n";
+        WritePassTimes(json, "pass_ms", place.reuse, "     ", "},\n");
+        WritePassTimes(json, "redraw_all_pass_ms", place.redrawAll, "     ", "},\n");
+        WritePassTimes(json, "floor_pass_ms", place.floor, "     ", "}}");
+        json << (i + 1 < vFlight.size() ? ",\n" : "\n");
+    }
+    json << "  ],\n";
 }
 
 bool WriteJson(const Results& r, const std::string& path)
@@ -314,6 +438,8 @@ bool WriteJson(const Results& r, const std::string& path)
     json << "  \"peak_rss_mib\": " << r.dPeakRssMiB << ",\n";
     json << "  \"rss_mib\": " << r.dRssMiB << ",\n";
     json << "  \"allocations_per_frame\": " << r.dAllocationsPerFrame << ",\n";
+    if (!r.vFlight.empty())
+        WriteFlight(json, r.vFlight);
     json << "  \"process_allocations_per_frame\": " << r.dProcessAllocationsPerFrame << (r.bOverlay ? ",\n" : "\n");
     if (r.bOverlay)
     {
@@ -400,6 +526,32 @@ void MeasureOverlay(Scene& scene, const Options& options, double dDelta, Results
     results.dOverlayAllocationsPerFrame = static_cast<double>(nAllocations) / options.iFrames;
 }
 
+// The flight from its start: at each place, a frame of each way to settle, then
+// rounds as at the one place above (each frame moving the flight on by a sixth of a
+// step). Direction alone carries the flight from place to place.
+void MeasureFlight(Scene& scene, Bench::FloorRenderer& floor, const Options& options, double dDelta, Results& results)
+{
+    Options placeOptions = options;
+    placeOptions.iFrames = options.iSweepFrames;
+    for (double dPlace = 0.0; dPlace < 80.0; dPlace += options.dSweepStep)
+    {
+        while (scene.GetTime() + 0.5 * dDelta < dPlace)
+            scene.Direct(dDelta);
+        ProgramFrame(scene, dDelta / 6.0, nullptr);
+        FloorFrame(scene, floor, dDelta / 6.0, nullptr);
+        FlightPlace place;
+        place.dTime = dPlace;
+        Measurement reuse(placeOptions.iFrames), redrawAll(placeOptions.iFrames), floorFrames(placeOptions.iFrames);
+        Results placeResults;
+        MeasureRounds(scene, &floor, placeOptions, dDelta / 6.0, reuse, redrawAll, floorFrames, placeResults);
+        place.reuse = reuse.Medians();
+        place.redrawAll = redrawAll.Medians();
+        place.floor = floorFrames.Medians();
+        place.dAllocationsPerFrame = placeResults.dAllocationsPerFrame;
+        results.vFlight.push_back(place);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -433,6 +585,8 @@ int main(int argc, char** argv)
 
     // Start-up: from the process's start to the first frame on screen.
     Scene& scene = *pScene;
+    for (const std::pair<Switch, bool>& setting : options.vSwitches)
+        Switches::GetInstance()->Set(setting.first, setting.second);
     ProgramFrame(scene, dDelta, nullptr);
     glFinish();
     results.dStartupSeconds = SecondsSinceProcessStart();
@@ -469,6 +623,14 @@ int main(int argc, char** argv)
     results.stillRedrawAll = stillRedrawAll.Medians();
     if (options.bOverlay)
         MeasureOverlay(scene, options, dDelta, results);
+    if (options.bSweep)
+    {
+        // F1 again: the flight restarts from its beginning.
+        input.SetKeyDown(Key::F1, true);
+        scene.Direct(dDelta);
+        input.SetKeyDown(Key::F1, false);
+        MeasureFlight(scene, floor, options, dDelta, results);
+    }
 
     PrintTable(results);
     if (!options.jsonPath.empty() && !WriteJson(results, options.jsonPath))

@@ -1,6 +1,8 @@
-// Bright pass: keeps what will glow. A soft knee on luminance (threshold 0.7,
-// knee 0.2) ramps in smoothly from 0.5 instead of cutting hard, and the factor
-// reaches 1 at full white so the brightest parts keep their full colour.
+// Bright pass: keeps what will glow. The lit shaders mark their highlights in
+// alpha (1 - highlight: specular glints, the sun mirrored in the visor), so lit
+// white fabric, however bright, stays out of the glow. Surfaces drawn from
+// their texture alone (sky, earth, moon) carry alpha 1 and glow only where they
+// reach full white, through a narrow knee just below it.
 #version 330 core
 
 uniform sampler2D tColorTexture;
@@ -9,19 +11,12 @@ in vec2 vTexCoord;
 
 out vec4 fragColor;
 
-const float kThreshold = 0.7;
-const float kKnee = 0.2;
-const vec3 kLuminance = vec3(0.2126, 0.7152, 0.0722);
+const float kWhiteKnee = 0.975;
 
 void main()
 {
-    vec3 v3Color = texture(tColorTexture, vTexCoord).rgb;
-    float fLuminance = dot(v3Color, kLuminance);
-
-    // Quadratic from (threshold - knee) to (threshold + knee), linear above.
-    float fSoft = clamp(fLuminance - kThreshold + kKnee, 0.0, 2.0 * kKnee);
-    fSoft = fSoft * fSoft / (4.0 * kKnee);
-    float fFactor = max(fSoft, fLuminance - kThreshold) / (1.0 - kThreshold);
-
-    fragColor = vec4(v3Color * min(fFactor, 1.0), 1.0);
+    vec4 v4Color = texture(tColorTexture, vTexCoord);
+    float fHighlight = 1.0 - v4Color.a;
+    float fWhite = smoothstep(kWhiteKnee, 1.0, min(min(v4Color.r, v4Color.g), v4Color.b));
+    fragColor = vec4(v4Color.rgb * max(fHighlight, fWhite), 1.0);
 }

@@ -1,6 +1,9 @@
 // The astronaut's visor: a gold-coated mirror, the fragment stage.
 // Schlick's Fresnel term blends a dark tinted base into the gold-tinted cube-map
 // reflection (stronger at grazing angles), and a tight Blinn-Phong glint shows the sun.
+// Towards the visor's edge a cool rim light brightens the mirror, so the curved
+// glass reads as glass even where it reflects black space. Alpha marks the
+// highlights (the glint, the sun's mirror image) for the bright pass; 1 is none.
 #version 330 core
 
 uniform vec3 v3LightPosition;             // world space
@@ -22,6 +25,8 @@ const vec3 kVisorBase = vec3(0.030, 0.022, 0.010);     // what shows through the
 const vec3 kLightColor = vec3(1.0, 0.96, 0.90);
 const float kShininess = 400.0;
 const vec3 kDarkGlass = vec3(0.015, 0.018, 0.024);     // what the coating mirrors without the cube map
+const vec3 kRimColor = vec3(0.50, 0.62, 0.80);         // earthlight and sky caught along the edge
+const float kRimPower = 2.5;
 
 void main()
 {
@@ -43,6 +48,11 @@ void main()
     vec3 Ev = normalize(v3TransformedCameraPosition - vViewPosition);
     float fGlint = pow(max(dot(Nv, normalize(Lv + Ev)), 0.0), kShininess) * step(0.0, dot(Nv, Lv));
 
-    vec3 v3Color = mix(v3Base, v3Reflection, v3Fresnel) + kLightColor * fGlint * v3Fresnel;
-    fragColor = vec4(v3Color, 1.0);
+    // Zero facing the eye, so the middle of the visor stays a clean mirror.
+    float fRim = pow(1.0 - fCosView, kRimPower);
+    vec3 v3Mirror = mix(v3Base, v3Reflection, v3Fresnel);
+    vec3 v3Color = v3Mirror + kRimColor * fRim * (1.0 - v3Mirror) + kLightColor * fGlint * v3Fresnel;
+
+    float fHighlight = max(fGlint, smoothstep(0.80, 0.98, max(max(v3Reflection.r, v3Reflection.g), v3Reflection.b)));
+    fragColor = vec4(v3Color, 1.0 - clamp(fHighlight, 0.0, 1.0));
 }

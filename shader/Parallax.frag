@@ -1,7 +1,10 @@
 // Lit, normal-mapped, parallax-mapped and shadowed models: the fragment stage.
 // Parallax occlusion mapping marches 4 to 12 layers of the height map (more at
 // grazing angles); the shadow is 3x3 percentage-closer filtering with a
-// slope-scaled depth bias; a dim two-colour ambient keeps the night side readable.
+// slope-scaled depth bias. The earth below lights the shadowed side with a soft
+// blue fill, and a highlight shoulder rolls bright values off towards white
+// instead of clipping them, so lit white fabric keeps its folds. Alpha carries
+// how much of the fragment is a true highlight (1 = none), for the bright pass.
 #version 330 core
 
 uniform sampler2D tShadowMap;       // depth seen from the light, .r in [0, 1]
@@ -36,9 +39,16 @@ const float kMaxSlope = 10.0;
 const float kFilterSpacing = 1.5; // texels between filter taps
 
 const vec3 kLightColor = vec3(1.15, 1.10, 1.03);
-const vec3 kSpaceAmbient = vec3(0.085, 0.090, 0.110); // faces turned to the stars
-const vec3 kEarthAmbient = vec3(0.120, 0.150, 0.230); // faces turned to the earth below
+const vec3 kSpaceAmbient = vec3(0.060, 0.065, 0.080); // starlight, from everywhere
+const vec3 kEarthFill = vec3(0.170, 0.250, 0.400);    // the lit earth below, a broad blue source
 const float kShininess = 48.0;
+
+// Below the knee values pass unchanged; above it they approach 1 along an
+// exponential shoulder with slope 1 at the knee, so a diffuse white lit head-on
+// lands near 0.9 and only specular glints come close to white.
+const float kShoulderKnee = 0.68;
+// Specular energy at which a glint counts fully as a highlight for the bloom.
+const float kGlowSpecular = 0.9;
 
 // Walks down the height field along the view ray until the ray passes under
 // the surface, then interpolates between the last two layers.
@@ -91,6 +101,13 @@ float ShadowFactor(float fGeometricNdotL)
     return fLit / 9.0;
 }
 
+vec3 Shoulder(vec3 v3Color)
+{
+    vec3 v3Over = max(v3Color - kShoulderKnee, 0.0);
+    vec3 v3Rolled = kShoulderKnee + (1.0 - kShoulderKnee) * (1.0 - exp(-v3Over / (1.0 - kShoulderKnee)));
+    return mix(v3Color, v3Rolled, step(kShoulderKnee, v3Color));
+}
+
 void main()
 {
     vec3 v3Eye = normalize(vEyeTangent);
@@ -112,10 +129,14 @@ void main()
     vec3 H = normalize(v3Light + v3Eye);
     float fSpecular = pow(max(dot(N, H), 0.0), kShininess) * step(0.0, dot(N, v3Light));
 
-    float fUp = dot(N, normalize(vUpTangent)) * 0.5 + 0.5;
-    vec3 v3Ambient = mix(kEarthAmbient, kSpaceAmbient, fUp);
+    // The earth fills half the sky below: a wrapped diffuse term towards it, so
+    // faces turned sideways still catch some and the normal map reads in shadow.
+    float fDown = -dot(N, normalize(vUpTangent));
+    float fEarth = clamp(fDown * 0.6 + 0.4, 0.0, 1.0);
+    vec3 v3Ambient = kSpaceAmbient + kEarthFill * fEarth;
 
-    vec3 v3Color = v4Albedo.rgb * (v3Ambient + kLightColor * fNdotL * fShadow)
-                 + v3Specular * kLightColor * fSpecular * fShadow;
-    fragColor = vec4(v3Color, 1.0);
+    vec3 v3Glint = v3Specular * kLightColor * fSpecular * fShadow;
+    vec3 v3Color = v4Albedo.rgb * (v3Ambient + kLightColor * fNdotL * fShadow) + v3Glint;
+    float fGlow = smoothstep(0.15, kGlowSpecular, dot(v3Glint, vec3(0.2126, 0.7152, 0.0722)));
+    fragColor = vec4(Shoulder(v3Color), 1.0 - fGlow);
 }

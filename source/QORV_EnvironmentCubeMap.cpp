@@ -100,8 +100,16 @@ EnvironmentCubeMap::StillInputs EnvironmentCubeMap::CurrentStillInputs(glm::vec3
     return inputs;
 }
 
-void EnvironmentCubeMap::Render(glm::vec3 v3ReflectionCenter)
+void EnvironmentCubeMap::Render(glm::vec3 v3ReflectionCenter, bool bSeen)
 {
+    // Left as they are, the faces keep what they were drawn from, so the next frame
+    // that sees them compares its inputs with those and redraws what changed.
+    if (!bSeen && m_bReuseEnabled && m_bRenderedBefore)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+        return;
+    }
     const StillInputs stillInputs = CurrentStillInputs(v3ReflectionCenter);
     const bool bStillChanged = !m_bStillLayerDrawn || !(stillInputs == m_StillInputs);
     const glm::mat4 m4SkyModelMatrix = ObjectManager::GetInstance()->GetSkybox()->GetModelMatrix();
@@ -153,6 +161,7 @@ void EnvironmentCubeMap::RenderWholeFaces(glm::vec3 v3ReflectionCenter)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const glm::mat4 m4View = FaceViewMatrix(v3ReflectionCenter, i);
         pObjectManager->RenderScene(v3ReflectionCenter, kFaceProjection * m4View, m4View);
+        ++m_nFaceDraws;
     }
 }
 
@@ -166,6 +175,7 @@ void EnvironmentCubeMap::RenderStillLayer(glm::vec3 v3ReflectionCenter)
         const glm::mat4 m4View = FaceViewMatrix(v3ReflectionCenter, i);
         pObjectManager->RenderModels(v3ReflectionCenter, kFaceProjection * m4View, m4View);
         m_pStillLayer->EndFace();
+        ++m_nFaceDraws;
     }
 }
 
@@ -178,6 +188,7 @@ void EnvironmentCubeMap::RenderSkyUnderStillLayer(glm::vec3 v3ReflectionCenter)
         m_pStillLayer->BeginUncovered(i, m_glnFramebufferID);
         pObjectManager->RenderSky(kFaceProjection * FaceViewMatrix(v3ReflectionCenter, i));
         m_pStillLayer->EndUncovered();
+        ++m_nFaceDraws;
     }
 }
 

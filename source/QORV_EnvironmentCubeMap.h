@@ -6,7 +6,9 @@
 // in front of it change only with the light, the shadow map, a model's matrix or the
 // shading switches. So the models are kept in a still layer, drawn again only when one
 // of those changed, and a face is made of the sky with the still layer laid over it;
-// when neither the sky nor the still layer changed, the faces are kept whole.
+// when neither the sky nor the still layer changed, the faces are kept whole. While
+// the mirroring mesh is off screen nobody sees the faces, and they are left as they
+// are until it comes back; that frame brings them up to date before the visor is drawn.
 #pragma once
 
 #include "QORV_CubeStillLayer.h"
@@ -25,8 +27,14 @@ public:
 
     static EnvironmentCubeMap* GetInstance();
 
-    void Render(glm::vec3 v3ReflectionCenter);
+    // bSeen false: no mirroring mesh is on screen this frame, so with reuse on nothing
+    // is drawn (the first frame draws anyway, to keep its order of first draws).
+    void Render(glm::vec3 v3ReflectionCenter, bool bSeen = true);
     GLuint GetCubeMapTextureID() const { return m_glnCubeMapTextureID; }
+
+    // Faces drawn so far, each drawing counted once: a whole face, a still-layer face
+    // or the sky laid under one. Kept faces count nothing.
+    unsigned long GetFaceDrawCount() const { return m_nFaceDraws; }
 
     // Off: every face is drawn whole every frame, as if everything changed.
     void SetReuseEnabled(bool bEnabled) { m_bReuseEnabled = bEnabled; }
@@ -66,6 +74,7 @@ private:
     bool m_bFacesDrawn = false;
     StillInputs m_StillInputs;
     glm::mat4 m_m4SkyModelMatrix{1.0f};
+    unsigned long m_nFaceDraws = 0;
 };
 
 } // namespace QORV

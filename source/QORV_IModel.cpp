@@ -34,6 +34,27 @@ void UploadAttribute(GLuint nLocation, GLint iComponents, const void* pData, std
     glVertexAttribPointer(nLocation, iComponents, GL_FLOAT, GL_FALSE, 0, nullptr);
 }
 
+// Centred on the box around the vertices: not the smallest sphere, but one that
+// holds every vertex, which is all a visibility test needs.
+glm::vec4 BoundingSphere(const aiVector3D* pVertices, std::size_t nVertices)
+{
+    if (pVertices == nullptr || nVertices == 0)
+        return glm::vec4(0.0f);
+    glm::vec3 v3Min(pVertices[0].x, pVertices[0].y, pVertices[0].z);
+    glm::vec3 v3Max = v3Min;
+    for (std::size_t n = 1; n < nVertices; ++n)
+    {
+        const glm::vec3 v3Vertex(pVertices[n].x, pVertices[n].y, pVertices[n].z);
+        v3Min = glm::min(v3Min, v3Vertex);
+        v3Max = glm::max(v3Max, v3Vertex);
+    }
+    const glm::vec3 v3Centre = 0.5f * (v3Min + v3Max);
+    float fRadius = 0.0f;
+    for (std::size_t n = 0; n < nVertices; ++n)
+        fRadius = glm::max(fRadius, glm::distance(v3Centre, glm::vec3(pVertices[n].x, pVertices[n].y, pVertices[n].z)));
+    return glm::vec4(v3Centre, fRadius);
+}
+
 MeshInfo UploadMesh(const aiMesh* pMesh)
 {
     const std::vector<std::uint32_t> vIndices = IModel::TriangleIndices(pMesh);
@@ -50,6 +71,7 @@ MeshInfo UploadMesh(const aiMesh* pMesh)
                  vIndices.data(), GL_STATIC_DRAW);
 
     const std::size_t nVertices = pMesh->mNumVertices;
+    mesh.v4BoundingSphere = BoundingSphere(pMesh->mVertices, nVertices);
     if (pMesh->mVertices != nullptr && nVertices > 0)
         UploadAttribute(0, 3, pMesh->mVertices, nVertices * sizeof(aiVector3D));
     if (pMesh->mTextureCoords[0] != nullptr && nVertices > 0)
@@ -345,6 +367,17 @@ bool IModel::IsEnvironmentMapped(unsigned int nMeshID) const
 {
     QORV_CHECK(nMeshID < m_vMeshes.size());
     return m_pbEnvironmentMappedFlags[nMeshID];
+}
+
+glm::vec4 IModel::GetMeshBoundingSphere(unsigned int nMeshID) const
+{
+    QORV_CHECK(nMeshID < m_vMeshes.size());
+    const glm::vec4 v4Sphere = m_vMeshes[nMeshID].v4BoundingSphere;
+    const glm::mat4 m4Model = GetModelMatrix();
+    const glm::vec4 v4Centre = m4Model * glm::vec4(glm::vec3(v4Sphere), 1.0f);
+    const float fScale = glm::max(glm::length(glm::vec3(m4Model[0])),
+                                  glm::max(glm::length(glm::vec3(m4Model[1])), glm::length(glm::vec3(m4Model[2]))));
+    return glm::vec4(glm::vec3(v4Centre), v4Sphere.w * fScale);
 }
 
 } // namespace QORV

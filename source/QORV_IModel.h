@@ -26,6 +26,8 @@ struct MeshInfo
 {
     std::uint32_t nNumFaces; // triangles; drawn with nNumFaces * 3 indices
     GLuint glnVertexArrayID; // holds all of the mesh's buffers and its index buffer
+    // A sphere around every vertex, in model space: xyz the centre, w the radius.
+    glm::vec4 v4BoundingSphere;
 };
 
 class IModel
@@ -70,6 +72,9 @@ public:
     virtual void InitTextures();
 
     bool IsEnvironmentMapped(unsigned int nMeshID) const;
+    // The mesh's bounding sphere in world space: its model-space sphere carried by
+    // the model matrix, the radius grown by the matrix's largest axis scale.
+    glm::vec4 GetMeshBoundingSphere(unsigned int nMeshID) const;
 
     // The GL-free half of Load, also fed arbitrary bytes by the fuzz build: the
     // import itself (NULL, with a line naming the file on standard error, unless the

@@ -10,6 +10,7 @@
 #include "QORV_ShadowMap.h"
 #include "QORV_SimpleTextureShader.h"
 #include "QORV_Switches.h"
+#include "QORV_ViewFrustum.h"
 
 namespace QORV
 {
@@ -138,6 +139,16 @@ void ObjectManager::RenderEnvironmentMapped(glm::vec3 v3CameraPosition, glm::mat
     pShader->SetEnvironmentMapEnabled(bMirror);
     pShader->Render(m_pAstronaut, glnCubeMapTextureID, GetLight1()->GetPosition(), v3CameraPosition,
                     m4ViewProjectionMatrix, m4ViewMatrix);
+}
+
+bool ObjectManager::IsEnvironmentMappedInView(const glm::mat4& m4ViewProjectionMatrix) const
+{
+    const ViewFrustum frustum(m4ViewProjectionMatrix);
+    for (unsigned int nMeshID = 0; nMeshID < m_pAstronaut->GetNumMeshes(); ++nMeshID)
+        if (m_pAstronaut->IsEnvironmentMapped(nMeshID) &&
+            frustum.MayContain(m_pAstronaut->GetMeshBoundingSphere(nMeshID)))
+            return true;
+    return false;
 }
 
 } // namespace QORV

@@ -30,6 +30,9 @@ public:
     void RenderModels(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix);
     void RenderShadowCasters(glm::mat4 m4LightViewProjectionMatrix);
     void RenderEnvironmentMapped(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix);
+    // False only when no mirroring mesh can reach the screen of this view-projection
+    // (their bounding spheres all lie outside its frustum): nobody sees the cube map.
+    bool IsEnvironmentMappedInView(const glm::mat4& m4ViewProjectionMatrix) const;
 
     // The models RenderModels and RenderShadowCasters draw (earth, moon, astronaut,
     // capsule): what they show changes only with these models' matrices and the light.

@@ -268,7 +268,8 @@ void Scene::RenderPass(FramePass ePass, const FrameView& view)
     case FramePass::CubeMap:
         if (!pSwitches->IsOn(Switch::EnvironmentMap))
             break;
-        EnvironmentCubeMap::GetInstance()->Render(pObjectManager->GetAstronaut()->GetReflectionCenter());
+        EnvironmentCubeMap::GetInstance()->Render(pObjectManager->GetAstronaut()->GetReflectionCenter(),
+                                                  pObjectManager->IsEnvironmentMappedInView(view.m4ViewProjection));
         break;
     case FramePass::ShadowMap:
         ShadowMap::GetInstance()->UpdateMatrices(pObjectManager->GetLight1()->GetPosition(), glm::vec3(0.0f));

@@ -113,6 +113,7 @@ void ShadowMap::Draw()
     ObjectManager::GetInstance()->RenderShadowCasters(m_m4ViewProjectionMatrix);
 
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    ++m_nDraws;
 }
 
 } // namespace QORV

@@ -29,6 +29,8 @@ public:
     void SetReuseEnabled(bool bEnabled) { m_bReuseEnabled = bEnabled; }
     // Counts the changes of the depth map's contents, so that readers know when it changed.
     unsigned int GetGeneration() const { return m_nGeneration; }
+    // How many times the depth map has been drawn (a kept map is not drawn).
+    unsigned long GetDrawCount() const { return m_nDraws; }
 
     GLuint GetDepthTextureID() const { return m_glnDepthTextureID; }
     glm::mat4 GetShadowMatrix() const { return m_m4ShadowMatrix; }
@@ -58,6 +60,7 @@ private:
     glm::mat4 m_m4ShadowMatrix{1.0f};
     bool m_bReuseEnabled = true;
     unsigned int m_nGeneration = 0;
+    unsigned long m_nDraws = 0;
     Inputs m_DrawnInputs;
 };
 

@@ -1,10 +1,13 @@
 #include "QORV_Switches.h"
 
+#include "QORV_CommandLine.h"
+
 #include "QORV_EnvironmentCubeMap.h"
 #include "QORV_Platform.h"
 #include "QORV_ShadowMap.h"
 
 #include <cstring>
+#include <sstream>
 
 namespace QORV
 {
@@ -84,6 +87,25 @@ bool Switches::FindByName(const char* pName, Switch& eSwitch)
             return true;
         }
     return false;
+}
+
+bool Switches::ReadSettings(const std::string& text, std::vector<std::pair<Switch, bool>>& vSettings)
+{
+    std::stringstream ss(text);
+    std::string item;
+    bool bAny = false;
+    while (std::getline(ss, item, ','))
+    {
+        const size_t nEquals = item.find('=');
+        Switch eSwitch = Switch::Overlay;
+        bool bOn = true;
+        if (nEquals == std::string::npos || !FindByName(item.substr(0, nEquals).c_str(), eSwitch) ||
+            !CommandLine::ReadOnOff(item.substr(nEquals + 1), bOn))
+            return false;
+        vSettings.emplace_back(eSwitch, bOn);
+        bAny = true;
+    }
+    return bAny;
 }
 
 } // namespace QORV

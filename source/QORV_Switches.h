@@ -5,6 +5,10 @@
 
 #include "QORV_InputSource.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace QORV
 {
 
@@ -38,6 +42,9 @@ public:
     static const char* GetName(Switch eSwitch);
     // False when no switch has that name.
     static bool FindByName(const char* pName, Switch& eSwitch);
+    // "shadows=off,bloom=off": each item a switch's name, "=", then on or off (or 1/0,
+    // true/false, yes/no); appended in order. False for an unknown name or word.
+    static bool ReadSettings(const std::string& text, std::vector<std::pair<Switch, bool>>& vSettings);
 
     Switches(const Switches&) = delete;
     Switches& operator=(const Switches&) = delete;

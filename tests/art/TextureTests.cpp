@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace arttest;
 
@@ -69,7 +71,15 @@ TEST_P(EveryTexture, LoadsWithPowerOfTwoSidesWithinBudgetAndItsChannelCount)
     ASSERT_TRUE(LoadPicture(TexturePath(GetParam().pFile), picture)) << GetParam().pFile;
     EXPECT_TRUE(IsPowerOfTwo(picture.iWidth)) << picture.iWidth;
     EXPECT_TRUE(IsPowerOfTwo(picture.iHeight)) << picture.iHeight;
-    EXPECT_LE(picture.iWidth * picture.iHeight, 2048 * 2048);
+    // The earth is seen from a few units above its surface and gets the largest map
+    // the decoder takes; everything else stays small enough to start quickly.
+    const bool bEarth = std::string(GetParam().pFile) == "earth.tga";
+    EXPECT_LE(picture.iWidth * picture.iHeight, bEarth ? 8192 * 4096 : 2048 * 2048);
+    if (bEarth)
+    {
+        EXPECT_EQ(picture.iWidth, 8192);
+        EXPECT_EQ(picture.iHeight, 4096);
+    }
     EXPECT_EQ(picture.iChannels, GetParam().iChannels);
 }
 
@@ -300,4 +310,64 @@ TEST(SkyBox, FacesMeetWithoutSeamsThroughTheModelsTextureCoordinates)
         }
     }
     EXPECT_EQ(iEdges, 24); // 12 edges, each seen from both faces
+}
+
+TEST(EarthMap, ShowsSeaLandCloudAndIceWithDetailAtTheTexelScale)
+{
+    Picture p;
+    ASSERT_TRUE(LoadPicture(TexturePath("earth.tga"), p));
+    // Every 7th texel each way: classify by colour.
+    size_t nSea = 0, nLand = 0, nWhite = 0, nAll = 0;
+    double fStep = 0.0;
+    size_t nSteps = 0;
+    for (int y = 0; y < p.iHeight; y += 7)
+        for (int x = 0; x + 1 < p.iWidth; x += 7)
+        {
+            const unsigned char* c = p.At(x, y);
+            const int r = c[0], g = c[1], b = c[2];
+            ++nAll;
+            if (r > 180 && g > 180 && b > 180)
+                ++nWhite;
+            else if (b > r + 25 && b > g)
+                ++nSea;
+            else if (r >= b || g >= b)
+            {
+                ++nLand;
+                // Relief and albedo change from one texel to the next on land: the
+                // map stays sharp where the closest views magnify it.
+                const unsigned char* n = p.At(x + 1, y);
+                fStep += std::abs(int(n[0]) - r) + std::abs(int(n[1]) - g) + std::abs(int(n[2]) - b);
+                ++nSteps;
+            }
+        }
+    const double fSea = double(nSea) / nAll, fLand = double(nLand) / nAll, fWhite = double(nWhite) / nAll;
+    EXPECT_GT(fSea, 0.3) << "sea";
+    EXPECT_GT(fLand, 0.15) << "land";
+    EXPECT_GT(fWhite, 0.1) << "cloud and ice";
+    EXPECT_LT(fWhite, 0.5) << "cloud and ice";
+    ASSERT_GT(nSteps, 0u);
+    EXPECT_GT(fStep / nSteps, 3.0) << "land is smooth from texel to texel";
+}
+
+TEST(SuitAlbedo, StaysOffWhiteSoThatLitClothDoesNotBurnOut)
+{
+    // The astronaut atlas's cloth (lower left quarter) and hard shell (lower right),
+    // and the default colour the gloves wear: no texel reaches white.
+    Picture atlas, gloves;
+    ASSERT_TRUE(LoadPicture(TexturePath("astronaut.tga"), atlas));
+    ASSERT_TRUE(LoadPicture(TexturePath("defaultcolor.tga"), gloves));
+    int iBrightest = 0;
+    double fSum = 0.0;
+    for (int y = 0; y < atlas.iHeight / 2; ++y)
+        for (int x = 0; x < atlas.iWidth; ++x)
+            for (int c = 0; c < 3; ++c)
+            {
+                iBrightest = std::max(iBrightest, int(atlas.At(x, y)[c]));
+                fSum += atlas.At(x, y)[c];
+            }
+    EXPECT_LE(iBrightest, 230);
+    const double fMean = fSum / (3.0 * atlas.iWidth * (atlas.iHeight / 2)) / 255.0;
+    EXPECT_GT(fMean, 0.6) << "the suit is meant to read as white cloth";
+    EXPECT_LE(gloves.At(0, 0)[0], 230);
+    EXPECT_GT(gloves.At(0, 0)[0], 160);
 }

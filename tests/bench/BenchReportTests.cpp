@@ -1,5 +1,6 @@
-// Runs the benchmark for three frames and reads its JSON report back, so that a
-// figure that stops being measured (or comes out as nonsense) is noticed.
+// Runs the benchmark for three frames, and its flight-wide sweep for one round at
+// four places, and reads its JSON report back, so that a figure that stops being
+// measured (or comes out as nonsense) is noticed.
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -28,8 +30,9 @@ TEST(BenchReportTest, ThreeFramesReportEveryFigure)
 {
     const std::string jsonPath = std::string(HALCYRA_TEST_OUTPUT_DIR) + "/bench.json";
     std::remove(jsonPath.c_str());
-    const ProgramResult result = RunProgram(
-        {BinaryPath("halcyra-bench"), "--frames", "3", "--warmup", "0", "--json", jsonPath}, HALCYRA_SOURCE_DIR, 400.0);
+    const ProgramResult result = RunProgram({BinaryPath("halcyra-bench"), "--frames", "3", "--warmup", "0", "--sweep",
+                                             "--sweep-frames", "1", "--sweep-step", "25", "--json", jsonPath},
+                                            HALCYRA_SOURCE_DIR, 500.0);
     ASSERT_TRUE(result.bExited && result.iExitStatus == 0) << result.stderrText;
     EXPECT_NE(result.stdoutText.find("frame (median)"), std::string::npos) << "no table on standard output";
 
@@ -70,6 +73,36 @@ TEST(BenchReportTest, ThreeFramesReportEveryFigure)
     EXPECT_NE(json.find("\"floor_pass_ms\": {"), std::string::npos);
     for (const char* pGroup : {"pass_ms", "redraw_all_pass_ms", "still_pass_ms", "still_redraw_all_pass_ms"})
         EXPECT_NE(json.find(std::string("\"") + pGroup + "\": {"), std::string::npos) << pGroup;
+
+    // The flight: a ratio over every place, and each place with its time and figures.
+    for (const char* pKey : {"flight_median_frame_to_floor_ratio", "flight_worst_frame_to_floor_ratio",
+                             "flight_median_reuse_to_redraw_all_ratio", "flight_worst_reuse_to_redraw_all_ratio"})
+        EXPECT_GT(Figure(json, pKey), 0.0) << pKey << " missing or not positive in\n" << json;
+    EXPECT_LE(Figure(json, "flight_median_frame_to_floor_ratio"), Figure(json, "flight_worst_frame_to_floor_ratio"));
+    EXPECT_LE(Figure(json, "flight_median_reuse_to_redraw_all_ratio"),
+              Figure(json, "flight_worst_reuse_to_redraw_all_ratio"));
+    EXPECT_GE(Figure(json, "flight_allocations_per_frame"), 0.0);
+    const size_t nFlight = json.find("\"flight\": [");
+    ASSERT_NE(nFlight, std::string::npos) << json;
+    const std::string flight = json.substr(nFlight, json.find(']', nFlight) - nFlight);
+    const std::regex place("\\{\"t\": ([0-9.]+), \"frame_ms\": ([0-9.eE+-]+), \"redraw_all_frame_ms\": ([0-9.eE+-]+), "
+                           "\"floor_frame_ms\": ([0-9.eE+-]+)");
+    std::vector<double> vTimes;
+    for (std::sregex_iterator it(flight.begin(), flight.end(), place), end; it != end; ++it)
+    {
+        vTimes.push_back(std::stod((*it)[1]));
+        for (int i = 2; i <= 4; ++i)
+            EXPECT_GT(std::stod((*it)[i]), 0.0) << it->str();
+    }
+    EXPECT_EQ(vTimes, (std::vector<double>{0.0, 25.0, 50.0, 75.0})) << flight;
+    for (const char* pGroup : {"pass_ms", "redraw_all_pass_ms", "floor_pass_ms"})
+    {
+        const std::string group = std::string("\"") + pGroup + "\": {";
+        size_t nCount = 0;
+        for (size_t n = flight.find(group); n != std::string::npos; n = flight.find(group, n + 1))
+            ++nCount;
+        EXPECT_EQ(nCount, 4u) << pGroup << " per place in\n" << flight;
+    }
 }
 
 } // namespace

@@ -2,13 +2,19 @@
 // scripted keys and fixed time steps, and prints for each drawn frame a digest of the
 // six cube-map faces, the shadow map's depth and the window image. Run once as the
 // program runs and once with HALCYRA_REDRAW_ALL=1: the two outputs must be equal.
+// While the visor is off screen the faces are nobody's business ("faces=unseen"):
+// the window, which would show stale faces, and the first frame that sees them again
+// must still match. Each frame also prints, on a line of its own, how many cube faces
+// and shadow maps it drew.
 #include "QORV_DisplaySettings.h"
 #include "QORV_EnvironmentCubeMap.h"
+#include "QORV_ObjectManager.h"
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
 #include "QORV_ShadowMap.h"
 #include "QORV_Startup.h"
+#include "QORV_Switches.h"
 
 #include <GL/glew.h>
 
@@ -48,24 +54,44 @@ public:
     // Draws a frame as the frame loop does and prints its digests.
     void Draw(const char* pLabel, double dDelta = kStep)
     {
+        const unsigned long nFacesBefore = EnvironmentCubeMap::GetInstance()->GetFaceDrawCount();
+        const unsigned long nShadowsBefore = ShadowMap::GetInstance()->GetDrawCount();
         m_Scene.RenderFrame(dDelta);
         glFinish();
+        std::printf("drawn %-16s faces=%lu shadow_maps=%lu\n", pLabel,
+                    EnvironmentCubeMap::GetInstance()->GetFaceDrawCount() - nFacesBefore,
+                    ShadowMap::GetInstance()->GetDrawCount() - nShadowsBefore);
         std::printf("%-16s t=%7.3f", pLabel, m_Scene.GetTime());
 
-        m_vBytes.resize(static_cast<size_t>(EnvironmentCubeMap::FaceSize) * EnvironmentCubeMap::FaceSize * 4);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, EnvironmentCubeMap::GetInstance()->GetCubeMapTextureID());
-        for (int i = 0; i < 6; ++i)
+        const Camera* pCamera = m_Scene.GetActiveCamera();
+        if (ObjectManager::GetInstance()->IsEnvironmentMappedInView(pCamera->GetProjectionMatrix() *
+                                                                    pCamera->GetViewMatrix()))
         {
-            glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_vBytes.data());
-            std::printf(" face%d=%016" PRIx64, i, Digest(m_vBytes));
+            m_vBytes.resize(static_cast<size_t>(EnvironmentCubeMap::FaceSize) * EnvironmentCubeMap::FaceSize * 4);
+            glBindTexture(GL_TEXTURE_CUBE_MAP, EnvironmentCubeMap::GetInstance()->GetCubeMapTextureID());
+            for (int i = 0; i < 6; ++i)
+            {
+                glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_vBytes.data());
+                std::printf(" face%d=%016" PRIx64, i, Digest(m_vBytes));
+            }
+            glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
         }
-        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        else
+            std::printf(" faces=unseen");
 
-        m_vBytes.resize(static_cast<size_t>(ShadowMap::Size) * ShadowMap::Size * 4);
-        glBindTexture(GL_TEXTURE_2D, ShadowMap::GetInstance()->GetDepthTextureID());
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, m_vBytes.data());
-        glBindTexture(GL_TEXTURE_2D, 0);
-        std::printf(" shadow=%016" PRIx64, Digest(m_vBytes));
+        // 256 MiB to read back: only when its inputs changed (a new generation, in
+        // both runs alike); in between, the window shows any shadow that went wrong.
+        ShadowMap* pShadowMap = ShadowMap::GetInstance();
+        if (pShadowMap->GetGeneration() != m_nShadowGeneration)
+        {
+            m_vBytes.resize(static_cast<size_t>(ShadowMap::Size) * ShadowMap::Size * 4);
+            glBindTexture(GL_TEXTURE_2D, pShadowMap->GetDepthTextureID());
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, m_vBytes.data());
+            glBindTexture(GL_TEXTURE_2D, 0);
+            m_nShadowDigest = Digest(m_vBytes);
+            m_nShadowGeneration = pShadowMap->GetGeneration();
+        }
+        std::printf(" shadow=%016" PRIx64, m_nShadowDigest);
 
         const int iWidth = DisplaySettings::Width;
         const int iHeight = DisplaySettings::Height;
@@ -74,6 +100,11 @@ public:
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, iWidth, iHeight, GL_RGBA, GL_UNSIGNED_BYTE, m_vBytes.data());
+        // The open overlay shows measured times, which differ from run to run: its
+        // corner (the top left quarter) is left out.
+        if (Switches::GetInstance()->IsOn(Switch::Overlay))
+            for (int y = iHeight / 2; y < iHeight; ++y)
+                std::memset(&m_vBytes[static_cast<size_t>(y) * iWidth * 4], 0, static_cast<size_t>(iWidth / 2) * 4);
         size_t nLit = 0;
         for (size_t i = 0; i < m_vBytes.size(); i += 4)
             nLit += (m_vBytes[i] > 24 || m_vBytes[i + 1] > 24 || m_vBytes[i + 2] > 24) ? 1 : 0;
@@ -100,10 +131,25 @@ public:
 
     void Hold(Key eKey, bool bDown) { m_Input.SetKeyDown(eKey, bDown); }
 
+    // F8, except in the run with every pass redrawn, which must stay the reference:
+    // there the same frames pass with a key the flight ignores.
+    void TapReuse() { Tap(m_bRedrawAll ? Key::Up : Key::F8); }
+
+    // The mouse moved by this many pixels before the next frame (free mode turns by
+    // pixels x delta x 2 degrees).
+    void MoveMouseBy(int iPixelsX)
+    {
+        m_Input.MoveMouseTo(DisplaySettings::MouseCentreX + iPixelsX, DisplaySettings::MouseCentreY);
+    }
+
+    bool m_bRedrawAll = false;
+
 private:
     Scene& m_Scene;
     ScriptedInput& m_Input;
     std::vector<unsigned char> m_vBytes;
+    unsigned int m_nShadowGeneration = ~0u;
+    std::uint64_t m_nShadowDigest = 0;
 };
 
 void ReferenceSequence(FrameDigest& frames)
@@ -111,9 +157,39 @@ void ReferenceSequence(FrameDigest& frames)
     frames.Draw("start-1");
     frames.Draw("start-2");
     frames.Draw("start-3");
-    frames.SkipTo(10.0);
-    frames.Draw("flight-10");
-    frames.Draw("flight-10+");
+    // The flight every 5 s, two frames in a row at some places, the visor coming in
+    // and out of view as the camera turns.
+    char acLabel[32];
+    for (int iSeconds = 5; iSeconds <= 75; iSeconds += 5)
+    {
+        frames.SkipTo(iSeconds);
+        std::snprintf(acLabel, sizeof(acLabel), "flight-%d", iSeconds);
+        frames.Draw(acLabel);
+        if (iSeconds == 10 || iSeconds == 30 || iSeconds == 55)
+        {
+            std::snprintf(acLabel, sizeof(acLabel), "flight-%d+", iSeconds);
+            frames.Draw(acLabel);
+        }
+    }
+    // Over the end of the loop: the clock wraps and the next frame restarts the path.
+    frames.SkipTo(79.95);
+    frames.Draw("wrap-before");
+    frames.Draw("wrap");
+    frames.Draw("wrap-after");
+    // A long stall: one frame two seconds after the last.
+    frames.Draw("stall", 2.0);
+    // Reuse off for a while, then on again: the kept passes must catch up.
+    frames.TapReuse();
+    frames.Draw("reuse-off");
+    frames.Draw("reuse-off+");
+    frames.TapReuse();
+    frames.Draw("reuse-on");
+    frames.Draw("reuse-on+");
+    // The overlay open: every pass timed with glFinish around it.
+    frames.Tap(Key::F2);
+    frames.Draw("overlay");
+    frames.Draw("overlay+");
+    frames.Tap(Key::F2);
     frames.SkipTo(32.0);
     frames.Draw("flight-32");
     frames.Draw("flight-32+");
@@ -131,10 +207,34 @@ void ReferenceSequence(FrameDigest& frames)
     frames.Tap(Key::Space);
     frames.Draw("free-still");
     frames.Draw("free-still+");
+    frames.Draw("free-still++");
     frames.Hold(Key::Up, true);
     frames.Draw("free-moving");
     frames.Draw("free-moving+");
     frames.Hold(Key::Up, false);
+
+    // The camera turned away from the visor (135 degrees in one frame) and moving,
+    // then turned back.
+    frames.MoveMouseBy(2025);
+    frames.Draw("visor-away");
+    frames.MoveMouseBy(0);
+    frames.Hold(Key::Up, true);
+    frames.Draw("visor-away-moving");
+    frames.Draw("visor-away-moving+");
+    frames.Hold(Key::Up, false);
+    frames.MoveMouseBy(-2025);
+    frames.Draw("visor-back");
+    frames.MoveMouseBy(0);
+    frames.Draw("visor-back+");
+
+    // The environment map off while the camera moves, then on again.
+    frames.Tap(Key::F5);
+    frames.Hold(Key::Down, true);
+    frames.Draw("no-mirror-moving");
+    frames.Hold(Key::Down, false);
+    frames.Tap(Key::F5);
+    frames.Draw("mirror-again");
+
     frames.Hold(Key::Down, true);
     frames.Draw("free-far", 60.0);
     frames.Hold(Key::Down, false);
@@ -192,6 +292,7 @@ int main(int, char** argv)
         return 1;
     Scene& scene = *pScene;
     FrameDigest frames(scene, input);
+    frames.m_bRedrawAll = !Switches::GetInstance()->IsOn(Switch::Reuse);
     if (DisplaySettings::EarlierRevision)
         EarlierRevisionSequence(frames);
     else

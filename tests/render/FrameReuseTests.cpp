@@ -1,11 +1,14 @@
 // Reusing unchanged passes must not change a single texel: the frame digest driver
 // draws the same sequence of frames as the program runs and with every pass redrawn,
 // and the cube-map faces, the shadow map and the window image must be equal, bit for
-// bit, frame by frame.
+// bit, frame by frame. And the reuse must be real: counted, not timed, the program
+// draws no cube face and no shadow map where nothing it shows has changed.
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,16 +17,39 @@ namespace
 
 using namespace QORV::Test;
 
-std::vector<std::string> DigestLines(const std::string& driver, bool bRedrawAll)
+// What one run of the driver printed: the digest line of each frame, and per frame
+// label the cube faces and shadow maps it drew.
+struct DriverRun
+{
+    std::vector<std::string> vDigests;
+    struct Drawn
+    {
+        int nFaces = -1;
+        int nShadowMaps = -1;
+    };
+    std::map<std::string, Drawn> drawn;
+};
+
+DriverRun RunDriver(const std::string& driver, bool bRedrawAll)
 {
     const ProgramResult result = RunProgram({BinaryPath(driver)}, HALCYRA_SOURCE_DIR, 600.0,
                                             {std::string("HALCYRA_REDRAW_ALL=") + (bRedrawAll ? "1" : "0")});
     EXPECT_TRUE(result.bExited && result.iExitStatus == 0) << driver << ":\n" << result.stderrText;
-    std::vector<std::string> vDigests;
+    DriverRun run;
     for (const std::string& line : result.StdoutLines())
-        if (line.find(" face0=") != std::string::npos)
-            vDigests.push_back(line);
-    return vDigests;
+    {
+        if (line.find(" window=") != std::string::npos)
+            run.vDigests.push_back(line);
+        if (line.compare(0, 6, "drawn ") == 0)
+        {
+            // "drawn <label> faces=N shadow_maps=M"
+            std::istringstream ssLine(line.substr(6));
+            std::string label, faces, shadowMaps;
+            ssLine >> label >> faces >> shadowMaps;
+            run.drawn[label] = {std::stoi(faces.substr(6)), std::stoi(shadowMaps.substr(12))};
+        }
+    }
+    return run;
 }
 
 double LitFraction(const std::string& line)
@@ -37,8 +63,10 @@ class FrameReuse : public testing::TestWithParam<const char*>
 
 TEST_P(FrameReuse, EveryFrameEqualsTheFrameWithEveryPassRedrawn)
 {
-    const std::vector<std::string> vReuse = DigestLines(GetParam(), false);
-    const std::vector<std::string> vRedrawAll = DigestLines(GetParam(), true);
+    const DriverRun reuseRun = RunDriver(GetParam(), false);
+    const DriverRun redrawAllRun = RunDriver(GetParam(), true);
+    const std::vector<std::string>& vReuse = reuseRun.vDigests;
+    const std::vector<std::string>& vRedrawAll = redrawAllRun.vDigests;
     ASSERT_GE(vReuse.size(), 8u);
     ASSERT_EQ(vReuse.size(), vRedrawAll.size());
     for (size_t i = 0; i < vReuse.size(); ++i)
@@ -50,6 +78,59 @@ TEST_P(FrameReuse, EveryFrameEqualsTheFrameWithEveryPassRedrawn)
     // And the sequence really moves: the first and the last window differ.
     EXPECT_NE(vReuse.front().substr(vReuse.front().find(" window=")),
               vReuse.back().substr(vReuse.back().find(" window=")));
+
+    // Every pass redrawn means every face and the shadow map in every frame, except
+    // where a switch skips their pass ("no-..." and the unshadowed sunrise).
+    for (const auto& [label, drawn] : redrawAllRun.drawn)
+    {
+        if (label.compare(0, 3, "no-") == 0 || label == "sunrise-unshadowed")
+            continue;
+        EXPECT_EQ(drawn.nFaces, 6) << label;
+        EXPECT_EQ(drawn.nShadowMaps, 1) << label;
+    }
+    if (std::string(GetParam()) != "halcyra-frame-digest")
+        return;
+    // Reuse: what the program draws, frame by frame, in the reference build.
+    struct Expected
+    {
+        const char* pLabel;
+        int nFaces;
+        int nShadowMaps;
+    };
+    const Expected kExpected[] = {
+        // Standing still: nothing changed, nothing drawn.
+        {"free-still+", 0, 0},
+        {"free-still++", 0, 0},
+        {"astronaut+", 0, 0},
+        // The visor off screen: no face, though the camera moves the sky.
+        {"visor-away", 0, 0},
+        {"visor-away-moving", 0, 0},
+        {"visor-away-moving+", 0, 0},
+        // Back in view: the sky under the kept models, once per face.
+        {"visor-back", 6, 0},
+        {"visor-back+", 0, 0},
+        // The flight moves the camera only: the sky, never the models or the shadows.
+        {"flight-10+", 6, 0},
+    };
+    for (const Expected& expected : kExpected)
+    {
+        ASSERT_EQ(reuseRun.drawn.count(expected.pLabel), 1u) << expected.pLabel;
+        const DriverRun::Drawn& drawn = reuseRun.drawn.at(expected.pLabel);
+        EXPECT_EQ(drawn.nFaces, expected.nFaces) << expected.pLabel;
+        EXPECT_EQ(drawn.nShadowMaps, expected.nShadowMaps) << expected.pLabel;
+    }
+    // The faces really were out of sight there, and are compared again once back.
+    for (const std::string& line : vReuse)
+    {
+        if (line.compare(0, 10, "visor-away") == 0)
+        {
+            EXPECT_NE(line.find("faces=unseen"), std::string::npos) << line;
+        }
+        else if (line.compare(0, 10, "visor-back") == 0)
+        {
+            EXPECT_NE(line.find(" face0="), std::string::npos) << line;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, FrameReuse, testing::Values("halcyra-frame-digest", "halcyra-frame-digest-classic"),

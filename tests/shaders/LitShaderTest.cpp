@@ -276,7 +276,8 @@ TEST_F(LitShaderTest, ParallaxSphereIsLitShadowedByACasterAndFreeOfSelfShadowAcn
             iChanged += std::abs(int(unshadowed.At(x, y)[1]) - int(selfShadowed.At(x, y)[1])) > 3;
     EXPECT_LE(iChanged, kImageSize * kImageSize / 1000) << "pixels changed by the sphere's own shadow";
 
-    // The side towards the light is bright, the far side dim but not black.
+    // The side towards the light is bright, the far side dim but not black: the
+    // earth's fill keeps it readable, well below the lit side.
     const glm::vec3 v3ToLight = glm::normalize(v3ShadowEye), v3ToCamera = glm::normalize(v3Camera);
     glm::ivec2 lit = ToPixel(m4ViewProjection, glm::normalize(v3ToLight + v3ToCamera) * 0.6f);
     glm::ivec2 dark = ToPixel(m4ViewProjection, glm::normalize(v3ToCamera - 0.9f * v3ToLight) * 0.6f);
@@ -284,7 +285,7 @@ TEST_F(LitShaderTest, ParallaxSphereIsLitShadowedByACasterAndFreeOfSelfShadowAcn
     float fDark = unshadowed.MeanLuminance(dark.x - 7, dark.y - 7, 15, 15);
     EXPECT_GT(fLit, 60.0f);
     EXPECT_GT(fDark, 2.0f) << "the far side is black: no ambient";
-    EXPECT_LT(fDark, fLit * 0.3f);
+    EXPECT_LT(fDark, fLit * 0.4f);
 
     // Under the caster the lit side darkens to the ambient level.
     glm::ivec2 under = ToPixel(m4ViewProjection, v3ToLight * 0.6f);

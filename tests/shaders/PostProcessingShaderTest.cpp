@@ -1,7 +1,7 @@
 // The arithmetic of the post-processing programs, on tiny textures drawn
 // through a clip-space quad: the blur keeps energy and follows its axis, the
-// bright pass keeps highlights only, the blend only brightens, and the flares
-// are round and hidden where the scene covers the sun.
+// bright pass keeps highlights only, the blend only brightens and smooths hard
+// edges, and the flares are round and hidden where the scene covers the sun.
 #include "GLTestWindow.h"
 #include "ShaderTestSupport.h"
 
@@ -93,58 +93,138 @@ INSTANTIATE_TEST_SUITE_P(BothDirections, GaussPassTest,
                          ::testing::Values(BlurCase{"GaussPass1.frag", true}, BlurCase{"GaussPass2.frag", false}),
                          [](const auto& info) { return info.param.bHorizontal ? "Horizontal" : "Vertical"; });
 
-TEST_F(PostProcessingShaderTest, BrightPassKeepsHighlightsAndDropsTheRest)
+TEST_F(PostProcessingShaderTest, BrightPassKeepsMarkedHighlightsAndFullWhiteOnly)
 {
-    // White, light grey, a saturated bright colour, mid grey, dark grey.
-    const std::uint8_t kInput[5][3] = {
-        {255, 255, 255}, {230, 230, 230}, {255, 240, 120}, {128, 128, 128}, {60, 60, 60}};
+    // The lit shaders write 1 - highlight into alpha; plain textures carry alpha 1.
+    struct Case
+    {
+        const char* pWhat;
+        std::uint8_t aRGBA[4];
+        int iMinRed, iMaxRed;
+    } const kCases[] = {
+        {"full white", {255, 255, 255, 255}, 250, 255},
+        {"lit white fabric", {235, 235, 235, 255}, 0, 0},
+        {"mid grey", {128, 128, 128, 255}, 0, 0},
+        {"a marked glint", {240, 200, 120, 0}, 238, 242},
+        {"a half-marked glint", {200, 200, 200, 128}, 90, 110},
+        {"a marked dark texel", {0, 0, 0, 0}, 0, 0},
+    };
+    const int kCount = sizeof(kCases) / sizeof(kCases[0]);
     std::vector<std::uint8_t> texels;
-    for (const auto& t : kInput)
-        texels.insert(texels.end(), {t[0], t[1], t[2], 255});
+    for (const Case& c : kCases)
+        texels.insert(texels.end(), c.aRGBA, c.aRGBA + 4);
     GLuint glnProgram = Use("BrightPass.vert", "BrightPass.frag");
-    Bind(glnProgram, "tColorTexture", 0, QORV::Test::MakeColorTexture(5, 1, texels, GL_NEAREST));
-    Image out = QORV::Test::DrawScreenQuad(5, 1);
+    Bind(glnProgram, "tColorTexture", 0, QORV::Test::MakeColorTexture(kCount, 1, texels, GL_NEAREST));
+    Image out = QORV::Test::DrawScreenQuad(kCount, 1);
 
-    EXPECT_GE(out.At(0, 0)[0], 250) << "full white must keep its full colour";
-    EXPECT_GT(out.At(1, 0)[0], 60);
-    EXPECT_LT(out.At(1, 0)[0], 230) << "a highlight below white is scaled down";
-    EXPECT_GT(out.At(2, 0)[2], 0);
-    EXPECT_GT(out.At(2, 0)[0], out.At(2, 0)[2]) << "the highlight's hue is lost";
-    for (int x = 3; x < 5; ++x)
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(out.At(x, 0)[i], 0) << "texel " << x << " channel " << i;
+    for (int x = 0; x < kCount; ++x)
+    {
+        EXPECT_GE(out.At(x, 0)[0], kCases[x].iMinRed) << kCases[x].pWhat;
+        EXPECT_LE(out.At(x, 0)[0], kCases[x].iMaxRed) << kCases[x].pWhat;
+    }
+    EXPECT_GT(out.At(3, 0)[0], out.At(3, 0)[2] + 100) << "the glint's hue is lost";
 }
 
-TEST_F(PostProcessingShaderTest, BlendingNeverDarkensTheSceneNorClipsToWhite)
+class BlendingShaderTest : public PostProcessingShaderTest
 {
+protected:
+    // Draws the blending program over a scene image with a black glow (the
+    // blend then leaves only the edge smoothing) unless a glow image is given.
+    Image Blend(int iWidth, int iHeight, const std::vector<std::uint8_t>& vScene,
+                const std::vector<std::uint8_t>& vGlow)
+    {
+        GLuint glnProgram = Use("Blending.vert", "Blending.frag");
+        // The scene target is linearly filtered; the smoothing relies on it.
+        Bind(glnProgram, "tColorTexture1", 0, QORV::Test::MakeColorTexture(iWidth, iHeight, vScene, GL_LINEAR));
+        Bind(glnProgram, "tColorTexture2", 1, QORV::Test::MakeColorTexture(iWidth, iHeight, vGlow, GL_LINEAR));
+        return QORV::Test::DrawScreenQuad(iWidth, iHeight);
+    }
+};
+
+TEST_F(BlendingShaderTest, NeverDarkensTheSceneNorClipsToWhite)
+{
+    // Flat 8 x 8 cells, read at their centres, where no edge is near.
+    const int kCell = 8;
     const std::uint8_t kScene[] = {0, 64, 128, 204, 255};
     const std::uint8_t kGlow[] = {0, 64, 128, 255};
+    const int kWidth = 5 * kCell, kHeight = 4 * kCell;
     std::vector<std::uint8_t> scene, glow;
-    for (std::uint8_t g : kGlow)
-        for (std::uint8_t s : kScene)
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
         {
+            std::uint8_t s = kScene[x / kCell], g = kGlow[y / kCell];
             scene.insert(scene.end(), {s, s, s, 255});
             glow.insert(glow.end(), {g, g, g, 255});
         }
-    GLuint glnProgram = Use("Blending.vert", "Blending.frag");
-    Bind(glnProgram, "tColorTexture1", 0, QORV::Test::MakeColorTexture(5, 4, scene, GL_NEAREST));
-    Bind(glnProgram, "tColorTexture2", 1, QORV::Test::MakeColorTexture(5, 4, glow, GL_NEAREST));
-    Image out = QORV::Test::DrawScreenQuad(5, 4);
+    Image out = Blend(kWidth, kHeight, scene, glow);
 
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 5; ++x)
         {
-            int iScene = kScene[x], iOut = out.At(x, y)[0];
+            const std::uint8_t* p = out.At(x * kCell + kCell / 2, y * kCell + kCell / 2);
+            int iScene = kScene[x], iOut = p[0];
             EXPECT_GE(iOut, iScene) << "scene " << iScene << " glow " << int(kGlow[y]);
             if (kGlow[y] == 0)
             {
                 EXPECT_NEAR(iOut, iScene, 1) << "no glow must leave the scene as it is";
             }
-            EXPECT_EQ(out.At(x, y)[3], 255);
+            EXPECT_EQ(p[3], 255);
         }
     // A bright area under a moderate glow keeps some headroom instead of going flat white.
-    EXPECT_LT(out.At(3, 2)[0], 250);
-    EXPECT_GT(out.At(3, 2)[0], 204);
+    const int iBrightUnderGlow = out.At(3 * kCell + kCell / 2, 1 * kCell + kCell / 2)[0];
+    EXPECT_LT(iBrightUnderGlow, 250);
+    EXPECT_GT(iBrightUnderGlow, 204);
+}
+
+TEST_F(BlendingShaderTest, SmoothsAHardSlantedEdgeAndLeavesFlatAreasAlone)
+{
+    // White below the line y = 20 + x / 5, dark blue above, no anti-aliasing:
+    // a staircase of 5-pixel steps, as a silhouette is rasterised.
+    const int kSize = 64;
+    auto Below = [](int x, int y) { return y + 0.5f < 20.0f + (x + 0.5f) / 5.0f; };
+    std::vector<std::uint8_t> scene;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            if (Below(x, y))
+                scene.insert(scene.end(), {255, 255, 255, 255});
+            else
+                scene.insert(scene.end(), {10, 20, 60, 255});
+        }
+    Image out = Blend(kSize, kSize, scene, std::vector<std::uint8_t>(kSize * kSize * 4, 0));
+    QORV::Test::SavePNG(out, "blending_edge_smoothing");
+
+    int iFlatChanged = 0, iSmoothedColumns = 0;
+    const int kFirst = 6, kLast = kSize - 6;
+    for (int x = 0; x < kSize; ++x)
+    {
+        bool bIntermediate = false;
+        long lIn = 0, lOut = 0;
+        for (int y = 0; y < kSize; ++y)
+        {
+            const std::uint8_t* pIn = &scene[(y * kSize + x) * 4];
+            const std::uint8_t* pOut = out.At(x, y);
+            bool bNearEdge = false;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    bNearEdge |= Below(x + dx, y + dy) != Below(x, y);
+            if (!bNearEdge)
+            {
+                iFlatChanged += pIn[0] != pOut[0] || pIn[1] != pOut[1] || pIn[2] != pOut[2];
+            }
+            bIntermediate |= pOut[0] > 30 && pOut[0] < 235;
+            lIn += pIn[0];
+            lOut += pOut[0];
+        }
+        if (x >= kFirst && x < kLast)
+        {
+            iSmoothedColumns += bIntermediate;
+            // Smoothing moves light along the edge's normal, it neither adds nor removes much.
+            EXPECT_NEAR(lOut, lIn, 160) << "column " << x;
+        }
+    }
+    EXPECT_EQ(iFlatChanged, 0) << "pixels away from the edge must stay exactly as they were";
+    EXPECT_GE(iSmoothedColumns, (kLast - kFirst) * 3 / 4) << "the staircase is left hard";
 }
 
 // The flare program on a 128 x 64 target, as on a screen twice as wide as high.

@@ -63,27 +63,6 @@ struct Options
     bool bForce = false;
 };
 
-// "shadows=off,bloom=off": each item a switch's name, "=", then on or off (or 1/0,
-// true/false, yes/no).
-bool ParseSwitches(const std::string& text, std::vector<std::pair<Switch, bool>>& vSwitches)
-{
-    std::stringstream ss(text);
-    std::string item;
-    while (std::getline(ss, item, ','))
-    {
-        const size_t nEquals = item.find('=');
-        if (nEquals == std::string::npos)
-            return false;
-        Switch eSwitch = Switch::Overlay;
-        bool bOn = true;
-        if (!Switches::FindByName(item.substr(0, nEquals).c_str(), eSwitch) ||
-            !CommandLine::ReadOnOff(item.substr(nEquals + 1), bOn))
-            return false;
-        vSwitches.emplace_back(eSwitch, bOn);
-    }
-    return !vSwitches.empty();
-}
-
 void DeclareOptions(CommandLine& commandLine, Options& options)
 {
     commandLine.AddValue(
@@ -108,7 +87,7 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
     commandLine.AddValue("--switch", "NAME=on|off,...",
                          "sets switches before the first frame: shadows, parallax, environment_map, bloom, flares, "
                          "reuse",
-                         [&options](const std::string& text) { return ParseSwitches(text, options.vSwitches); });
+                         [&options](const std::string& text) { return Switches::ReadSettings(text, options.vSwitches); });
     commandLine.AddFlag("--overlay", "opens the overlay", options.bOverlay);
     commandLine.AddFlag("--force", "replaces frames that already exist", options.bForce);
 }

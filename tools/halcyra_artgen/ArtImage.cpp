@@ -81,6 +81,24 @@ bool Image::WriteTga(const std::string& path) const
     return bOk;
 }
 
+bool WriteBgrTga(const std::string& path, int iWidth, int iHeight, const std::vector<std::uint8_t>& vBgr)
+{
+    std::uint8_t header[18] = {};
+    header[2] = 2;
+    header[12] = static_cast<std::uint8_t>(iWidth & 0xFF);
+    header[13] = static_cast<std::uint8_t>(iWidth >> 8);
+    header[14] = static_cast<std::uint8_t>(iHeight & 0xFF);
+    header[15] = static_cast<std::uint8_t>(iHeight >> 8);
+    header[16] = 24;
+    FILE* pFile = std::fopen(path.c_str(), "wb");
+    if (pFile == nullptr)
+        return false;
+    bool bOk = std::fwrite(header, 1, sizeof(header), pFile) == sizeof(header);
+    bOk = bOk && std::fwrite(vBgr.data(), 1, vBgr.size(), pFile) == vBgr.size();
+    bOk = (std::fclose(pFile) == 0) && bOk;
+    return bOk;
+}
+
 Image NormalMapFromHeight(const Image& height, float fStrength)
 {
     Image normals(height.Width(), height.Height(), 3);

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ private:
     int m_iChannels;
     std::vector<float> m_vData;
 };
+
+// Writes pixels already in TGA order (rows bottom-up; blue, green, red per texel)
+// as an uncompressed true-colour TGA; for images too large to keep as floats.
+bool WriteBgrTga(const std::string& path, int iWidth, int iHeight, const std::vector<std::uint8_t>& vBgr);
 
 // Tangent-space normal map (x along +u, y along +v, z out of the surface) of a
 // height map that tiles; fStrength is the height change, in texels, of a full 0..1 step.

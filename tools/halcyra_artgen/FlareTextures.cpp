@@ -43,33 +43,52 @@ glm::vec3 Sun(float x, float y)
 {
     const float r = std::sqrt(x * x + y * y);
     const float fAngle = std::atan2(y, x);
-    const float fCore = SmoothStep(0.13f, 0.10f, r);
-    const float fGlow = 0.75f * std::exp(-r / 0.09f) + 0.35f * std::exp(-r / 0.28f);
-    // Faint diffraction rays: six long spikes and a finer irregular fan.
-    const float fSpikes = std::pow(std::fabs(std::cos(3.0f * fAngle)), 60.0f) * std::exp(-r / 0.35f) * 0.5f;
-    const float fFan = std::pow(0.5f + 0.5f * TiledNoise(fAngle / 6.2831853f * 48.0f, 0.5f, 48, 900u), 3.0f) *
-                       std::exp(-r / 0.22f) * 0.35f;
-    const glm::vec3 v3Warm(1.0f, 0.86f, 0.62f);
-    const glm::vec3 v3Color = glm::vec3(1.0f) * fCore + v3Warm * (fGlow + fSpikes + fFan);
+    const float fTurn = fAngle / 6.2831853f;
+    // A small white-hot core whose edge melts into the corona rather than a flat disc.
+    const float fCore = SmoothStep(0.075f, 0.035f, r);
+    const float fCorona = 0.85f * std::exp(-r / 0.05f) + 0.40f * std::exp(-r / 0.15f) + 0.14f * std::exp(-r / 0.42f);
+    // Rays: six long thin diffraction spikes, then a fan of finer rays whose
+    // brightness and length wander with the angle (noise that tiles around the circle).
+    const float fSpikes = std::pow(std::fabs(std::cos(3.0f * fAngle)), 400.0f) * 0.55f * std::exp(-r / 0.45f);
+    const float fFanLength = 0.16f + 0.14f * (0.5f + 0.5f * TiledNoise(fTurn * 24.0f, 3.5f, 24, 901u));
+    const float fFan = std::pow(0.5f + 0.5f * TiledNoise(fTurn * 96.0f, 0.5f, 96, 900u), 4.0f) * 0.5f *
+                       std::exp(-r / fFanLength) * SmoothStep(0.02f, 0.08f, r);
+    const glm::vec3 v3Hot(1.0f, 0.97f, 0.92f);
+    const glm::vec3 v3Warm(1.0f, 0.80f, 0.55f);
+    const glm::vec3 v3Color = v3Hot * fCore + v3Warm * fCorona + glm::vec3(1.0f, 0.90f, 0.75f) * (fSpikes + fFan);
     return v3Color * EdgeFade(r);
+}
+
+// A lens ghost lit mostly at its rim: fEdge is the distance-like measure of the
+// shape (radius for a disc, the largest edge projection for a polygon), one edge
+// position per colour channel as a lens disperses colour, red outermost.
+glm::vec3 Ghost(float fEdge, const glm::vec3& v3EdgeAt, float fRimWidth, float fFillLow, float fFillHigh)
+{
+    glm::vec3 v3Out;
+    for (int c = 0; c < 3; ++c)
+    {
+        const float fAt = v3EdgeAt[c];
+        const float fInside = SmoothStep(fAt + 0.03f, fAt - 0.03f, fEdge);
+        // A thin interior that brightens towards the rim, never a flat plate.
+        const float fFill = fFillLow + (fFillHigh - fFillLow) * std::pow(std::min(fEdge / fAt, 1.0f), 3.0f);
+        const float fRim = 0.78f * std::exp(-std::pow((fEdge - fAt + 0.015f) / fRimWidth, 2.0f));
+        // A faint halo outside the rim, falling off gently.
+        const float fHalo = 0.10f * std::exp(-std::max(fEdge - fAt, 0.0f) / 0.06f) * (1.0f - fInside);
+        v3Out[c] = fInside * fFill + fRim + fHalo;
+    }
+    return v3Out;
 }
 
 glm::vec3 Ring(float x, float y)
 {
     const float r = std::sqrt(x * x + y * y);
-    // Slightly different radii per channel, as a lens disperses colour.
-    auto Band = [&](float fRadius) {
-        return 0.9f * std::exp(-std::pow((r - fRadius) / 0.045f, 2.0f)) +
-               0.12f * SmoothStep(fRadius, fRadius - 0.4f, r);
-    };
-    return glm::vec3(Band(0.735f), Band(0.72f), Band(0.705f)) * EdgeFade(r);
+    return Ghost(r, glm::vec3(0.74f, 0.72f, 0.70f), 0.035f, 0.03f, 0.12f) * EdgeFade(r);
 }
 
 glm::vec3 SoftDisc(float x, float y)
 {
     const float r = std::sqrt(x * x + y * y);
-    const float fDisc = SmoothStep(0.78f, 0.45f, r) * (0.75f + 0.25f * SmoothStep(0.2f, 0.7f, r));
-    return glm::vec3(fDisc) * EdgeFade(r);
+    return Ghost(r, glm::vec3(0.62f, 0.60f, 0.58f), 0.06f, 0.30f, 0.50f) * EdgeFade(r);
 }
 
 glm::vec3 Hexagon(float x, float y)
@@ -77,12 +96,8 @@ glm::vec3 Hexagon(float x, float y)
     // Distance to a hexagon with flat top and bottom: the largest projection on its three edge normals.
     const float fProjection = std::max(
         std::fabs(y), std::max(std::fabs(0.8660254f * x + 0.5f * y), std::fabs(0.8660254f * x - 0.5f * y)));
-    const float fApothem = 0.7f;
-    const float fInside = SmoothStep(fApothem + 0.02f, fApothem - 0.02f, fProjection);
-    const float fRim = std::exp(-std::pow((fProjection - fApothem + 0.03f) / 0.03f, 2.0f));
-    const float fFill = 0.45f + 0.2f * (fProjection / fApothem);
     const float r = std::sqrt(x * x + y * y);
-    return glm::vec3(fInside * fFill + 0.45f * fRim * fInside) * EdgeFade(r);
+    return Ghost(fProjection, glm::vec3(0.70f, 0.68f, 0.66f), 0.04f, 0.10f, 0.28f) * EdgeFade(r);
 }
 
 } // namespace

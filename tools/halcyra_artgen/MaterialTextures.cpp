@@ -61,52 +61,128 @@ float Fract(float f)
     return f - std::floor(f);
 }
 
-// ---- Space capsule hull: staggered metal plates with rivets.
+// ---- Space capsule hull: riveted skin panels in rows, a band of heat-shield tiles,
+// a hatch, a window, painted markings and mild wear. The tile repeats three times
+// round the capsule and once along it, from the heat shield at the bottom (v = 0)
+// up to the nose; one unit of v is about twice as long on the hull as one of u.
+float RoundedBoxDistance(const glm::vec2& v2P, const glm::vec2& v2Centre, const glm::vec2& v2Half, float fRadius)
+{
+    const glm::vec2 q = glm::abs(v2P - v2Centre) - v2Half + glm::vec2(fRadius);
+    return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - fRadius;
+}
+
 Surface Hull(float u, float v)
 {
-    const float fRowHeight = 1.0f / 8.0f;
-    const int iRow = static_cast<int>(std::floor(v / fRowHeight));
-    const float fRowShift = (iRow % 2) * 0.125f;
-    const float fPlateWidth = 1.0f / 4.0f;
-    const float uShifted = u + fRowShift;
-    const int iColumn = static_cast<int>(std::floor(uShifted / fPlateWidth)) % 4;
-    const std::uint32_t plate = Hash(iColumn, iRow & 7, 0, 15u);
-
-    const float fDu = LineDistance(uShifted, fPlateWidth);
-    const float fDv = LineDistance(v, fRowHeight);
-    const float fSeam = std::min(Groove(fDu, 0.0035f), Groove(fDv, 0.0035f));
-
-    // Rivets in a row just inside every plate edge.
-    const float fRivetStep = 1.0f / 96.0f;
-    float fRivet = 0.0f;
+    const glm::vec2 p(u, v);
+    // Heat-shield tiles over the bottom of the hull.
+    const float fShieldTop = 0.3f;
+    if (v < fShieldTop)
     {
-        const float fInset = 0.009f;
-        auto Dot = [&](float fAlong, float fAcross) {
-            const float fA = LineDistance(fAlong, fRivetStep);
-            const float r = std::sqrt(fA * fA + fAcross * fAcross);
-            return SmoothStep(0.0028f, 0.0012f, r);
-        };
-        fRivet = std::max(fRivet, Dot(uShifted, std::fabs(fDv - fInset)));
-        fRivet = std::max(fRivet, Dot(v, std::fabs(fDu - fInset)));
+        const float fTileU = 1.0f / 40.0f, fTileV = 1.0f / 80.0f;
+        const int iRow = static_cast<int>(std::floor(v / fTileV));
+        const float fShift = (iRow % 2) * 0.5f * fTileU;
+        const int iColumn = static_cast<int>(std::floor((u + fShift) / fTileU));
+        const std::uint32_t tile = Hash(iColumn % 40, iRow, 0, 17u);
+        const float fGap = std::min(Groove(LineDistance(u + fShift, fTileU), 0.0012f),
+                                    Groove(LineDistance(v, fTileV), 0.0007f));
+        const float fTone = 0.10f + 0.06f * ((tile & 0xFF) / 255.0f);
+        const float fSoot = TiledFbm(u * 10.0f, v * 10.0f, 10, 4, 0.5f, 153u);
+        glm::vec3 v3Color = glm::vec3(fTone, fTone, fTone * 1.05f) * (0.85f + 0.3f * fSoot);
+        // The upper tiles of the band fade to lighter ones, as on a real shield.
+        v3Color = glm::mix(v3Color, glm::vec3(0.55f, 0.54f, 0.5f), SmoothStep(0.24f, 0.3f, v) * 0.5f);
+        v3Color *= 0.45f + 0.55f * fGap;
+        const float fHeight = (0.78f + 0.06f * ((tile >> 8 & 0xFF) / 255.0f)) * (0.35f + 0.65f * fGap);
+        return Surface{v3Color, fHeight, 0.08f * fGap};
     }
 
-    const float fKind = (plate & 0xFF) / 255.0f;
-    const bool bDark = fKind < 0.07f;
-    const bool bRibbed = fKind > 0.78f;
-    float fHeight = 0.82f + 0.04f * TiledFbm(u * 16.0f, v * 16.0f, 16, 3, 0.5f, 150u);
-    if (bRibbed)
-        fHeight -= 0.12f * (0.5f - 0.5f * std::cos(uShifted * 6.2831853f * 48.0f));
-    fHeight = fHeight * fSeam + 0.12f * fRivet;
+    // Skin panels: 6 across, 7 rows above the tiles; rivets just inside every seam.
+    const float fColumnWidth = 1.0f / 6.0f, fRowHeight = 0.1f;
+    const int iColumn = static_cast<int>(std::floor(u / fColumnWidth)) % 6;
+    const int iRow = static_cast<int>(std::floor(v / fRowHeight));
+    const std::uint32_t panel = Hash(iColumn, iRow, 0, 15u);
+    const float fDu = LineDistance(u, fColumnWidth), fDv = LineDistance(v, fRowHeight);
+    float fSeam = std::min(Groove(fDu, 0.0025f), Groove(fDv, 0.0025f));
+    const float fRivetStep = 1.0f / 120.0f, fInset = 0.006f;
+    auto Rivet = [&](float fAlong, float fAcross) {
+        const float fA = LineDistance(fAlong, fRivetStep);
+        return SmoothStep(0.0022f, 0.0010f, std::sqrt(fA * fA + fAcross * fAcross));
+    };
+    const float fRivet = std::max(Rivet(u, std::fabs(fDv - fInset)), Rivet(v, std::fabs(fDu - fInset)));
 
-    const float fTone = 0.72f + 0.12f * ((plate >> 8 & 0xFF) / 255.0f);
-    glm::vec3 v3Color = bDark ? glm::vec3(0.3f, 0.3f, 0.32f) : glm::vec3(fTone, fTone, fTone * 0.98f);
-    // Weathering: soft stains and fine scratches.
+    const float fTone = 0.66f + 0.08f * ((panel & 0xFF) / 255.0f);
+    glm::vec3 v3Color(fTone, fTone, fTone * 1.02f);
+    float fHeight = 0.8f + 0.02f * TiledFbm(u * 24.0f, v * 24.0f, 24, 3, 0.5f, 150u);
+    float fSpecular = 0.5f;
+    // A few panels are darker access covers.
+    if (((panel >> 8) & 7) == 0)
+        v3Color *= 0.72f;
+
+    // The hatch: a rounded door with a recessed seam, hinges and a handle.
+    const glm::vec2 v2Hatch(0.25f, 0.55f);
+    const float fHatch = RoundedBoxDistance(p, v2Hatch, glm::vec2(0.075f, 0.04f), 0.015f);
+    const float fHatchSeam = Groove(fHatch, 0.003f);
+    fSeam = std::min(fSeam, fHatchSeam);
+    if (fHatch < 0.0f)
+    {
+        v3Color = glm::vec3(0.70f, 0.70f, 0.68f);
+        fSeam = std::min(fSeam, Groove(fHatch + 0.012f, 0.0015f)); // the door's inner frame
+        const float fHandle = SmoothStep(
+            0.004f, 0.002f,
+            RoundedBoxDistance(p, v2Hatch + glm::vec2(0.045f, 0.0f), glm::vec2(0.008f, 0.016f), 0.004f));
+        fHeight += 0.12f * fHandle;
+        v3Color = glm::mix(v3Color, glm::vec3(0.2f, 0.2f, 0.22f), fHandle);
+        fSpecular = glm::mix(fSpecular, 0.8f, fHandle);
+    }
+    for (float fHinge : {-0.024f, 0.024f})
+    {
+        const float fH = SmoothStep(
+            0.003f, 0.001f,
+            RoundedBoxDistance(p, v2Hatch + glm::vec2(-0.082f, fHinge), glm::vec2(0.01f, 0.006f), 0.002f));
+        fHeight += 0.1f * fH;
+        v3Color = glm::mix(v3Color, glm::vec3(0.35f, 0.35f, 0.37f), fH);
+    }
+    // A window: a dark pane in a raised frame.
+    const glm::vec2 v2Window(0.6f, 0.75f);
+    const float fWindow = RoundedBoxDistance(p, v2Window, glm::vec2(0.04f, 0.02f), 0.01f);
+    const float fFrame = SmoothStep(0.012f, 0.008f, std::fabs(fWindow - 0.005f));
+    if (fWindow < 0.0f)
+    {
+        const float fGlint = SmoothStep(0.01f, 0.0f, std::fabs((p.x - v2Window.x) + (p.y - v2Window.y) - 0.01f));
+        v3Color = glm::vec3(0.04f, 0.06f, 0.09f) + glm::vec3(0.12f) * fGlint;
+        fHeight = 0.6f;
+        fSpecular = 0.95f;
+    }
+    fHeight = std::max(fHeight, 0.8f + 0.1f * fFrame);
+    v3Color = glm::mix(v3Color, glm::vec3(0.4f, 0.41f, 0.43f), fFrame);
+
+    // Markings: a red band with a blue stripe round the capsule, and stencilled
+    // letter blocks beside the hatch.
+    if (v > 0.865f && v < 0.89f)
+        v3Color = glm::mix(glm::vec3(0.62f, 0.1f, 0.08f), glm::vec3(0.1f, 0.16f, 0.4f), v > 0.88f ? 1.0f : 0.0f);
+    for (int k = 0; k < 5; ++k)
+    {
+        // Block letters: each a rectangle with a gap in a hashed place.
+        const glm::vec2 v2Letter(0.37f + 0.03f * k, 0.55f);
+        const std::uint32_t shape = Hash(k, 5, 0, 19u);
+        float fInk = SmoothStep(0.0015f, 0.0f, RoundedBoxDistance(p, v2Letter, glm::vec2(0.01f, 0.008f), 0.001f));
+        const float fHole = SmoothStep(
+            0.0015f, 0.0f,
+            RoundedBoxDistance(p, v2Letter + glm::vec2((shape & 1) ? 0.004f : -0.004f, (shape & 2) ? 0.003f : -0.003f),
+                               glm::vec2(0.0045f, 0.0028f), 0.0f));
+        fInk *= 1.0f - fHole;
+        v3Color = glm::mix(v3Color, glm::vec3(0.08f, 0.09f, 0.12f), fInk);
+    }
+
+    // Wear: soft grime, streaks running down from the seams and fine scratches.
     const float fGrime = TiledFbm(u * 6.0f, v * 6.0f, 6, 5, 0.55f, 151u);
-    v3Color *= 0.9f + 0.15f * fGrime;
-    const float fScratch = std::pow(std::max(0.0f, TiledNoise(u * 4.0f, v * 160.0f, 160, 152u)), 6.0f);
-    v3Color += glm::vec3(0.25f * fScratch);
-    v3Color *= 0.55f + 0.45f * fSeam;
-    const float fSpecular = (bDark ? 0.25f : 0.55f + 0.1f * fGrime) * fSeam + 0.5f * fRivet;
+    const float fStreak = std::max(0.0f, TiledNoise(u * 90.0f, v * 3.0f, 90, 154u));
+    v3Color *= (0.92f + 0.12f * fGrime) * (1.0f - 0.1f * fStreak * SmoothStep(0.0f, 0.15f, fRowHeight - fDv));
+    const float fScratch = std::pow(std::max(0.0f, TiledNoise(u * 3.0f, v * 180.0f, 180, 152u)), 8.0f);
+    v3Color += glm::vec3(0.2f * fScratch);
+    fHeight = fHeight * (0.35f + 0.65f * fSeam) + 0.1f * fRivet;
+    v3Color *= 0.45f + 0.55f * fSeam;
+    v3Color = glm::mix(v3Color, glm::vec3(0.78f, 0.78f, 0.8f), 0.6f * fRivet);
+    fSpecular = fSpecular * (0.9f + 0.2f * fGrime) * fSeam + 0.4f * fRivet;
     return Surface{v3Color, fHeight, fSpecular};
 }
 
@@ -129,8 +205,32 @@ Surface Container(float u, float v, const glm::vec3& v3Paint, bool bRibsAcross, 
     glm::vec3 v3Color = v3Paint;
     if (bHazardBand && !bFrame && std::fabs(v - 0.5f) < 0.06f)
         v3Color = Fract((u + v) * 10.0f) < 0.5f ? glm::vec3(0.9f, 0.72f, 0.1f) : glm::vec3(0.08f, 0.08f, 0.08f);
+    // A stencilled label plate with block letters and a serial bar code.
+    const glm::vec2 p(u, v);
+    const float fPlate = RoundedBoxDistance(p, glm::vec2(0.3f, 0.78f), glm::vec2(0.16f, 0.07f), 0.01f);
+    if (!bFrame && fPlate < 0.0f)
+    {
+        v3Color = glm::vec3(0.82f, 0.8f, 0.74f);
+        const int iGlyph = static_cast<int>((u - 0.16f) / 0.04f);
+        const float fInGlyph = Fract((u - 0.16f) / 0.04f);
+        const std::uint32_t shape = Hash(iGlyph, 3, 0, seed);
+        const bool bStroke = fInGlyph > 0.15f && fInGlyph < 0.8f && std::fabs(v - 0.8f) < 0.03f &&
+                             !(((shape & 1) != 0) && std::fabs(v - 0.8f) < 0.008f && fInGlyph > 0.35f) &&
+                             !(((shape & 2) != 0) && fInGlyph > 0.4f && fInGlyph < 0.55f);
+        const bool bBar = std::fabs(v - 0.735f) < 0.008f && (Hash(static_cast<int>(u * 300.0f), 9, 0, seed) & 1);
+        if (bStroke || bBar)
+            v3Color = glm::vec3(0.08f, 0.08f, 0.09f);
+        fHeight += 0.04f;
+    }
+    // Rivets along the frame.
+    const float fRivetAlong = LineDistance(std::fabs(u - 0.5f) > std::fabs(v - 0.5f) ? v : u, 1.0f / 24.0f);
+    const float fRivet = bFrame ? SmoothStep(0.006f, 0.003f,
+                                             std::sqrt(fRivetAlong * fRivetAlong + (fEdge - 0.03f) * (fEdge - 0.03f)))
+                                : 0.0f;
     if (bFrame)
-        v3Color = glm::vec3(0.32f, 0.33f, 0.35f);
+        fHeight = std::max(fHeight, 0.9f + 0.1f * fRivet);
+    if (bFrame)
+        v3Color = glm::mix(glm::vec3(0.32f, 0.33f, 0.35f), glm::vec3(0.5f, 0.5f, 0.52f), fRivet);
     // Paint chips show bare metal, more of them near the edges and on the rib crests.
     const float fChip = SmoothStep(0.5f, 0.58f, fWear + 0.25f * fRib + 0.3f * SmoothStep(0.2f, 0.0f, fEdge));
     const glm::vec3 v3Metal(0.55f, 0.56f, 0.58f);
@@ -149,14 +249,21 @@ Surface Fabric(float s, float t)
     const float fQuilt = std::pow(std::sin(3.14159265f * fAcross), 0.4f);
     const float fPanel = Groove(LineDistance(s, 0.25f), 0.012f);
     const float fWeave = 0.5f + 0.25f * (std::sin(s * 6.2831853f * 256.0f) + std::sin(t * 6.2831853f * 256.0f));
-    const float fHeight = (0.55f + 0.4f * fQuilt) * (0.7f + 0.3f * fPanel) + 0.04f * fWeave;
+    const float fHeight = (0.6f + 0.35f * fQuilt) * (0.7f + 0.3f * fPanel) + 0.04f * fWeave;
     const float fStitch = (1.0f - SmoothStep(0.0f, 0.006f, std::fabs(LineDistance(s, 0.25f) - 0.016f))) *
                           (Fract(t * 120.0f) < 0.5f ? 1.0f : 0.0f);
+    // Folds: soft diagonal wrinkles that come and go, bent by noise. The factors of s
+    // and t are whole numbers, so the folds tile with the region.
+    const float fBend = TiledFbm(s * 4.0f, t * 4.0f, 4, 3, 0.5f, 701u);
+    const float fFoldMask = SmoothStep(-0.1f, 0.35f, TiledFbm(s * 3.0f, t * 3.0f, 3, 2, 0.5f, 702u));
+    const float fFold = fFoldMask * (0.5f + 0.5f * std::sin(6.2831853f * (3.0f * s + 7.0f * t) + 5.0f * fBend));
+    const float fFoldHeight = -0.18f * fFold * fFold;
     const float fDirt = TiledFbm(s * 8.0f, t * 8.0f, 8, 5, 0.55f, 700u);
-    glm::vec3 v3Color = glm::vec3(0.93f, 0.92f, 0.89f) * (0.93f + 0.07f * fDirt);
-    v3Color *= 0.8f + 0.2f * fQuilt;
-    v3Color = glm::mix(v3Color, glm::vec3(0.55f, 0.55f, 0.58f), 0.5f * fStitch);
-    return Surface{v3Color, fHeight, 0.12f + 0.05f * fQuilt};
+    // Off-white cloth: lit head-on it stays below white, so highlights have room.
+    glm::vec3 v3Color = glm::vec3(0.80f, 0.79f, 0.76f) * (0.93f + 0.07f * fDirt);
+    v3Color *= (0.86f + 0.14f * fQuilt) * (1.0f - 0.12f * fFold * fFold);
+    v3Color = glm::mix(v3Color, glm::vec3(0.45f, 0.46f, 0.5f), 0.55f * fStitch);
+    return Surface{v3Color, fHeight + fFoldHeight, 0.1f + 0.04f * fQuilt};
 }
 
 Surface Shell(float s, float t)
@@ -165,7 +272,7 @@ Surface Shell(float s, float t)
     const float fScrew = SmoothStep(0.012f, 0.007f,
                                     glm::length(glm::vec2(LineDistance(s, 0.125f), LineDistance(t - 0.17f, 0.34f))));
     const float fHeight = 0.9f * fLines + 0.08f * fScrew + 0.02f * TiledFbm(s * 16.0f, t * 16.0f, 16, 3, 0.5f, 710u);
-    glm::vec3 v3Color = glm::vec3(0.95f, 0.95f, 0.94f) *
+    glm::vec3 v3Color = glm::vec3(0.82f, 0.82f, 0.81f) *
                         (0.96f + 0.04f * TiledFbm(s * 5.0f, t * 5.0f, 5, 4, 0.5f, 711u));
     v3Color *= 0.7f + 0.3f * fLines;
     v3Color = glm::mix(v3Color, glm::vec3(0.6f), fScrew * 0.6f);
@@ -188,15 +295,16 @@ Surface Boot(float s, float t)
     const float fLug = 0.5f - 0.5f * std::cos(t * 6.2831853f * 12.0f);
     const float fGrip = Groove(LineDistance(s + 0.02f * std::sin(t * 40.0f), 1.0f / 16.0f), 0.01f);
     const float fHeight = 0.5f + 0.35f * fLug * fGrip + 0.05f * TiledFbm(s * 32.0f, t * 32.0f, 32, 2, 0.5f, 730u);
-    const glm::vec3 v3Color = glm::vec3(0.78f, 0.78f, 0.76f) * (0.8f + 0.2f * fLug);
+    const glm::vec3 v3Color = glm::vec3(0.46f, 0.46f, 0.47f) * (0.75f + 0.25f * fLug);
     return Surface{v3Color, fHeight, 0.1f};
 }
 
 Surface Panel(float s, float t)
 {
-    glm::vec3 v3Color(0.78f, 0.79f, 0.8f);
+    // Mid-tones throughout, so the panel keeps its contrast when the sun is on it.
+    glm::vec3 v3Color(0.40f, 0.43f, 0.48f);
     float fHeight = 0.7f;
-    float fSpecular = 0.35f;
+    float fSpecular = 0.25f;
     // Border groove round the panel face.
     const float fBorder = std::min(std::min(s, 1.0f - s), std::min(t, 1.0f - t));
     fHeight *= 0.6f + 0.4f * Groove(fBorder - 0.05f, 0.01f);
@@ -206,10 +314,13 @@ Surface Panel(float s, float t)
     const float fButton = SmoothStep(0.34f, 0.28f, glm::length(v2Cell - glm::vec2(0.5f)));
     if (iRow >= 1 && iRow <= 3 && s > 0.05f && s < 0.95f)
     {
-        static const glm::vec3 kButtonColors[3] = {{0.8f, 0.15f, 0.1f}, {0.15f, 0.15f, 0.16f}, {0.9f, 0.75f, 0.2f}};
+        static const glm::vec3 kButtonColors[3] = {{0.7f, 0.14f, 0.1f}, {0.12f, 0.12f, 0.13f}, {0.72f, 0.58f, 0.16f}};
+        // A dark ring round each button separates it from the panel.
+        const float fRim = SmoothStep(0.38f, 0.34f, glm::length(v2Cell - glm::vec2(0.5f))) * (1.0f - fButton);
+        v3Color = glm::mix(v3Color, glm::vec3(0.1f), fRim);
         v3Color = glm::mix(v3Color, kButtonColors[iRow - 1], fButton);
-        fHeight = std::max(fHeight, 0.7f + 0.3f * fButton);
-        fSpecular = glm::mix(fSpecular, 0.6f, fButton);
+        fHeight = std::max(fHeight * (1.0f - 0.3f * fRim), 0.7f + 0.3f * fButton);
+        fSpecular = glm::mix(fSpecular, 0.35f, fButton);
     }
     // Two dials and a dark display in the upper half.
     if (t > 0.66f && t < 0.95f)
@@ -221,16 +332,35 @@ Surface Panel(float s, float t)
         {
             const float fScreen = SmoothStep(0.46f, 0.42f,
                                              std::max(std::fabs(v2Dial.x - 0.5f), std::fabs(v2Dial.y - 0.5f)));
-            v3Color = glm::mix(v3Color, glm::vec3(0.05f, 0.12f, 0.08f), fScreen);
+            // A dark screen with mid-green lines of readout and a trace: legible,
+            // never bright enough to burn out, and not glossy enough to glare.
+            const glm::vec2 v2In((v2Dial.x - 0.1f) / 0.8f, (v2Dial.y - 0.1f) / 0.8f);
+            float fInk = 0.0f;
+            if (v2In.x > 0.05f && v2In.x < 0.95f && v2In.y > 0.5f && v2In.y < 0.92f)
+            {
+                const int iLine = static_cast<int>((v2In.y - 0.5f) / 0.14f);
+                const float fInLine = Fract((v2In.y - 0.5f) / 0.14f);
+                const int iGlyph = static_cast<int>(v2In.x * 12.0f);
+                const float fLength = 0.45f + 0.5f * ((Hash(iLine, 0, 0, 23u) & 0xFF) / 255.0f);
+                const bool bGlyph = (Hash(iGlyph, iLine, 0, 29u) & 3) != 0 && v2In.x < fLength;
+                fInk = (bGlyph && fInLine > 0.25f && fInLine < 0.75f && Fract(v2In.x * 12.0f) < 0.75f) ? 1.0f : 0.0f;
+            }
+            else if (v2In.y > 0.08f && v2In.y < 0.45f && v2In.x > 0.05f && v2In.x < 0.95f)
+            {
+                const float fTrace = 0.26f + 0.12f * std::sin(v2In.x * 14.0f) * std::cos(v2In.x * 5.0f);
+                fInk = SmoothStep(0.035f, 0.015f, std::fabs(v2In.y - fTrace));
+            }
+            const glm::vec3 v3Screen = glm::mix(glm::vec3(0.04f, 0.09f, 0.07f), glm::vec3(0.22f, 0.6f, 0.34f), fInk);
+            v3Color = glm::mix(v3Color, v3Screen, fScreen);
             fHeight = glm::mix(fHeight, 0.5f, fScreen);
-            fSpecular = glm::mix(fSpecular, 0.9f, fScreen);
+            fSpecular = glm::mix(fSpecular, 0.3f, fScreen);
         }
         else
         {
             const float fRim = std::exp(-std::pow((r - 0.36f) / 0.04f, 2.0f));
             const float fFace = SmoothStep(0.34f, 0.3f, r);
             v3Color = glm::mix(v3Color, glm::vec3(0.1f), fFace * 0.8f);
-            v3Color = glm::mix(v3Color, glm::vec3(0.85f), fRim);
+            v3Color = glm::mix(v3Color, glm::vec3(0.62f), fRim);
             fHeight = std::max(fHeight * (1.0f - 0.3f * fFace), 0.7f + 0.3f * fRim);
             fSpecular = glm::mix(fSpecular, 0.8f, fRim);
         }
@@ -314,16 +444,15 @@ void AddMaterialJobs(std::vector<Job>& vJobs)
                     [](float u, float v) { return Container(u, v, glm::vec3(0.20f, 0.34f, 0.52f), true, true, 140u); },
                     4.0f);
             }});
-    vJobs.push_back(Job{
-        "defaults", [](const std::string& root) {
-            // White colour, a flat normal, mid-grey shininess and a flat bump at the top (white).
-            return WriteFlat(ListedPath(root, QORV::DataFile::Texture, "default", QORV::Color), 3, glm::vec3(1.0f)) &&
-                   WriteFlat(ListedPath(root, QORV::DataFile::Texture, "default", QORV::Normal), 3,
-                             glm::vec3(128.0f / 255.0f, 128.0f / 255.0f, 1.0f)) &&
-                   WriteFlat(ListedPath(root, QORV::DataFile::Texture, "default", QORV::Specular), 1,
-                             glm::vec3(128.0f / 255.0f)) &&
-                   WriteFlat(ListedPath(root, QORV::DataFile::Texture, "default", QORV::Bump), 1, glm::vec3(1.0f));
-        }});
+    vJobs.push_back(Job{"defaults", [](const std::string& root) {
+                            // An off-white colour (the gloves wear it, and white would burn out in the
+                            // sun), a flat normal, mid-grey shininess and a flat bump at the top (white).
+                            return WriteFlat(ListedPath(root, QORV::DataFile::Texture, "default", QORV::Color), 3, glm::vec3(0.80f, 0.80f, 0.78f)) &&
+                                   WriteFlat(ListedPath(root, QORV::DataFile::Texture, "default", QORV::Normal), 3,
+                                             glm::vec3(128.0f / 255.0f, 128.0f / 255.0f, 1.0f)) &&
+                                   WriteFlat(ListedPath(root, QORV::DataFile::Texture, "default", QORV::Specular), 1, glm::vec3(128.0f / 255.0f)) &&
+                                   WriteFlat(ListedPath(root, QORV::DataFile::Texture, "default", QORV::Bump), 1, glm::vec3(1.0f));
+                        }});
 }
 
 } // namespace artgen

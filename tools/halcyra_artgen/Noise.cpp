@@ -144,4 +144,73 @@ float TiledFbm(float fX, float fY, int iPeriod, int iOctaves, float fGain, std::
     return fSum / fNorm;
 }
 
+LatticeNoise::LatticeNoise(std::uint32_t seed)
+{
+    for (int i = 0; i < 256; ++i)
+        m_aPermutation[i] = static_cast<std::uint8_t>(i);
+    Random random(seed);
+    for (int i = 255; i > 0; --i)
+        std::swap(m_aPermutation[i], m_aPermutation[random.NextU32() % (i + 1)]);
+    for (int i = 0; i < 256; ++i)
+        m_aPermutation[256 + i] = m_aPermutation[i];
+}
+
+static float LatticeGradient(int iHash, float x, float y, float z)
+{
+    // The 12 cube-edge directions (and 4 repeated), picked by the low four bits.
+    const int h = iHash & 15;
+    const float u = h < 8 ? x : y;
+    const float v = h < 4 ? y : (h == 12 || h == 14 ? x : z);
+    return ((h & 1) ? -u : u) + ((h & 2) ? -v : v);
+}
+
+float LatticeNoise::Noise(const glm::vec3& v3P) const
+{
+    const float fx0 = std::floor(v3P.x), fy0 = std::floor(v3P.y), fz0 = std::floor(v3P.z);
+    const int X = static_cast<int>(fx0) & 255, Y = static_cast<int>(fy0) & 255, Z = static_cast<int>(fz0) & 255;
+    const float x = v3P.x - fx0, y = v3P.y - fy0, z = v3P.z - fz0;
+    const float u = Fade(x), v = Fade(y), w = Fade(z);
+    const std::uint8_t* p = m_aPermutation;
+    const int A = p[X] + Y, AA = p[A] + Z, AB = p[A + 1] + Z;
+    const int B = p[X + 1] + Y, BA = p[B] + Z, BB = p[B + 1] + Z;
+    auto Lerp = [](float t, float a, float b) { return a + t * (b - a); };
+    return Lerp(
+        w,
+        Lerp(v, Lerp(u, LatticeGradient(p[AA], x, y, z), LatticeGradient(p[BA], x - 1, y, z)),
+             Lerp(u, LatticeGradient(p[AB], x, y - 1, z), LatticeGradient(p[BB], x - 1, y - 1, z))),
+        Lerp(v, Lerp(u, LatticeGradient(p[AA + 1], x, y, z - 1), LatticeGradient(p[BA + 1], x - 1, y, z - 1)),
+             Lerp(u, LatticeGradient(p[AB + 1], x, y - 1, z - 1), LatticeGradient(p[BB + 1], x - 1, y - 1, z - 1))));
+}
+
+float LatticeNoise::Fbm(glm::vec3 v3P, int iOctaves, float fGain) const
+{
+    float fSum = 0.0f, fAmplitude = 1.0f, fNorm = 0.0f;
+    for (int i = 0; i < iOctaves; ++i)
+    {
+        fSum += fAmplitude * Noise(v3P);
+        fNorm += fAmplitude;
+        fAmplitude *= fGain;
+        // Not exactly two, and shifted, so octaves never line up on the lattice.
+        v3P = v3P * 2.03f + glm::vec3(19.1f, -7.3f, 3.9f);
+    }
+    return fSum / fNorm;
+}
+
+float LatticeNoise::Ridged(glm::vec3 v3P, int iOctaves, float fGain) const
+{
+    float fSum = 0.0f, fAmplitude = 1.0f, fNorm = 0.0f, fWeight = 1.0f;
+    for (int i = 0; i < iOctaves; ++i)
+    {
+        float r = 1.0f - std::fabs(Noise(v3P));
+        r *= r;
+        // Finer ridges grow mainly on the crests of the coarser ones.
+        fSum += fAmplitude * r * fWeight;
+        fNorm += fAmplitude;
+        fWeight = std::min(1.0f, r * 1.5f);
+        fAmplitude *= fGain;
+        v3P = v3P * 2.07f + glm::vec3(-11.3f, 5.1f, 8.7f);
+    }
+    return fSum / fNorm;
+}
+
 } // namespace artgen

@@ -40,4 +40,20 @@ float TiledFbm(float fX, float fY, int iPeriod, int iOctaves, float fGain, std::
 
 float SmoothStep(float fEdge0, float fEdge1, float fX);
 
+// The same kind of 3D gradient noise through a seeded permutation table: several
+// times cheaper per sample than GradientNoise, for the large globe maps.
+class LatticeNoise
+{
+public:
+    explicit LatticeNoise(std::uint32_t seed);
+
+    float Noise(const glm::vec3& v3P) const; // about [-1, 1]
+    float Fbm(glm::vec3 v3P, int iOctaves, float fGain) const;
+    // Sharp crests where the noise crosses zero, as mountain ridges (0 .. 1).
+    float Ridged(glm::vec3 v3P, int iOctaves, float fGain) const;
+
+private:
+    std::uint8_t m_aPermutation[512];
+};
+
 } // namespace artgen

@@ -1,5 +1,12 @@
 // The earth and the moon as equirectangular colour maps. Every texel is computed
-// from its direction on the globe, so the seam column and the poles are clean.
+// from its direction on the globe (noise on the unit sphere, never in u, v), so the
+// seam column and the poles are clean.
+//
+// The earth is 8192 x 4096 and seen from a few units above its surface, where one
+// texel still spans several screen pixels: its edges (coasts, ridges, cloud rims)
+// are made sharp at the texel scale rather than blurred over many texels. Smooth,
+// large-scale fields (continents, climate, the swirl of the clouds) are computed on
+// a grid a quarter as fine and interpolated; the fine octaves are added per texel.
 #include "ArtImage.h"
 #include "ArtJobs.h"
 #include "GlobeLayout.h"
@@ -8,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <thread>
 
 namespace artgen
 {
@@ -15,71 +24,314 @@ namespace artgen
 namespace
 {
 
-glm::vec3 Warp(const glm::vec3& d, float fFrequency, float fAmount, std::uint32_t seed)
+constexpr float kPi = 3.14159265f;
+
+// Runs fRow(y) for every row on two threads. Rows are independent, so the bytes do
+// not depend on which thread computed which row.
+void ForEachRow(int iRows, const std::function<void(int)>& fRow)
 {
-    return d + fAmount * glm::vec3(Fbm(d * fFrequency, 4, 0.5f, seed), Fbm(d * fFrequency, 4, 0.5f, seed + 1),
-                                   Fbm(d * fFrequency, 4, 0.5f, seed + 2));
+    std::thread other([&]() {
+        for (int y = 1; y < iRows; y += 2)
+            fRow(y);
+    });
+    for (int y = 0; y < iRows; y += 2)
+        fRow(y);
+    other.join();
 }
 
-// Height above sea level in about [-1, 1]; positive is land.
-float EarthElevation(const glm::vec3& d)
+float Gauss(float x, float fWidth)
 {
-    const glm::vec3 p = Warp(d, 1.5f, 0.35f, 300u);
-    return Fbm(p * 1.7f, 8, 0.52f, 310u) * 1.6f + 0.06f;
+    return std::exp(-(x * x) / (fWidth * fWidth));
 }
 
-glm::vec3 EarthColor(const glm::vec3& d)
+// ---- The earth.
+
+constexpr int kEarthWidth = 8192;
+constexpr int kEarthHeight = 4096;
+constexpr int kCoarseStep = 4; // full-resolution texels per coarse texel
+
+// The point of the globe that faces up under the scene (see GlobeLayout.h).
+glm::vec3 EarthTopDirection()
 {
-    const float fLatitude = std::asin(std::clamp(d.y, -1.0f, 1.0f)) * 57.2957795f;
-    const float fAbsLat = std::fabs(fLatitude);
-    const float e = EarthElevation(d);
+    return GlobeDirection(0.5f, 0.5f + 25.0f / 180.0f);
+}
 
-    // Sea and land are both computed and blended over a few texels, so coastlines
-    // stay smooth when the map is magnified near the camera.
-    const float fShelf = SmoothStep(0.0f, 0.07f, -e);
-    const float fDepth = SmoothStep(0.05f, 0.6f, -e);
-    glm::vec3 v3Sea = glm::mix(glm::vec3(0.08f, 0.32f, 0.42f), glm::vec3(0.03f, 0.12f, 0.30f), fShelf);
-    v3Sea = glm::mix(v3Sea, glm::vec3(0.02f, 0.07f, 0.21f), fDepth);
+// Large, smooth fields of one point of the globe.
+struct EarthCoarse
+{
+    float fContinent;       // elevation without fine detail; positive is land
+    float fRange;           // 0 .. 1, where mountain ranges rise
+    float fMoisture;        // about -1 dry .. 1 wet
+    float fCloud;           // cloud density without fine detail
+    glm::vec3 v3CloudPoint; // where the cloud noise is sampled after swirls and stretching
+    float fHaze;
+    float fDesertHue; // 0 sand .. 1 red rock
+};
 
-    const float fMoisture = Fbm(d * 3.1f, 6, 0.55f, 320u) + 0.25f * std::cos(fLatitude * 0.1f);
-    const float fDry = SmoothStep(0.15f, -0.2f, fMoisture) * std::exp(-std::pow((fAbsLat - 24.0f) / 11.0f, 2.0f));
-    const glm::vec3 v3Forest(0.09f, 0.21f, 0.07f), v3Grass(0.28f, 0.38f, 0.15f);
-    const glm::vec3 v3Desert(0.70f, 0.58f, 0.38f), v3Rock(0.42f, 0.37f, 0.31f);
-    glm::vec3 v3Land = glm::mix(v3Forest, v3Grass, SmoothStep(-0.1f, 0.3f, fMoisture * -1.0f + 0.1f));
-    v3Land = glm::mix(v3Land, v3Desert, fDry);
-    v3Land = glm::mix(v3Land, v3Rock, SmoothStep(0.25f, 0.6f, e));
-    v3Land *= 0.85f + 0.3f * Fbm(d * 40.0f, 4, 0.5f, 330u);
-    const float fSnow = SmoothStep(0.55f, 0.75f, e + fAbsLat / 120.0f);
-    v3Land = glm::mix(v3Land, glm::vec3(0.88f, 0.9f, 0.93f), fSnow);
-    // Lighter sand along the shore.
-    v3Land = glm::mix(glm::vec3(0.55f, 0.52f, 0.42f), v3Land, SmoothStep(0.0f, 0.04f, e));
-    glm::vec3 v3Surface = glm::mix(v3Sea, v3Land, SmoothStep(-0.012f, 0.012f, e));
-    const float fIce = SmoothStep(68.0f, 74.0f, fAbsLat + 6.0f * Fbm(d * 8.0f, 4, 0.5f, 340u));
-    v3Surface = glm::mix(v3Surface, glm::vec3(0.90f, 0.93f, 0.97f), fIce);
+struct Cyclone
+{
+    glm::vec3 v3Centre;
+    float fRadius;   // radians
+    float fStrength; // turn at the centre, radians; the sign is the hemisphere's sense
+};
 
-    // Clouds: swirled fractal cover, thicker in the storm belts and near the equator.
-    const glm::vec3 q = Warp(d, 2.5f, 0.45f, 350u);
-    const float fBelts = 0.10f * std::exp(-std::pow((fAbsLat - 52.0f) / 10.0f, 2.0f)) +
-                         0.08f * std::exp(-std::pow(fLatitude / 7.0f, 2.0f)) -
-                         0.12f * std::exp(-std::pow((fAbsLat - 25.0f) / 10.0f, 2.0f));
-    // Stretched east-west, as the winds draw clouds out along the latitudes.
-    const glm::vec3 v3Stretched(q.x * 2.2f, q.y * 5.0f, q.z * 2.2f);
-    const float fCloud = Fbm(v3Stretched, 7, 0.58f, 360u) + fBelts;
-    const float fCover = SmoothStep(0.12f, 0.42f, fCloud);
-    const float fWisps = SmoothStep(-0.1f, 0.5f, Fbm(v3Stretched * 4.0f, 4, 0.5f, 370u) + 0.1f);
-    const float fAlpha = std::min(0.9f, fCover * (0.55f + 0.45f * fWisps));
-    return glm::mix(v3Surface, glm::vec3(0.96f, 0.97f, 0.98f), fAlpha);
+class EarthModel
+{
+public:
+    EarthModel()
+        : m_warp(301u),
+          m_continent(311u),
+          m_detail(321u),
+          m_ridges(331u),
+          m_climate(341u),
+          m_cloud(351u),
+          m_cloudDetail(361u),
+          m_fronts(371u),
+          m_texture(381u),
+          m_hills(391u)
+    {
+        Random random(0xE417u);
+        for (int i = 0; i < 18; ++i)
+        {
+            Cyclone c;
+            // Mostly the storm tracks of the middle latitudes, a few tropical ones.
+            const bool bTropical = i % 4 == 3;
+            const float fLat = (bTropical ? random.Uniform(10.0f, 22.0f) : random.Uniform(35.0f, 62.0f)) *
+                               (random.Uniform() < 0.5f ? -1.0f : 1.0f);
+            const float fLon = random.Uniform(0.0f, 2.0f * kPi);
+            const float fLatR = fLat * kPi / 180.0f;
+            c.v3Centre = glm::vec3(std::cos(fLatR) * std::sin(fLon), std::sin(fLatR), std::cos(fLatR) * std::cos(fLon));
+            c.fRadius = bTropical ? random.Uniform(0.04f, 0.06f) : random.Uniform(0.07f, 0.12f);
+            c.fStrength = (bTropical ? 2.6f : 1.8f) * random.Uniform(0.7f, 1.0f) * (fLat > 0.0f ? 1.0f : -1.0f);
+            m_vCyclones.push_back(c);
+        }
+    }
+
+    EarthCoarse Coarse(const glm::vec3& d) const
+    {
+        EarthCoarse c;
+        const glm::vec3 w(m_warp.Fbm(d * 1.3f, 4, 0.5f), m_warp.Fbm(d * 1.3f + glm::vec3(31.0f), 4, 0.5f),
+                          m_warp.Fbm(d * 1.3f + glm::vec3(-47.0f), 4, 0.5f));
+        const glm::vec3 p = d + 0.38f * w;
+        // A continent's coast runs past the point the scene looks down on.
+        const glm::vec3 v3Top = EarthTopDirection();
+        const float fTopAngle = std::acos(
+            std::clamp(glm::dot(d, glm::normalize(v3Top + glm::vec3(0.12f, 0.0f, 0.04f))), -1.0f, 1.0f));
+        c.fContinent = 1.45f * m_continent.Fbm(p * 1.5f, 6, 0.5f) + 0.03f + 0.2f * Gauss(fTopAngle, 0.14f);
+        c.fRange = SmoothStep(0.15f, 0.55f, m_continent.Fbm(p * 2.6f + glm::vec3(9.0f), 3, 0.5f) + 0.3f * c.fContinent);
+
+        const float fLat = std::asin(std::clamp(d.y, -1.0f, 1.0f)) * 57.2957795f;
+        const float fAbsLat = std::fabs(fLat);
+        // Wet tropics, dry subtropical belts, wet westerlies, dry polar air.
+        const float fBelts = 0.55f * Gauss(fLat, 11.0f) - 0.75f * Gauss(fAbsLat - 24.0f, 8.0f) +
+                             0.3f * Gauss(fAbsLat - 52.0f, 11.0f) - 0.2f * SmoothStep(65.0f, 85.0f, fAbsLat);
+        c.fMoisture = 0.9f * m_climate.Fbm(p * 2.4f, 5, 0.55f) + fBelts;
+
+        // Clouds: the point is turned about each nearby cyclone's centre (more near its
+        // eye), then stretched along the latitudes, as the winds draw clouds out.
+        glm::vec3 q = d + 0.18f * w;
+        for (const Cyclone& cy : m_vCyclones)
+        {
+            const float fCos = glm::dot(q, cy.v3Centre);
+            if (fCos < std::cos(3.0f * cy.fRadius))
+                continue;
+            const float fAngle = std::acos(std::min(1.0f, fCos)) / cy.fRadius;
+            const float fTurn = cy.fStrength * std::exp(-fAngle * fAngle * 0.7f);
+            // Rodrigues' rotation about the centre.
+            const glm::vec3& k = cy.v3Centre;
+            q = q * std::cos(fTurn) + glm::cross(k, q) * std::sin(fTurn) + k * fCos * (1.0f - std::cos(fTurn));
+        }
+        c.v3CloudPoint = glm::vec3(q.x * 2.6f, q.y * 4.5f, q.z * 2.6f);
+        const float fCloudBelts = 0.08f * Gauss(fAbsLat - 55.0f, 10.0f) + 0.08f * Gauss(fLat - 5.0f, 7.0f) -
+                                  0.22f * Gauss(fAbsLat - 24.0f, 9.0f) - 0.1f * SmoothStep(65.0f, 80.0f, fAbsLat);
+        float fCyclones = 0.0f;
+        for (const Cyclone& cy : m_vCyclones)
+        {
+            const float fAngle = std::acos(std::clamp(glm::dot(d, cy.v3Centre), -1.0f, 1.0f)) / cy.fRadius;
+            // Thick spiral arms round a clear eye.
+            fCyclones += 0.22f * Gauss(fAngle, 1.5f) * SmoothStep(0.1f, 0.35f, fAngle);
+        }
+        // Fronts: long bands where ridged noise peaks.
+        const float fFront = m_fronts.Ridged(c.v3CloudPoint * 0.35f, 2, 0.5f);
+        c.fCloud = m_cloud.Fbm(c.v3CloudPoint, 5, 0.55f) + fCloudBelts + fCyclones +
+                   0.22f * SmoothStep(0.45f, 0.85f, fFront) - 0.06f;
+        c.fHaze = 0.5f + 0.5f * m_cloud.Fbm(d * 3.0f + glm::vec3(5.0f), 3, 0.5f);
+        c.fDesertHue = SmoothStep(-0.3f, 0.3f, m_texture.Fbm(d * 9.0f, 3, 0.5f));
+        return c;
+    }
+
+    // Signed elevation with the fine detail: coasts and islands, and ridges inland.
+    float Elevation(const glm::vec3& d, const EarthCoarse& c) const
+    {
+        float e = c.fContinent + 0.13f * m_detail.Fbm(d * 38.0f, 5, 0.52f);
+        if (e > -0.12f)
+        {
+            const float fLand = SmoothStep(-0.05f, 0.12f, e);
+            const float fRidge = m_ridges.Ridged(d * 9.0f, 5, 0.55f);
+            e += fLand * (0.04f + 0.6f * c.fRange) * fRidge * fRidge * 0.9f;
+            // Hills and valleys everywhere on land, down to the texel: the relief shading
+            // draws them crisply where the map is magnified.
+            e += fLand * 0.055f * m_hills.Fbm(d * 70.0f, 4, 0.6f);
+        }
+        return e;
+    }
+
+    glm::vec3 SurfaceColor(const glm::vec3& d, const EarthCoarse& c, float e, float fShade) const
+    {
+        const float fLat = std::asin(std::clamp(d.y, -1.0f, 1.0f)) * 57.2957795f;
+        const float fAbsLat = std::fabs(fLat);
+        const float fGrain = m_texture.Noise(d * 90.0f);
+        // Albedo detail at the texel's scale: fields, dunes, scrub.
+        const float fSpeckle = m_texture.Fbm(d * 420.0f + glm::vec3(3.0f), 2, 0.6f);
+
+        // Sea: turquoise shelves along the coasts, dark deep water.
+        glm::vec3 v3Sea = glm::mix(glm::vec3(0.10f, 0.36f, 0.42f), glm::vec3(0.03f, 0.16f, 0.30f),
+                                   SmoothStep(0.0f, 0.05f, -e));
+        v3Sea = glm::mix(v3Sea, glm::vec3(0.015f, 0.055f, 0.17f), SmoothStep(0.05f, 0.35f, -e));
+        v3Sea *= 1.0f + 0.06f * fGrain;
+
+        // Land by climate: moisture chooses desert .. forest, temperature (latitude
+        // and height) turns it into tundra and snow.
+        const float m = c.fMoisture + 0.12f * fGrain;
+        const float h = std::max(0.0f, e);
+        const float fTemperature = 1.0f - fAbsLat / 76.0f - 0.9f * h;
+        const glm::vec3 v3Desert = glm::mix(glm::vec3(0.80f, 0.66f, 0.45f), glm::vec3(0.66f, 0.43f, 0.27f),
+                                            c.fDesertHue);
+        const glm::vec3 v3Steppe(0.50f, 0.46f, 0.29f), v3Grass(0.27f, 0.34f, 0.13f);
+        const glm::vec3 v3Forest = glm::mix(glm::vec3(0.06f, 0.17f, 0.06f), glm::vec3(0.07f, 0.14f, 0.09f),
+                                            SmoothStep(0.5f, 0.25f, fTemperature));
+        glm::vec3 v3Land = glm::mix(v3Desert, v3Steppe, SmoothStep(-0.35f, -0.12f, m));
+        v3Land = glm::mix(v3Land, v3Grass, SmoothStep(-0.1f, 0.08f, m));
+        v3Land = glm::mix(v3Land, v3Forest, SmoothStep(0.1f, 0.3f, m));
+        v3Land = glm::mix(v3Land, glm::vec3(0.34f, 0.33f, 0.24f), SmoothStep(0.26f, 0.12f, fTemperature));
+        v3Land = glm::mix(v3Land, glm::vec3(0.40f, 0.36f, 0.31f), SmoothStep(0.4f, 0.65f, h));
+        v3Land *= (0.93f + 0.12f * fGrain) * (0.88f + 0.3f * fSpeckle);
+        // Relief shading: the earth is drawn unlit, so its mountains carry their own light.
+        v3Land *= fShade;
+        const float fSnow = SmoothStep(0.02f, -0.04f, fTemperature + 0.05f * fGrain);
+        v3Land = glm::mix(v3Land, glm::vec3(0.90f, 0.92f, 0.95f) * std::min(1.05f, fShade), fSnow);
+        // A light beach where the land meets the sea.
+        v3Land = glm::mix(glm::vec3(0.62f, 0.57f, 0.45f), v3Land, SmoothStep(0.0f, 0.006f, e));
+
+        // The coast is one texel wide: sharp when magnified.
+        glm::vec3 v3Surface = glm::mix(v3Sea, v3Land, SmoothStep(-0.002f, 0.002f, e));
+        const float fIce = SmoothStep(75.0f, 76.5f, fAbsLat + 6.0f * c.fHaze + 1.5f * fGrain);
+        v3Surface = glm::mix(v3Surface, glm::vec3(0.86f, 0.90f, 0.95f) * (0.97f + 0.05f * fGrain), fIce);
+        return v3Surface;
+    }
+
+    glm::vec3 WithClouds(const glm::vec3& v3Surface, const EarthCoarse& c) const
+    {
+        const float fFine = m_cloudDetail.Fbm(c.v3CloudPoint * 18.0f, 3, 0.55f);
+        const float fDensity = c.fCloud + 0.22f * fFine;
+        // Thick cloud has a crisp rim; thin veils fade in over a wider range.
+        const float fThick = SmoothStep(0.16f, 0.24f, fDensity);
+        const float fVeil = SmoothStep(0.02f, 0.2f, fDensity) * 0.3f;
+        const float fAlpha = std::min(0.95f,
+                                      std::max(fThick * (0.8f + 0.2f * SmoothStep(0.2f, 0.45f, fDensity)), fVeil));
+        // Thicker tops are brighter; thin cloud is a little grey-blue.
+        const glm::vec3 v3Cloud = glm::mix(glm::vec3(0.78f, 0.81f, 0.86f), glm::vec3(0.95f, 0.96f, 0.97f),
+                                           SmoothStep(0.15f, 0.45f, fDensity));
+        glm::vec3 v3 = glm::mix(v3Surface, v3Cloud, fAlpha);
+        // Thin haze of the atmosphere over everything.
+        return glm::mix(v3, glm::vec3(0.55f, 0.68f, 0.85f), 0.05f + 0.05f * c.fHaze);
+    }
+
+private:
+    LatticeNoise m_warp, m_continent, m_detail, m_ridges, m_climate, m_cloud, m_cloudDetail, m_fronts, m_texture,
+        m_hills;
+    std::vector<Cyclone> m_vCyclones;
+};
+
+// Interpolates a field computed on the coarse grid at a full-resolution texel.
+template <typename T, typename F>
+T SampleCoarse(const std::vector<EarthCoarse>& vCoarse, int iCoarseWidth, int iCoarseHeight, int x, int y, F fGet)
+{
+    const float fx = (x + 0.5f) / kCoarseStep - 0.5f;
+    const float fy = std::clamp((y + 0.5f) / kCoarseStep - 0.5f, 0.0f, static_cast<float>(iCoarseHeight - 1));
+    const int x0 = static_cast<int>(std::floor(fx));
+    const int y0 = std::min(static_cast<int>(fy), iCoarseHeight - 2);
+    const float tx = fx - x0, ty = fy - y0;
+    const int xa = (x0 + iCoarseWidth) % iCoarseWidth, xb = (x0 + 1) % iCoarseWidth;
+    auto At = [&](int cx, int cy) { return fGet(vCoarse[static_cast<size_t>(cy) * iCoarseWidth + cx]); };
+    const T a = At(xa, y0) + tx * (At(xb, y0) - At(xa, y0));
+    const T b = At(xa, y0 + 1) + tx * (At(xb, y0 + 1) - At(xa, y0 + 1));
+    return a + ty * (b - a);
+}
+
+EarthCoarse Interpolated(const std::vector<EarthCoarse>& vCoarse, int iCw, int iCh, int x, int y)
+{
+    EarthCoarse c;
+    c.fContinent = SampleCoarse<float>(vCoarse, iCw, iCh, x, y, [](const EarthCoarse& e) { return e.fContinent; });
+    c.fRange = SampleCoarse<float>(vCoarse, iCw, iCh, x, y, [](const EarthCoarse& e) { return e.fRange; });
+    c.fMoisture = SampleCoarse<float>(vCoarse, iCw, iCh, x, y, [](const EarthCoarse& e) { return e.fMoisture; });
+    c.fCloud = SampleCoarse<float>(vCoarse, iCw, iCh, x, y, [](const EarthCoarse& e) { return e.fCloud; });
+    c.fHaze = SampleCoarse<float>(vCoarse, iCw, iCh, x, y, [](const EarthCoarse& e) { return e.fHaze; });
+    c.fDesertHue = SampleCoarse<float>(vCoarse, iCw, iCh, x, y, [](const EarthCoarse& e) { return e.fDesertHue; });
+    c.v3CloudPoint = SampleCoarse<glm::vec3>(vCoarse, iCw, iCh, x, y,
+                                             [](const EarthCoarse& e) { return e.v3CloudPoint; });
+    return c;
+}
+
+std::uint8_t ToByte(float f)
+{
+    return static_cast<std::uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f));
 }
 
 bool WriteEarth(const std::string& root)
 {
-    const int w = 2048, h = 1024;
-    Image image(w, h, 3);
-    for (int y = 0; y < h; ++y)
+    const int w = kEarthWidth, h = kEarthHeight;
+    const int iCw = w / kCoarseStep, iCh = h / kCoarseStep;
+    const EarthModel model;
+
+    std::vector<EarthCoarse> vCoarse(static_cast<size_t>(iCw) * iCh);
+    ForEachRow(iCh, [&](int y) {
+        for (int x = 0; x < iCw; ++x)
+            vCoarse[static_cast<size_t>(y) * iCw + x] = model.Coarse(
+                GlobeDirection((x + 0.5f) / iCw, (y + 0.5f) / iCh));
+    });
+
+    std::vector<float> vElevation(static_cast<size_t>(w) * h);
+    ForEachRow(h, [&](int y) {
         for (int x = 0; x < w; ++x)
-            image.SetRGB(x, y, EarthColor(GlobeDirection((x + 0.5f) / w, (y + 0.5f) / h)));
-    return image.WriteTga(ListedPath(root, QORV::DataFile::Texture, "earth"));
+        {
+            const glm::vec3 d = GlobeDirection((x + 0.5f) / w, (y + 0.5f) / h);
+            vElevation[static_cast<size_t>(y) * w + x] = model.Elevation(d, Interpolated(vCoarse, iCw, iCh, x, y));
+        }
+    });
+
+    std::vector<std::uint8_t> vBgr(static_cast<size_t>(w) * h * 3);
+    const float fNorthStep = kPi / h;
+    ForEachRow(h, [&](int y) {
+        const float fLatitude = kPi * ((y + 0.5f) / h - 0.5f);
+        const float fCosLat = std::cos(fLatitude);
+        // Near the poles the east difference spans more texels, so it covers a similar distance.
+        const int iSpan = std::min(w / 16, static_cast<int>(1.0f / std::max(0.005f, fCosLat)));
+        const float fEastStep = fCosLat * 2.0f * kPi * iSpan / w;
+        const float* pRow = &vElevation[static_cast<size_t>(y) * w];
+        const float* pUp = &vElevation[static_cast<size_t>(std::min(h - 1, y + 1)) * w];
+        const float* pDown = &vElevation[static_cast<size_t>(std::max(0, y - 1)) * w];
+        for (int x = 0; x < w; ++x)
+        {
+            const glm::vec3 d = GlobeDirection((x + 0.5f) / w, (y + 0.5f) / h);
+            const EarthCoarse c = Interpolated(vCoarse, iCw, iCh, x, y);
+            const float e = pRow[x];
+            // Slopes of the land only (the sea floor is not seen), lit from the north-west.
+            auto Land = [](float f) { return std::max(0.0f, f); };
+            const float fEast = (Land(pRow[(x + iSpan) % w]) - Land(pRow[(x + w - iSpan) % w])) / (2.0f * fEastStep);
+            const float fNorth = (Land(pUp[x]) - Land(pDown[x])) / (2.0f * fNorthStep);
+            const float fShade = std::clamp(1.0f + fCosLat * 0.04f * (-0.7f * fEast + 0.7f * fNorth), 0.35f, 1.5f);
+            const glm::vec3 v3 = model.WithClouds(model.SurfaceColor(d, c, e, fShade), c);
+            std::uint8_t* p = &vBgr[(static_cast<size_t>(y) * w + x) * 3];
+            p[0] = ToByte(v3.b);
+            p[1] = ToByte(v3.g);
+            p[2] = ToByte(v3.r);
+        }
+    });
+    return WriteBgrTga(ListedPath(root, QORV::DataFile::Texture, "earth"), w, h, vBgr);
 }
+
+// ---- The moon.
 
 struct Crater
 {
@@ -89,65 +341,110 @@ struct Crater
     bool bRays;
 };
 
+// Adds fAdd(r) for every texel within fReach crater radii of the crater's centre,
+// where r is the distance from the centre in crater radii.
+void SplatCrater(const Crater& c, float fReach, int w, int h, const std::function<void(size_t, float)>& fAdd)
+{
+    const float fLat = std::asin(std::clamp(c.v3Centre.y, -1.0f, 1.0f));
+    const float fLon = std::atan2(c.v3Centre.x, c.v3Centre.z); // GlobeDirection's longitude
+    const float fExtent = fReach * c.fRadius;
+    const int y0 = std::max(0, static_cast<int>(std::floor(((fLat - fExtent) / kPi + 0.5f) * h)));
+    const int y1 = std::min(h - 1, static_cast<int>(std::ceil(((fLat + fExtent) / kPi + 0.5f) * h)));
+    const float fCosLimit = std::cos(std::min(3.0f, fExtent));
+    for (int y = y0; y <= y1; ++y)
+    {
+        const float fRowLat = kPi * ((y + 0.5f) / h - 0.5f);
+        const float fCos = std::cos(fRowLat);
+        const float fHalfSpan = (fCos < 0.02f || fExtent / std::max(0.02f, fCos) > kPi) ? kPi : fExtent / fCos * 1.05f;
+        const float fUCentre = (fLon - kGlobeSeamAngle) / (2.0f * kPi);
+        const int iX0 = static_cast<int>(std::floor((fUCentre - fHalfSpan / (2.0f * kPi)) * w));
+        const int iX1 = static_cast<int>(std::ceil((fUCentre + fHalfSpan / (2.0f * kPi)) * w));
+        const int iCount = std::min(w, iX1 - iX0 + 1);
+        for (int i = 0; i < iCount; ++i)
+        {
+            const int x = ((iX0 + i) % w + w) % w;
+            const glm::vec3 d = GlobeDirection((x + 0.5f) / w, (y + 0.5f) / h);
+            const float fDot = glm::dot(d, c.v3Centre);
+            if (fDot < fCosLimit)
+                continue;
+            fAdd(static_cast<size_t>(y) * w + x, std::acos(std::min(1.0f, fDot)) / c.fRadius);
+        }
+    }
+}
+
 bool WriteMoon(const std::string& root)
 {
-    const int w = 1024, h = 512;
+    const int w = 2048, h = 1024;
     Random random(0x300Du);
     std::vector<Crater> vCraters;
-    for (int i = 0; i < 1600; ++i)
-    {
-        Crater c;
-        c.v3Centre = random.UnitVector();
-        c.fRadius = 0.008f + 0.12f * std::pow(random.Uniform(), 7.0f);
-        c.fDepth = random.Uniform(0.25f, 0.5f);
-        c.bRays = random.Uniform() < 0.012f;
-        vCraters.push_back(c);
-    }
+    // Several scales: a few great basins, fewer large craters than small ones.
+    auto AddCraters = [&](int iCount, float fMin, float fMax, float fRayChance) {
+        for (int i = 0; i < iCount; ++i)
+        {
+            Crater c;
+            c.v3Centre = random.UnitVector();
+            c.fRadius = fMin * std::pow(fMax / fMin, std::pow(random.Uniform(), 2.5f));
+            c.fDepth = random.Uniform(0.25f, 0.5f);
+            c.bRays = random.Uniform() < fRayChance;
+            vCraters.push_back(c);
+        }
+    };
+    AddCraters(40, 0.04f, 0.14f, 0.08f);
+    AddCraters(500, 0.012f, 0.04f, 0.02f);
+    AddCraters(6000, 0.003f, 0.012f, 0.0f);
 
-    // Height and albedo on the grid, then a gentle relief shading baked in, as the moon is drawn unlit.
+    const LatticeNoise maria(501u), surface(511u), relief(521u), rays(531u);
     std::vector<float> vHeight(static_cast<size_t>(w) * h);
     std::vector<float> vAlbedo(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-    {
+    std::vector<float> vMaria(static_cast<size_t>(w) * h);
+    ForEachRow(h, [&](int y) {
         for (int x = 0; x < w; ++x)
         {
             const glm::vec3 d = GlobeDirection((x + 0.5f) / w, (y + 0.5f) / h);
-            const float fMaria = SmoothStep(0.0f, -0.1f, Fbm(d * 1.8f + glm::vec3(4.0f), 6, 0.5f, 500u));
-            float fAlbedo = 0.62f - 0.27f * fMaria + 0.06f * Fbm(d * 20.0f, 5, 0.55f, 510u);
-            float fHeight = 0.3f * Fbm(d * 6.0f, 6, 0.5f, 520u);
-            for (const Crater& c : vCraters)
-            {
-                const float fCos = glm::dot(d, c.v3Centre);
-                const float fReach = c.bRays ? 6.0f : 1.6f;
-                if (fCos < std::cos(std::min(3.0f, fReach * c.fRadius)))
-                    continue;
-                const float r = std::acos(std::min(1.0f, fCos)) / c.fRadius;
-                // Bowl inside, raised rim, fading ejecta outside.
-                if (r < 1.0f)
-                    fHeight += c.fDepth * c.fRadius * 4.0f * (r * r - 0.8f);
-                else
-                    fHeight += c.fDepth * c.fRadius * 4.0f * 0.2f * std::exp(-(r - 1.0f) * 5.0f);
-                fAlbedo += 0.05f * std::exp(-std::pow((r - 1.0f) / 0.12f, 2.0f));
-                if (c.bRays && r > 1.0f)
-                {
-                    const glm::vec3 v3Side = glm::normalize(
-                        glm::cross(c.v3Centre, d - c.v3Centre * fCos + glm::vec3(1e-6f)));
-                    const float fRay = std::pow(std::max(0.0f, GradientNoise(v3Side * 9.0f, 530u) + 0.2f), 2.0f);
-                    fAlbedo += 0.35f * fRay * std::exp(-(r - 1.0f) / 2.0f);
-                }
-            }
-            vHeight[y * w + x] = fHeight;
-            vAlbedo[y * w + x] = fAlbedo;
+            const size_t i = static_cast<size_t>(y) * w + x;
+            // Maria: dark, smooth lava plains, more of them on the near side (+z).
+            const float fMare = SmoothStep(0.02f, -0.06f, maria.Fbm(d * 1.7f + glm::vec3(4.0f), 6, 0.5f) - 0.12f * d.z);
+            vMaria[i] = fMare;
+            vAlbedo[i] = 0.66f - 0.32f * fMare + 0.05f * surface.Fbm(d * 24.0f, 5, 0.55f);
+            vHeight[i] = (0.25f * relief.Fbm(d * 6.0f, 7, 0.5f)) * (1.0f - 0.7f * fMare);
         }
-    }
-    Image image(w, h, 3);
-    for (int y = 0; y < h; ++y)
+    });
+    for (const Crater& c : vCraters)
     {
-        const float fLatitude = 3.14159265f * ((y + 0.5f) / h - 0.5f);
+        const float fReach = c.bRays ? 7.0f : 2.2f;
+        const glm::vec3 v3Axis = glm::normalize(glm::cross(c.v3Centre, glm::vec3(0.3f, 1.0f, 0.1f)));
+        SplatCrater(c, fReach, w, h, [&](size_t i, float r) {
+            const float fScale = c.fDepth * c.fRadius * 4.0f;
+            // Filled by the lava where a mare covers it: shallower, darker.
+            const float fFill = 1.0f - 0.6f * vMaria[i];
+            if (r < 1.0f)
+                vHeight[i] += fScale * fFill * (r * r - 0.75f + 0.2f * SmoothStep(0.85f, 1.0f, r));
+            else
+                vHeight[i] += fScale * fFill * 0.45f * std::exp(-(r - 1.0f) * 4.0f);
+            // A bright fresh rim, and ejecta fading out to about two radii.
+            vAlbedo[i] += 0.06f * Gauss(r - 1.0f, 0.15f) + 0.05f * SmoothStep(2.0f, 1.0f, r) * (r > 1.0f ? 1.0f : 0.3f);
+            if (c.bRays && r > 1.0f)
+            {
+                const glm::vec3 d = GlobeDirection((i % w + 0.5f) / w, (i / w + 0.5f) / h);
+                const glm::vec3 v3Along = glm::normalize(d - c.v3Centre * glm::dot(d, c.v3Centre) + glm::vec3(1e-6f));
+                const float fAngle = std::atan2(glm::dot(glm::cross(v3Axis, v3Along), c.v3Centre),
+                                                glm::dot(v3Axis, v3Along));
+                const float fRay = std::pow(
+                    std::max(0.0f, rays.Noise(glm::vec3(std::cos(fAngle), std::sin(fAngle), c.fRadius * 40.0f) * 7.0f) +
+                                       0.15f),
+                    2.0f);
+                vAlbedo[i] += 0.5f * fRay * std::exp(-(r - 1.0f) / 2.2f);
+            }
+        });
+    }
+
+    Image image(w, h, 3);
+    ForEachRow(h, [&](int y) {
+        const float fLatitude = kPi * ((y + 0.5f) / h - 0.5f);
         // Near the poles the east difference spans more texels, so it still covers a similar distance.
         const int iSpan = std::min(w / 8, static_cast<int>(1.0f / std::max(0.01f, std::cos(fLatitude))));
-        const float fEastStep = std::cos(fLatitude) * 6.2831853f * iSpan / w;
-        const float fNorthStep = 3.14159265f / h;
+        const float fEastStep = std::cos(fLatitude) * 2.0f * kPi * iSpan / w;
+        const float fNorthStep = kPi / h;
         for (int x = 0; x < w; ++x)
         {
             const float fEast = (vHeight[y * w + (x + iSpan) % w] - vHeight[y * w + (x + w - iSpan) % w]) /
@@ -157,11 +454,11 @@ bool WriteMoon(const std::string& root)
             // The baked light is fixed in latitude and longitude, which means nothing at a
             // pole, so the relief fades out towards the poles.
             const float fPolar = std::cos(fLatitude) * std::cos(fLatitude);
-            const float fShade = std::clamp(1.0f - 0.22f * fPolar * (0.8f * fEast + 0.6f * fNorth), 0.7f, 1.25f);
+            const float fShade = std::clamp(1.0f - 0.3f * fPolar * (0.8f * fEast + 0.6f * fNorth), 0.6f, 1.3f);
             const float fGrey = std::clamp(vAlbedo[y * w + x], 0.0f, 1.0f) * fShade;
             image.SetRGB(x, y, glm::vec3(fGrey * 1.0f, fGrey * 0.98f, fGrey * 0.95f));
         }
-    }
+    });
     return image.WriteTga(ListedPath(root, QORV::DataFile::Texture, "moon"));
 }
 

@@ -113,13 +113,15 @@ std::vector<Mesh> Capsule()
                               glm::rotate(Identity(), glm::radians(8.0f), glm::vec3(1, 0, 0));
     const UVRect whole{};
 
+    // The hull's skin runs once from the bottom to the top of each part (its heat
+    // shield at the bottom) and three times round.
     Mesh cabin("CrewCabin", "hull");
     {
         const std::vector<glm::vec2> vProfile = {
             {0.0f, -0.9f}, {2.4f, -0.7f}, {4.4f, -0.3f}, {5.6f, 0.0f},  {5.6f, 0.0f},  {5.6f, 0.4f},
             {5.6f, 0.4f},  {3.5f, 6.6f},  {3.5f, 6.6f},  {3.5f, 8.6f},  {3.5f, 8.6f},  {2.7f, 8.7f},
             {2.7f, 8.7f},  {2.3f, 11.0f}, {2.3f, 11.0f}, {1.5f, 11.3f}, {0.8f, 11.8f}, {0.0f, 12.0f}};
-        AddLathe(cabin, vProfile, 64, whole, m4Place, kPi, 3.0f, 1.8f);
+        AddLathe(cabin, vProfile, 64, whole, m4Place, kPi, 3.0f, 1.0f);
         // Antenna on the nose.
         AddLimb(cabin, glm::vec3(m4Place * glm::vec4(0.6f, 11.6f, 0.0f, 1.0f)),
                 glm::vec3(m4Place * glm::vec4(0.9f, 15.5f, 0.3f, 1.0f)), 0.12f, whole);
@@ -130,7 +132,7 @@ std::vector<Mesh> Capsule()
         const std::vector<glm::vec2> vBody = {{0.0f, -12.0f}, {6.0f, -12.0f}, {6.0f, -12.0f}, {6.2f, -11.6f},
                                               {6.2f, -11.6f}, {5.8f, -3.0f},  {5.8f, -3.0f},  {5.4f, -1.0f},
                                               {5.4f, -1.0f},  {0.0f, -1.0f}};
-        AddLathe(service, vBody, 64, whole, m4Place, kPi, 3.0f, 1.4f);
+        AddLathe(service, vBody, 64, whole, m4Place, kPi, 3.0f, 1.0f);
         // The engine bell: inside surface down from the throat, lip, outside surface back up.
         const std::vector<glm::vec2> vBell = {{0.0f, -12.3f},  {0.8f, -12.3f}, {1.4f, -13.4f},
                                               {2.2f, -15.4f},  {2.2f, -15.4f}, {2.45f, -15.5f},
