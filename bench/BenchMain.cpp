@@ -19,14 +19,12 @@
 #include "FloorRenderer.h"
 #include "QORV_CommandLine.h"
 #include "QORV_DisplaySettings.h"
-#include "QORV_EnvironmentCubeMap.h"
 #include "QORV_ObjectManager.h"
 #include "QORV_Overlay.h"
 #include "QORV_PassTimer.h"
 #include "QORV_Platform.h"
 #include "QORV_PostProcessingEffects.h"
 #include "QORV_ScriptedInput.h"
-#include "QORV_ShadowMap.h"
 #include "QORV_Startup.h"
 #include "QORV_Switches.h"
 
@@ -128,18 +126,19 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
     commandLine.AddNumber("--sweep-step", "SECONDS", "the sweep's step along the flight (default 5)", 0.1, 80.0,
                           options.dSweepStep);
     // Reuse is the benchmark's own to switch, and the overlay its own to open.
-    commandLine.AddValue(
-        "--switch", "NAME=on|off,...", "sets switches before the first frame: shadows, parallax, environment_map, "
-        "bloom, flares",
-        [&options](const std::string& text) {
-            const size_t nBefore = options.vSwitches.size();
-            if (!Switches::ReadSettings(text, options.vSwitches))
-                return false;
-            for (size_t i = nBefore; i < options.vSwitches.size(); ++i)
-                if (options.vSwitches[i].first == Switch::Reuse || options.vSwitches[i].first == Switch::Overlay)
-                    return false;
-            return true;
-        });
+    commandLine.AddValue("--switch", "NAME=on|off,...",
+                         "sets switches before the first frame: shadows, parallax, environment_map, "
+                         "bloom, flares",
+                         [&options](const std::string& text) {
+                             const size_t nBefore = options.vSwitches.size();
+                             if (!Switches::ReadSettings(text, options.vSwitches))
+                                 return false;
+                             for (size_t i = nBefore; i < options.vSwitches.size(); ++i)
+                                 if (options.vSwitches[i].first == Switch::Reuse ||
+                                     options.vSwitches[i].first == Switch::Overlay)
+                                     return false;
+                             return true;
+                         });
 }
 
 double ProcessCpuMilliseconds()
@@ -208,12 +207,6 @@ private:
     std::vector<double> m_vCpuTimes;
     std::vector<double> m_avPassTimes[FramePassCount];
 };
-
-void SetReuseEnabled(bool bEnabled)
-{
-    ShadowMap::GetInstance()->SetReuseEnabled(bEnabled);
-    EnvironmentCubeMap::GetInstance()->SetReuseEnabled(bEnabled);
-}
 
 // The program's frame as the frame loop draws it.
 void ProgramFrame(Scene& scene, double dDelta, FramePassObserver* pObserver)
@@ -472,10 +465,13 @@ void MeasureRounds(Scene& scene, Bench::FloorRenderer* pFloor, const Options& op
                                    PostProcessingEffects::GetInstance()->AreLensFlaresDrawn();
         reuse.TimePasses([&](FramePassObserver* pTimer) { ProgramFrame(scene, dDelta, pTimer); });
 
-        SetReuseEnabled(false);
+        // Every pass redrawn, as the reuse switch's off position draws them.
+        Switches* pSwitches = Switches::GetInstance();
+        const bool bReuse = pSwitches->IsOn(Switch::Reuse);
+        pSwitches->Set(Switch::Reuse, false);
         redrawAll.TimeFrame([&] { ProgramFrame(scene, dDelta, nullptr); });
         redrawAll.TimePasses([&](FramePassObserver* pTimer) { ProgramFrame(scene, dDelta, pTimer); });
-        SetReuseEnabled(true);
+        pSwitches->Set(Switch::Reuse, bReuse);
 
         if (pFloor != nullptr)
         {

@@ -21,13 +21,6 @@ namespace QORV::Bench
 namespace
 {
 
-// The same face orientations as the environment cube map.
-const glm::vec3 kFaceDirections[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-const glm::vec3 kFaceUps[6] = {{0, -1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, -1, 0}};
-
-// The sun and the eight flares, as scales of the screen quad.
-const float kSpriteScales[9] = {1.0f, 0.2f, 0.05f, 0.1f, 0.15f, 0.05f, 0.2f, 0.1f, 0.15f};
-
 // The benchmark's shaders lie beside the program's in its data folder (bench/shader/),
 // found and checked as the program finds and checks its own; a missing one is named.
 std::string ReadSource(const char* pFileName)
@@ -184,7 +177,7 @@ void FloorRenderer::DrawQuad(GLuint glnSourceTextureID, glm::mat4 m4Placement)
 
 void FloorRenderer::RenderCubeMap(glm::vec3 v3Center)
 {
-    const glm::mat4 m4Projection = glm::perspective(glm::radians(90.0f), 1.0f, 0.001f, 100.0f);
+    const glm::mat4 m4Projection = EnvironmentCubeMap::FaceProjectionMatrix();
     glViewport(0, 0, EnvironmentCubeMap::FaceSize, EnvironmentCubeMap::FaceSize);
     glBindFramebuffer(GL_FRAMEBUFFER, m_glnCubeFramebufferID);
     for (int i = 0; i < 6; ++i)
@@ -192,7 +185,7 @@ void FloorRenderer::RenderCubeMap(glm::vec3 v3Center)
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + i,
                                m_glnCubeMapTextureID, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const glm::mat4 m4View = glm::lookAt(v3Center, v3Center + kFaceDirections[i], kFaceUps[i]);
+        const glm::mat4 m4View = EnvironmentCubeMap::FaceViewMatrix(v3Center, i);
         DrawSceneModels(m4Projection * m4View);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -276,8 +269,9 @@ void FloorRenderer::RenderLensFlares()
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
     DrawQuad(pPost->GetBloomTextureID(), glm::mat4(1.0f));
     // Sprites as large as the flare program makes them: 0.8 x scale, narrowed by the aspect.
-    for (float fScale : kSpriteScales)
+    for (int iSprite = 0; iSprite < PostProcessingEffects::GetLensFlareSpriteCount(); ++iSprite)
     {
+        const float fScale = PostProcessingEffects::GetLensFlareSpriteScale(iSprite);
         glClear(GL_DEPTH_BUFFER_BIT);
         const float fHalfSize = 0.8f * fScale;
         DrawQuad(

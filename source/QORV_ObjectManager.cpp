@@ -84,6 +84,14 @@ Skybox* ObjectManager::GetSkybox()
     return m_pSkybox;
 }
 
+ObjectManager::LitModelMatrices ObjectManager::GetLitModelMatrices() const
+{
+    LitModelMatrices am4Models;
+    for (int i = 0; i < LitModelCount; ++i)
+        am4Models[i] = m_apLitModels[i]->GetModelMatrix();
+    return am4Models;
+}
+
 void ObjectManager::RenderScene(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix)
 {
     RenderSky(m4ViewProjectionMatrix);

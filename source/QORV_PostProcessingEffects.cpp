@@ -40,6 +40,8 @@ const LensFlareSprite kSprites[] = {
     {"lensflare3", -2.0f, 0.15f, {0.4f, 0.35f, 0.3f, 1.0f}},
 };
 
+constexpr int kSpriteCount = sizeof(kSprites) / sizeof(kSprites[0]);
+
 void SetLinearSingleLevel()
 {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -88,6 +90,16 @@ void SelectColorAttachment0()
 }
 
 } // namespace
+
+int PostProcessingEffects::GetLensFlareSpriteCount()
+{
+    return kSpriteCount;
+}
+
+float PostProcessingEffects::GetLensFlareSpriteScale(int iSprite)
+{
+    return kSprites[iSprite].fScale;
+}
 
 PostProcessingEffects* PostProcessingEffects::GetInstance()
 {

@@ -18,6 +18,11 @@ class PostProcessingEffects
 public:
     static PostProcessingEffects* GetInstance();
 
+    // The sun and the lens flares, in drawing order: how many, and each one's scale
+    // of the screen quad.
+    static int GetLensFlareSpriteCount();
+    static float GetLensFlareSpriteScale(int iSprite);
+
     void BeginFrame();
     void RenderBloom();
     void RenderLensFlares(glm::mat4 m4ViewProjectionMatrix);
@@ -34,7 +39,6 @@ public:
     bool AreLensFlaresDrawn() const { return m_bLensFlaresDrawn; }
     GLuint GetSceneFramebufferID() const { return m_glnSceneFramebufferID; }
     GLuint GetSceneColorTextureID() const { return m_glnSceneColorTextureID; }
-    GLuint GetSceneDepthTextureID() const { return m_glnSceneDepthTextureID; }
     GLuint GetDownsampleFramebufferID() const { return m_glnDownsampleFramebufferID; }
     GLuint GetDownsampleTextureID() const { return m_glnDownsampleTextureID; }
     GLuint GetBrightPassFramebufferID() const { return m_glnBrightPassFramebufferID; }

@@ -28,8 +28,8 @@ public:
     // One frame: clear, direct (input, mode, timeline, sound), render.
     void RenderFrame(double dDelta);
 
-    // The two halves of a frame after the clear, apart so that tests and tools can
-    // play the direction without rendering.
+    // The two halves of a frame after the clear. Direction alone moves the timeline
+    // exactly as whole frames would, without drawing.
     void Direct(double dDelta);
     void RenderPasses();
 

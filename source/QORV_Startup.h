@@ -1,9 +1,8 @@
 // The program's start-up, from nothing to a constructed scene: large pages, the data
 // folder, the sound driver, where time and input come from, then the window with its
 // context, the GL entry points, the captured cursor, the textures, the models, the
-// shadow map and the scene, in that order. The program, the capture tool, the
-// benchmark, the soak and the frame digest all start through Launch, saying only what
-// differs for them.
+// shadow map and the scene, in that order. Every executable that runs the program's
+// world starts through Launch, saying only what differs for it.
 #pragma once
 
 #include "QORV_Clock.h"

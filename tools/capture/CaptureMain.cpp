@@ -84,10 +84,11 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
                                  options.afPose[k] = static_cast<float>(vNumbers[k]);
                              return true;
                          });
-    commandLine.AddValue("--switch", "NAME=on|off,...",
-                         "sets switches before the first frame: shadows, parallax, environment_map, bloom, flares, "
-                         "reuse",
-                         [&options](const std::string& text) { return Switches::ReadSettings(text, options.vSwitches); });
+    commandLine.AddValue(
+        "--switch", "NAME=on|off,...",
+        "sets switches before the first frame: shadows, parallax, environment_map, bloom, flares, "
+        "reuse",
+        [&options](const std::string& text) { return Switches::ReadSettings(text, options.vSwitches); });
     commandLine.AddFlag("--overlay", "opens the overlay", options.bOverlay);
     commandLine.AddFlag("--force", "replaces frames that already exist", options.bForce);
 }
@@ -209,6 +210,75 @@ void WriteVideo(const Options& options, const char* pPrefix, const std::string& 
         std::cout << video << std::endl;
 }
 
+typedef std::vector<std::pair<long, std::string>> FramePlan;
+
+// Every frame this run writes, by its number at the time step and its file name.
+FramePlan PlanFrames(const Options& options, const char* pPrefix, const std::string& suffix)
+{
+    FramePlan vFrames;
+    if (options.eView == View::Pose)
+        vFrames.emplace_back(2, PoseName(options) + suffix);
+    else if (options.bAll)
+    {
+        // The whole loop: frame k shows the clock at k time steps.
+        const long iFrames = std::lround(Scene::kLoopSeconds * options.dFps);
+        for (long iFrame = 1; iFrame <= iFrames; ++iFrame)
+            vFrames.emplace_back(iFrame, TimeName(pPrefix, static_cast<double>(iFrame) / options.dFps) + suffix);
+    }
+    else
+    {
+        long iLastFrame = 0;
+        for (double dTime : options.vTimes)
+        {
+            const long iFrame = std::max(iLastFrame + 1, std::max(1L, std::lround(dTime * options.dFps)));
+            vFrames.emplace_back(iFrame, TimeName(pPrefix, dTime) + suffix);
+            iLastFrame = iFrame;
+        }
+    }
+    return vFrames;
+}
+
+// Names the first of the files that exists already; true when none does.
+bool NoneExists(const CommandLine& commandLine, const std::vector<std::string>& vPaths)
+{
+    std::error_code error;
+    for (const std::string& path : vPaths)
+        if (std::filesystem::exists(path, error))
+        {
+            std::cerr << commandLine.GetName() << ": " << path << " exists; --force replaces it" << std::endl;
+            return false;
+        }
+    return true;
+}
+
+// The switches given, then the camera the frames are taken with.
+void SetUpView(Scene& scene, ScriptedInput& input, const Options& options)
+{
+    const double dDelta = 1.0 / options.dFps;
+    if (options.bOverlay)
+        Switches::GetInstance()->Set(Switch::Overlay, true);
+    for (const auto& setting : options.vSwitches)
+        Switches::GetInstance()->Set(setting.first, setting.second);
+
+    if (options.eView == View::Astronaut)
+    {
+        // Free mode, switch to the astronaut's camera, then back to the flight, which
+        // now plays on while the astronaut's view is shown.
+        TapKey(scene, input, Key::F1, dDelta);
+        TapKey(scene, input, Key::Space, dDelta);
+        TapKey(scene, input, Key::F1, dDelta);
+    }
+    else if (options.eView == View::Pose)
+    {
+        TapKey(scene, input, Key::F1, dDelta);
+        Camera* pCamera = scene.GetFlightCamera();
+        pCamera->Reset(Scene::kFieldOfView, DisplaySettings::AspectRatio, Scene::kFlightNear, Scene::kFar);
+        pCamera->SetPosition(options.afPose[0], options.afPose[1], options.afPose[2]);
+        pCamera->Yaw(options.afPose[3]);
+        pCamera->Pitch(options.afPose[4]);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -241,39 +311,15 @@ int main(int argc, char** argv)
     // replaced without --force and a refusal costs no rendering.
     const char* pPrefix = options.eView == View::Astronaut ? "astronaut" : "frame";
     const std::string suffix = SettingsSuffix(options);
-    std::vector<std::pair<long, std::string>> vFrames;
-    if (options.eView == View::Pose)
-        vFrames.emplace_back(2, PoseName(options) + suffix);
-    else if (options.bAll)
-    {
-        // The whole loop: frame k shows the clock at k time steps.
-        const long iFrames = std::lround(Scene::kLoopSeconds * options.dFps);
-        for (long iFrame = 1; iFrame <= iFrames; ++iFrame)
-            vFrames.emplace_back(iFrame, TimeName(pPrefix, static_cast<double>(iFrame) / options.dFps) + suffix);
-    }
-    else
-    {
-        long iLastFrame = 0;
-        for (double dTime : options.vTimes)
-        {
-            const long iFrame = std::max(iLastFrame + 1, std::max(1L, std::lround(dTime * options.dFps)));
-            vFrames.emplace_back(iFrame, TimeName(pPrefix, dTime) + suffix);
-            iLastFrame = iFrame;
-        }
-    }
+    const FramePlan vFrames = PlanFrames(options, pPrefix, suffix);
     std::vector<std::string> vPaths;
     for (const auto& frame : vFrames)
         vPaths.push_back(options.outDir + "/" + frame.second + ".png");
     const bool bVideo = options.eView != View::Pose && (options.bAll || options.vTimes.size() > 1);
     if (bVideo)
         vPaths.push_back(options.outDir + "/" + VideoName(pPrefix, suffix));
-    if (!options.bForce)
-        for (const std::string& path : vPaths)
-            if (std::filesystem::exists(path, error))
-            {
-                std::cerr << commandLine.GetName() << ": " << path << " exists; --force replaces it" << std::endl;
-                return 1;
-            }
+    if (!options.bForce && !NoneExists(commandLine, vPaths))
+        return 1;
 
     // Silent audio unless the caller chose a driver: tools must not need a sound card.
     ScriptedInput input;
@@ -284,32 +330,9 @@ int main(int argc, char** argv)
     Scene* pScene = Startup::Launch(argv, settings);
     if (pScene == nullptr)
         return 1;
-    Scene& scene = *pScene;
-    const double dDelta = 1.0 / options.dFps;
-    if (options.bOverlay)
-        Switches::GetInstance()->Set(Switch::Overlay, true);
-    for (const auto& setting : options.vSwitches)
-        Switches::GetInstance()->Set(setting.first, setting.second);
+    SetUpView(*pScene, input, options);
 
-    if (options.eView == View::Astronaut)
-    {
-        // Free mode, switch to the astronaut's camera, then back to the flight, which
-        // now plays on while the astronaut's view is shown.
-        TapKey(scene, input, Key::F1, dDelta);
-        TapKey(scene, input, Key::Space, dDelta);
-        TapKey(scene, input, Key::F1, dDelta);
-    }
-    else if (options.eView == View::Pose)
-    {
-        TapKey(scene, input, Key::F1, dDelta);
-        Camera* pCamera = scene.GetFlightCamera();
-        pCamera->Reset(Scene::kFieldOfView, DisplaySettings::AspectRatio, Scene::kFlightNear, Scene::kFar);
-        pCamera->SetPosition(options.afPose[0], options.afPose[1], options.afPose[2]);
-        pCamera->Yaw(options.afPose[3]);
-        pCamera->Pitch(options.afPose[4]);
-    }
-
-    Capture capture(scene, options);
+    Capture capture(*pScene, options);
     bool bOk = true;
     for (size_t i = 0; bOk && i < vFrames.size(); ++i)
         bOk = capture.CaptureFrame(vFrames[i].first, vFrames[i].second);

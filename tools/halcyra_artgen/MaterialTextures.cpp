@@ -447,11 +447,14 @@ void AddMaterialJobs(std::vector<Job>& vJobs)
     vJobs.push_back(Job{"defaults", [](const std::string& root) {
                             // An off-white colour (the gloves wear it, and white would burn out in the
                             // sun), a flat normal, mid-grey shininess and a flat bump at the top (white).
-                            return WriteFlat(ListedPath(root, QORV::DataFile::Texture, "default", QORV::Color), 3, glm::vec3(0.80f, 0.80f, 0.78f)) &&
+                            return WriteFlat(ListedPath(root, QORV::DataFile::Texture, "default", QORV::Color), 3,
+                                             glm::vec3(0.80f, 0.80f, 0.78f)) &&
                                    WriteFlat(ListedPath(root, QORV::DataFile::Texture, "default", QORV::Normal), 3,
                                              glm::vec3(128.0f / 255.0f, 128.0f / 255.0f, 1.0f)) &&
-                                   WriteFlat(ListedPath(root, QORV::DataFile::Texture, "default", QORV::Specular), 1, glm::vec3(128.0f / 255.0f)) &&
-                                   WriteFlat(ListedPath(root, QORV::DataFile::Texture, "default", QORV::Bump), 1, glm::vec3(1.0f));
+                                   WriteFlat(ListedPath(root, QORV::DataFile::Texture, "default", QORV::Specular), 1,
+                                             glm::vec3(128.0f / 255.0f)) &&
+                                   WriteFlat(ListedPath(root, QORV::DataFile::Texture, "default", QORV::Bump), 1,
+                                             glm::vec3(1.0f));
                         }});
 }
 
