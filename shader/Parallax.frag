@@ -121,8 +121,11 @@ void main()
     // The geometric normal is +z in tangent space. Faces turned away from the
     // light are in their own shadow whatever the normal map says; fading over
     // a small angle also hides the depth map's acne at the terminator.
+    // Facing away from the light the fade below is exactly zero, whatever the
+    // map says: those fragments skip the nine taps.
     float fGeometricNdotL = v3Light.z;
-    float fShadowMap = bShadowsOff ? 1.0 : ShadowFactor(fGeometricNdotL);
+    bool bFacesLight = fGeometricNdotL > 0.0;
+    float fShadowMap = (bShadowsOff || !bFacesLight) ? 1.0 : ShadowFactor(fGeometricNdotL);
     float fShadow = fShadowMap * smoothstep(0.0, 0.1, fGeometricNdotL);
 
     float fNdotL = max(dot(N, v3Light), 0.0);

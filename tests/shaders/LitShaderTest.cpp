@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -264,6 +265,18 @@ TEST_F(LitShaderTest, ParallaxSphereIsLitShadowedByACasterAndFreeOfSelfShadowAcn
     const Image selfShadowed = RenderView();
     RenderShadowMap(true, true);
     const Image casterShadowed = RenderView();
+    // The taps skipped on faces turned from the light change no pixel: the same
+    // view drawn with them taken everywhere is identical, bit for bit.
+    std::string tapsEverywhere = QORV::Test::ReadShaderFile("Parallax.frag");
+    const std::string facesLight = "bool bFacesLight = fGeometricNdotL > 0.0;";
+    ASSERT_NE(tapsEverywhere.find(facesLight), std::string::npos);
+    tapsEverywhere.replace(tapsEverywhere.find(facesLight), facesLight.size(), "bool bFacesLight = true;");
+    const GLuint glnSkippingProgram = glnProgram;
+    glnProgram = QORV::Test::BuildProgramFromSource(QORV::Test::ReadShaderFile("Parallax.vert").c_str(),
+                                                    tapsEverywhere.c_str());
+    const Image casterShadowedAllTaps = RenderView();
+    glnProgram = glnSkippingProgram;
+    EXPECT_TRUE(casterShadowedAllTaps.vRGBA == casterShadowed.vRGBA) << "skipping the taps changed a pixel";
     QORV::Test::SavePNG(selfShadowed, "shaders_parallax_sphere");
     QORV::Test::SavePNG(casterShadowed, "shaders_parallax_sphere_with_caster");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -63,6 +63,8 @@ GLuint Build(const std::string& vertexSource, const std::string& fragmentSource,
     return 0;
 }
 
+} // namespace
+
 std::string ReadShaderFile(const std::string& file)
 {
     std::ifstream stream(std::string(HALCYRA_SOURCE_DIR) + "/shader/" + file);
@@ -72,8 +74,6 @@ std::string ReadShaderFile(const std::string& file)
     text << stream.rdbuf();
     return text.str();
 }
-
-} // namespace
 
 GLuint BuildProgramFromSource(const char* pVertexSource, const char* pFragmentSource)
 {

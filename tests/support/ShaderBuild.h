@@ -8,6 +8,9 @@
 namespace QORV::Test
 {
 
+// The text of shader/<file> of the source tree; fails the running test when unreadable.
+std::string ReadShaderFile(const std::string& file);
+
 // Compiles and links a program. When anything fails it fails the running test with
 // the stage and the info log, and returns 0.
 GLuint BuildProgramFromSource(const char* pVertexSource, const char* pFragmentSource);
