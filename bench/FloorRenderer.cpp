@@ -35,26 +35,6 @@ std::string ReadSource(const char* pFileName)
     return source;
 }
 
-void CreateQuarterTarget(GLuint& glnFramebufferID, GLuint& glnTextureID, GLuint& glnRenderbufferID)
-{
-    glGenTextures(1, &glnTextureID);
-    glBindTexture(GL_TEXTURE_2D, glnTextureID);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, DisplaySettings::QuarterWidth, DisplaySettings::QuarterHeight, 0, GL_BGRA,
-                 GL_UNSIGNED_BYTE, nullptr);
-    glGenRenderbuffers(1, &glnRenderbufferID);
-    glBindRenderbuffer(GL_RENDERBUFFER, glnRenderbufferID);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, DisplaySettings::QuarterWidth,
-                          DisplaySettings::QuarterHeight);
-    glGenFramebuffers(1, &glnFramebufferID);
-    glBindFramebuffer(GL_FRAMEBUFFER, glnFramebufferID);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glnTextureID, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, glnRenderbufferID);
-    QORV_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
-}
-
 } // namespace
 
 FloorRenderer::FloorRenderer()
@@ -94,8 +74,9 @@ FloorRenderer::FloorRenderer()
     QORV_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
 
     for (int i = 0; i < 4; ++i)
-        CreateQuarterTarget(m_aglnQuarterFramebufferIDs[i], m_aglnQuarterTextureIDs[i],
-                            m_aglnQuarterRenderbufferIDs[i]);
+        PostProcessingEffects::CreateTarget(m_aglnQuarterFramebufferIDs[i], m_aglnQuarterRenderbufferIDs[i],
+                                            m_aglnQuarterTextureIDs[i], DisplaySettings::QuarterWidth,
+                                            DisplaySettings::QuarterHeight, true);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

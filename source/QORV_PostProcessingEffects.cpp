@@ -49,10 +49,22 @@ void SetLinearSingleLevel()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-// A colour texture with a depth render buffer. Targets read with an offset (the blur
-// taps) clamp at the edge so that no texel wraps around from the far side.
-void CreateTarget(GLuint& glnFramebufferID, GLuint& glnRenderbufferID, GLuint& glnTextureID, int iWidth, int iHeight,
-                  bool bClampToEdge)
+void BindTarget(GLuint glnFramebufferID, GLuint glnRenderbufferID)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, glnFramebufferID);
+    glBindRenderbuffer(GL_RENDERBUFFER, glnRenderbufferID);
+}
+
+void SelectColorAttachment0()
+{
+    const GLenum eDrawBuffer = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &eDrawBuffer);
+}
+
+} // namespace
+
+void PostProcessingEffects::CreateTarget(GLuint& glnFramebufferID, GLuint& glnRenderbufferID, GLuint& glnTextureID,
+                                         int iWidth, int iHeight, bool bClampToEdge)
 {
     glGenTextures(1, &glnTextureID);
     glBindTexture(GL_TEXTURE_2D, glnTextureID);
@@ -76,20 +88,6 @@ void CreateTarget(GLuint& glnFramebufferID, GLuint& glnRenderbufferID, GLuint& g
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
-
-void BindTarget(GLuint glnFramebufferID, GLuint glnRenderbufferID)
-{
-    glBindFramebuffer(GL_FRAMEBUFFER, glnFramebufferID);
-    glBindRenderbuffer(GL_RENDERBUFFER, glnRenderbufferID);
-}
-
-void SelectColorAttachment0()
-{
-    const GLenum eDrawBuffer = GL_COLOR_ATTACHMENT0;
-    glDrawBuffers(1, &eDrawBuffer);
-}
-
-} // namespace
 
 int PostProcessingEffects::GetLensFlareSpriteCount()
 {

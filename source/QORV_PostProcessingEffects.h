@@ -23,6 +23,12 @@ public:
     static int GetLensFlareSpriteCount();
     static float GetLensFlareSpriteScale(int iSprite);
 
+    // A colour texture with a depth render buffer, as every target of the chain is
+    // made. Targets read with an offset (the blur taps) clamp at the edge so that no
+    // texel wraps around from the far side.
+    static void CreateTarget(GLuint& glnFramebufferID, GLuint& glnRenderbufferID, GLuint& glnTextureID, int iWidth,
+                             int iHeight, bool bClampToEdge);
+
     void BeginFrame();
     void RenderBloom();
     void RenderLensFlares(glm::mat4 m4ViewProjectionMatrix);
