@@ -21,13 +21,6 @@ namespace QORV::Bench
 namespace
 {
 
-// The same face orientations as the environment cube map.
-const glm::vec3 kFaceDirections[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-const glm::vec3 kFaceUps[6] = {{0, -1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, -1, 0}};
-
-// The sun and the eight flares, as scales of the screen quad.
-const float kSpriteScales[9] = {1.0f, 0.2f, 0.05f, 0.1f, 0.15f, 0.05f, 0.2f, 0.1f, 0.15f};
-
 // The benchmark's shaders lie beside the program's in its data folder (bench/shader/),
 // found and checked as the program finds and checks its own; a missing one is named.
 std::string ReadSource(const char* pFileName)
@@ -40,26 +33,6 @@ std::string ReadSource(const char* pFileName)
                   << (file.GetProblem().empty() ? "it is empty" : file.GetProblem()) << std::endl;
     QORV_CHECK(bOk == true);
     return source;
-}
-
-void CreateQuarterTarget(GLuint& glnFramebufferID, GLuint& glnTextureID, GLuint& glnRenderbufferID)
-{
-    glGenTextures(1, &glnTextureID);
-    glBindTexture(GL_TEXTURE_2D, glnTextureID);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, DisplaySettings::QuarterWidth, DisplaySettings::QuarterHeight, 0, GL_BGRA,
-                 GL_UNSIGNED_BYTE, nullptr);
-    glGenRenderbuffers(1, &glnRenderbufferID);
-    glBindRenderbuffer(GL_RENDERBUFFER, glnRenderbufferID);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, DisplaySettings::QuarterWidth,
-                          DisplaySettings::QuarterHeight);
-    glGenFramebuffers(1, &glnFramebufferID);
-    glBindFramebuffer(GL_FRAMEBUFFER, glnFramebufferID);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glnTextureID, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, glnRenderbufferID);
-    QORV_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
 }
 
 } // namespace
@@ -101,8 +74,9 @@ FloorRenderer::FloorRenderer()
     QORV_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
 
     for (int i = 0; i < 4; ++i)
-        CreateQuarterTarget(m_aglnQuarterFramebufferIDs[i], m_aglnQuarterTextureIDs[i],
-                            m_aglnQuarterRenderbufferIDs[i]);
+        PostProcessingEffects::CreateTarget(m_aglnQuarterFramebufferIDs[i], m_aglnQuarterRenderbufferIDs[i],
+                                            m_aglnQuarterTextureIDs[i], DisplaySettings::QuarterWidth,
+                                            DisplaySettings::QuarterHeight, true);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -184,7 +158,7 @@ void FloorRenderer::DrawQuad(GLuint glnSourceTextureID, glm::mat4 m4Placement)
 
 void FloorRenderer::RenderCubeMap(glm::vec3 v3Center)
 {
-    const glm::mat4 m4Projection = glm::perspective(glm::radians(90.0f), 1.0f, 0.001f, 100.0f);
+    const glm::mat4 m4Projection = EnvironmentCubeMap::FaceProjectionMatrix();
     glViewport(0, 0, EnvironmentCubeMap::FaceSize, EnvironmentCubeMap::FaceSize);
     glBindFramebuffer(GL_FRAMEBUFFER, m_glnCubeFramebufferID);
     for (int i = 0; i < 6; ++i)
@@ -192,7 +166,7 @@ void FloorRenderer::RenderCubeMap(glm::vec3 v3Center)
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + i,
                                m_glnCubeMapTextureID, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const glm::mat4 m4View = glm::lookAt(v3Center, v3Center + kFaceDirections[i], kFaceUps[i]);
+        const glm::mat4 m4View = EnvironmentCubeMap::FaceViewMatrix(v3Center, i);
         DrawSceneModels(m4Projection * m4View);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -276,8 +250,9 @@ void FloorRenderer::RenderLensFlares()
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
     DrawQuad(pPost->GetBloomTextureID(), glm::mat4(1.0f));
     // Sprites as large as the flare program makes them: 0.8 x scale, narrowed by the aspect.
-    for (float fScale : kSpriteScales)
+    for (int iSprite = 0; iSprite < PostProcessingEffects::GetLensFlareSpriteCount(); ++iSprite)
     {
+        const float fScale = PostProcessingEffects::GetLensFlareSpriteScale(iSprite);
         glClear(GL_DEPTH_BUFFER_BIT);
         const float fHalfSize = 0.8f * fScale;
         DrawQuad(

@@ -14,8 +14,6 @@
 //   halcyra-soak [--frames N] [--warm-up-frames N] [--sample-every N] [--max-growth-kib N]
 //                [--no-memory-check]
 #include "QORV_CommandLine.h"
-#include "QORV_DataFolder.h"
-#include "QORV_LargePages.h"
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
@@ -92,17 +90,17 @@ int main(int argc, char** argv)
         return iStatus;
     options.bMemoryCheck = !bNoMemoryCheck;
 
-    LargePages::Request(argv);
-    if (!DataFolder::Enter())
-        return 1;
     // Silent audio unless the caller chose a driver: tools must not need a sound card.
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-
     SteppedClock clock;
     ScriptedInput input;
-    Platform::SetClock(&clock);
-    Platform::SetInputSource(&input);
-    Scene* pScene = Startup::Start("HALCYRA soak");
+    LaunchSettings settings;
+    settings.pTitle = "HALCYRA soak";
+    settings.bSilentAudio = true;
+    settings.pInput = &input;
+    settings.pClock = &clock;
+    Scene* pScene = Startup::Launch(argv, settings);
+    if (pScene == nullptr)
+        return 1;
 
     const double dStep = 1.0 / 30.0;
     const auto start = std::chrono::steady_clock::now();

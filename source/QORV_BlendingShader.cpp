@@ -1,6 +1,7 @@
 #include "QORV_BlendingShader.h"
 
 #include "QORV_Check.h"
+#include "QORV_DataFileList.h"
 #include "QORV_TexturedModel.h"
 
 #include <cstddef>
@@ -16,7 +17,8 @@ BlendingShader* BlendingShader::GetInstance()
 
 BlendingShader::BlendingShader()
 {
-    bool bOk = LoadProgram("shader/Blending.vert", "shader/Blending.frag");
+    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "Blending.vert"),
+                           DataFileList::PathOf(DataFile::Shader, "Blending.frag"));
     QORV_CHECK(bOk == true);
 
     m_iColorTexture1Location = glGetUniformLocation(m_glnProgramID, "tColorTexture1");

@@ -1,6 +1,7 @@
 #include "QORV_BrightPassShader.h"
 
 #include "QORV_Check.h"
+#include "QORV_DataFileList.h"
 #include "QORV_TexturedModel.h"
 
 #include <cstddef>
@@ -16,7 +17,8 @@ BrightPassShader* BrightPassShader::GetInstance()
 
 BrightPassShader::BrightPassShader()
 {
-    bool bOk = LoadProgram("shader/BrightPass.vert", "shader/BrightPass.frag");
+    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "BrightPass.vert"),
+                           DataFileList::PathOf(DataFile::Shader, "BrightPass.frag"));
     QORV_CHECK(bOk == true);
 
     m_iColorTextureLocation = glGetUniformLocation(m_glnProgramID, "tColorTexture");

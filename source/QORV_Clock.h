@@ -1,5 +1,5 @@
-// Where the frame loop reads the time. The window's timer by default; a stepped
-// clock gives tests and the capture tool a fixed time step.
+// Where the frame loop reads the time: the window's timer, or a stepped clock that
+// moves by a fixed time step.
 #pragma once
 
 namespace QORV

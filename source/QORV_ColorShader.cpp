@@ -1,6 +1,7 @@
 #include "QORV_ColorShader.h"
 
 #include "QORV_Check.h"
+#include "QORV_DataFileList.h"
 #include "QORV_IModel.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -18,7 +19,8 @@ ColorShader* ColorShader::GetInstance()
 
 ColorShader::ColorShader()
 {
-    bool bOk = LoadProgram("shader/SimpleColoring.vert", "shader/SimpleColoring.frag");
+    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "SimpleColoring.vert"),
+                           DataFileList::PathOf(DataFile::Shader, "SimpleColoring.frag"));
     QORV_CHECK(bOk == true);
 
     m_iModelViewProjectionMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");

@@ -29,13 +29,18 @@ const CubeFace kFaces[6] = {
 
 // A 90-degree square frustum per face; the near plane is tiny because the centre
 // sits right on the visor, inside the helmet.
-glm::mat4 FaceViewMatrix(glm::vec3 v3Center, int iFace)
+const glm::mat4 kFaceProjection = glm::perspective(glm::radians(90.0f), 1.0f, 0.001f, 100.0f);
+} // namespace
+
+glm::mat4 EnvironmentCubeMap::FaceViewMatrix(glm::vec3 v3Center, int iFace)
 {
     return glm::lookAt(v3Center, v3Center + kFaces[iFace].v3Direction, kFaces[iFace].v3Up);
 }
 
-const glm::mat4 kFaceProjection = glm::perspective(glm::radians(90.0f), 1.0f, 0.001f, 100.0f);
-} // namespace
+glm::mat4 EnvironmentCubeMap::FaceProjectionMatrix()
+{
+    return kFaceProjection;
+}
 
 EnvironmentCubeMap* EnvironmentCubeMap::GetInstance()
 {
@@ -78,11 +83,8 @@ EnvironmentCubeMap::EnvironmentCubeMap()
 
 bool EnvironmentCubeMap::StillInputs::operator==(const StillInputs& other) const
 {
-    for (int i = 0; i < ObjectManager::LitModelCount; ++i)
-        if (am4Models[i] != other.am4Models[i])
-            return false;
-    return v3Center == other.v3Center && v3Light == other.v3Light && nShadowGeneration == other.nShadowGeneration &&
-           bShadows == other.bShadows && bParallax == other.bParallax;
+    return am4Models == other.am4Models && v3Center == other.v3Center && v3Light == other.v3Light &&
+           nShadowGeneration == other.nShadowGeneration && bShadows == other.bShadows && bParallax == other.bParallax;
 }
 
 EnvironmentCubeMap::StillInputs EnvironmentCubeMap::CurrentStillInputs(glm::vec3 v3ReflectionCenter) const
@@ -95,50 +97,47 @@ EnvironmentCubeMap::StillInputs EnvironmentCubeMap::CurrentStillInputs(glm::vec3
     const Switches* pSwitches = Switches::GetInstance();
     inputs.bShadows = pSwitches->IsOn(Switch::Shadows);
     inputs.bParallax = pSwitches->IsOn(Switch::Parallax);
-    for (int i = 0; i < ObjectManager::LitModelCount; ++i)
-        inputs.am4Models[i] = pObjectManager->GetLitModel(i)->GetModelMatrix();
+    inputs.am4Models = pObjectManager->GetLitModelMatrices();
     return inputs;
+}
+
+bool EnvironmentCubeMap::FaceInputs::operator==(const FaceInputs& other) const
+{
+    return still == other.still && m4SkyModel == other.m4SkyModel;
 }
 
 void EnvironmentCubeMap::Render(glm::vec3 v3ReflectionCenter, bool bSeen)
 {
+    const bool bReuse = Switches::GetInstance()->IsOn(Switch::Reuse);
     // Left as they are, the faces keep what they were drawn from, so the next frame
     // that sees them compares its inputs with those and redraws what changed.
-    if (!bSeen && m_bReuseEnabled && m_bRenderedBefore)
+    if (!bSeen && bReuse && m_oFaceInputs)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
         return;
     }
-    const StillInputs stillInputs = CurrentStillInputs(v3ReflectionCenter);
-    const bool bStillChanged = !m_bStillLayerDrawn || !(stillInputs == m_StillInputs);
-    const glm::mat4 m4SkyModelMatrix = ObjectManager::GetInstance()->GetSkybox()->GetModelMatrix();
+    const FaceInputs faceInputs{CurrentStillInputs(v3ReflectionCenter),
+                                ObjectManager::GetInstance()->GetSkybox()->GetModelMatrix()};
     // The first frame draws its faces whole: its still layer would be outdated by the
     // shadow map the same frame draws next, and the scene's first draws (and first
-    // checks) come in the order of a whole face.
-    if (!m_bReuseEnabled || !m_bRenderedBefore)
-    {
-        // The whole faces are what sky and still layer would give for these inputs,
-        // so a kept still layer of the same inputs stays good.
+    // checks) come in the order of a whole face. The whole faces are what sky and
+    // still layer would give for these inputs, so a kept still layer of the same
+    // inputs stays good.
+    if (!bReuse || !m_oFaceInputs)
         RenderWholeFaces(v3ReflectionCenter);
-        m_bFacesDrawn = !bStillChanged;
-        m_bRenderedBefore = true;
-    }
     else
     {
+        const bool bStillChanged = !(m_oStillLayerInputs == faceInputs.still);
         if (bStillChanged)
         {
             RenderStillLayer(v3ReflectionCenter);
-            m_StillInputs = stillInputs;
-            m_bStillLayerDrawn = true;
+            m_oStillLayerInputs = faceInputs.still;
         }
-        if (bStillChanged || !m_bFacesDrawn || m4SkyModelMatrix != m_m4SkyModelMatrix)
-        {
+        if (bStillChanged || !(m_oFaceInputs == faceInputs))
             RenderSkyUnderStillLayer(v3ReflectionCenter);
-            m_bFacesDrawn = true;
-        }
     }
-    m_m4SkyModelMatrix = m4SkyModelMatrix;
+    m_oFaceInputs = faceInputs;
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);

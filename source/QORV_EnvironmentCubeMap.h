@@ -17,6 +17,8 @@
 #include <GL/glew.h>
 #include <glm/glm.hpp>
 
+#include <optional>
+
 namespace QORV
 {
 
@@ -27,17 +29,19 @@ public:
 
     static EnvironmentCubeMap* GetInstance();
 
+    // How face iFace (GL_TEXTURE_CUBE_MAP_POSITIVE_X + iFace) sees the scene from v3Center.
+    static glm::mat4 FaceViewMatrix(glm::vec3 v3Center, int iFace);
+    static glm::mat4 FaceProjectionMatrix();
+
     // bSeen false: no mirroring mesh is on screen this frame, so with reuse on nothing
-    // is drawn (the first frame draws anyway, to keep its order of first draws).
+    // is drawn (the first frame draws anyway, to keep its order of first draws). With
+    // the reuse switch off, every face is drawn whole, as if everything changed.
     void Render(glm::vec3 v3ReflectionCenter, bool bSeen = true);
     GLuint GetCubeMapTextureID() const { return m_glnCubeMapTextureID; }
 
     // Faces drawn so far, each drawing counted once: a whole face, a still-layer face
     // or the sky laid under one. Kept faces count nothing.
     unsigned long GetFaceDrawCount() const { return m_nFaceDraws; }
-
-    // Off: every face is drawn whole every frame, as if everything changed.
-    void SetReuseEnabled(bool bEnabled) { m_bReuseEnabled = bEnabled; }
 
     EnvironmentCubeMap(const EnvironmentCubeMap&) = delete;
     EnvironmentCubeMap& operator=(const EnvironmentCubeMap&) = delete;
@@ -54,10 +58,18 @@ private:
         // The switches that change how the models are shaded.
         bool bShadows = true;
         bool bParallax = true;
-        glm::mat4 am4Models[ObjectManager::LitModelCount];
+        ObjectManager::LitModelMatrices am4Models;
         bool operator==(const StillInputs& other) const;
     };
     StillInputs CurrentStillInputs(glm::vec3 v3ReflectionCenter) const;
+
+    // What the faces show depends on these alone: the still layer's inputs and the sky.
+    struct FaceInputs
+    {
+        StillInputs still;
+        glm::mat4 m4SkyModel{1.0f};
+        bool operator==(const FaceInputs& other) const;
+    };
 
     void BindFace(int iFace);
     void RenderWholeFaces(glm::vec3 v3ReflectionCenter);
@@ -68,12 +80,9 @@ private:
     GLuint m_glnFramebufferID = 0;
     GLuint m_glnDepthRenderbufferID = 0;
     CubeStillLayer* m_pStillLayer = nullptr;
-    bool m_bReuseEnabled = true;
-    bool m_bRenderedBefore = false;
-    bool m_bStillLayerDrawn = false;
-    bool m_bFacesDrawn = false;
-    StillInputs m_StillInputs;
-    glm::mat4 m_m4SkyModelMatrix{1.0f};
+    // What the still layer and the faces were last drawn from; empty before their first drawing.
+    std::optional<StillInputs> m_oStillLayerInputs;
+    std::optional<FaceInputs> m_oFaceInputs;
     unsigned long m_nFaceDraws = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "QORV_EnvironmentMappingShader.h"
 
 #include "QORV_Check.h"
+#include "QORV_DataFileList.h"
 #include "QORV_IModel.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -18,7 +19,8 @@ EnvironmentMappingShader* EnvironmentMappingShader::GetInstance()
 
 EnvironmentMappingShader::EnvironmentMappingShader()
 {
-    bool bOk = LoadProgram("shader/EnvironmentMapping.vert", "shader/EnvironmentMapping.frag");
+    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "EnvironmentMapping.vert"),
+                           DataFileList::PathOf(DataFile::Shader, "EnvironmentMapping.frag"));
     QORV_CHECK(bOk == true);
 
     m_iModelViewProjectionMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");

@@ -1,6 +1,7 @@
 #include "QORV_GaussShader1.h"
 
 #include "QORV_Check.h"
+#include "QORV_DataFileList.h"
 #include "QORV_DisplaySettings.h"
 
 namespace QORV
@@ -14,7 +15,8 @@ GaussShader1* GaussShader1::GetInstance()
 
 GaussShader1::GaussShader1() : GaussShader(DisplaySettings::BlurOffsetX)
 {
-    bool bOk = LoadProgram("shader/GaussPass.vert", "shader/GaussPass1.frag");
+    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "GaussPass.vert"),
+                           DataFileList::PathOf(DataFile::Shader, "GaussPass1.frag"));
     QORV_CHECK(bOk == true);
     FindUniforms();
 }

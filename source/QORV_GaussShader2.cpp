@@ -1,6 +1,7 @@
 #include "QORV_GaussShader2.h"
 
 #include "QORV_Check.h"
+#include "QORV_DataFileList.h"
 #include "QORV_DisplaySettings.h"
 
 namespace QORV
@@ -14,7 +15,8 @@ GaussShader2* GaussShader2::GetInstance()
 
 GaussShader2::GaussShader2() : GaussShader(DisplaySettings::BlurOffsetY)
 {
-    bool bOk = LoadProgram("shader/GaussPass.vert", "shader/GaussPass2.frag");
+    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "GaussPass.vert"),
+                           DataFileList::PathOf(DataFile::Shader, "GaussPass2.frag"));
     QORV_CHECK(bOk == true);
     FindUniforms();
 }

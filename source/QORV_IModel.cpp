@@ -218,11 +218,11 @@ const aiScene* IModel::Import(Assimp::Importer& importer, const char* pFileName)
     const aiScene* pScene = importer.ReadFile(pFileName, ImportFlags);
     std::string problem = pFileSystem->GetRefusal();
     if (problem.empty())
-        problem = pScene == NULL ? importer.GetErrorString() : ProblemWithScene(pScene);
-    if (problem.empty() && pScene != NULL)
+        problem = pScene == nullptr ? importer.GetErrorString() : ProblemWithScene(pScene);
+    if (problem.empty() && pScene != nullptr)
         return pScene;
     std::cerr << "Cannot import model file " << pFileName << ": " << problem << std::endl;
-    return NULL;
+    return nullptr;
 }
 
 void IModel::Load(const char* pFileName)

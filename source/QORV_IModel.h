@@ -77,7 +77,7 @@ public:
     glm::vec4 GetMeshBoundingSphere(unsigned int nMeshID) const;
 
     // The GL-free half of Load, also fed arbitrary bytes by the fuzz build: the
-    // import itself (NULL, with a line naming the file on standard error, unless the
+    // import itself (nullptr, with a line naming the file on standard error, unless the
     // scene can be uploaded), the import flags, what keeps an imported scene from being
     // uploaded (empty when nothing does), and a mesh's triangles as the 32-bit indices
     // the index buffer receives.

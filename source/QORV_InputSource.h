@@ -1,5 +1,5 @@
-// Where the scene and the frame loop read keys and the mouse. The window supplies
-// it by default; tests, the capture tool and the benchmark script it instead.
+// Where the scene and the frame loop read keys and the mouse: the window, or a
+// script that sets them.
 #pragma once
 
 namespace QORV

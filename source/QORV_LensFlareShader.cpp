@@ -1,6 +1,7 @@
 #include "QORV_LensFlareShader.h"
 
 #include "QORV_Check.h"
+#include "QORV_DataFileList.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_TexturedModel.h"
 
@@ -19,7 +20,8 @@ LensFlareShader* LensFlareShader::GetInstance()
 
 LensFlareShader::LensFlareShader()
 {
-    bool bOk = LoadProgram("shader/LensFlare.vert", "shader/LensFlare.frag");
+    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "LensFlare.vert"),
+                           DataFileList::PathOf(DataFile::Shader, "LensFlare.frag"));
     QORV_CHECK(bOk == true);
 
     m_iLensFlareTextureLocation = glGetUniformLocation(m_glnProgramID, "tLensFlareTexture");

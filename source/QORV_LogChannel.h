@@ -16,16 +16,14 @@ struct LogChannel
         ERROR = 1
     };
 
-    int iLevel;
     const char* pTag;
 
-    explicit LogChannel(const char* pTagText) : iLevel(DEBUG), pTag(pTagText) {}
+    explicit LogChannel(const char* pTagText) : pTag(pTagText) {}
 
     // Writes one line made of the given pieces, in order, then a newline.
     template <typename... Pieces>
     void Write(Level eLevel, const Pieces&... pieces)
     {
-        iLevel = eLevel;
         WriteHeader(eLevel, pTag);
         (std::cout << ... << pieces) << "\n";
     }

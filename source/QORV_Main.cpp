@@ -2,9 +2,7 @@
 // shadow map, scene), then runs the frame loop until Escape. Everything lives until
 // the process ends.
 #include "QORV_CommandLine.h"
-#include "QORV_DataFolder.h"
 #include "QORV_DisplaySettings.h"
-#include "QORV_LargePages.h"
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_Startup.h"
@@ -42,10 +40,10 @@ int main(int argc, char** argv)
     if (iStatus != CommandLine::Proceed)
         return iStatus;
 
-    LargePages::Request(argv);
-    if (!DataFolder::Enter())
+    Scene* pScene = Startup::Launch(argv);
+    if (pScene == nullptr)
         return EXIT_FAILURE;
-    Scene& scene = *Startup::Start();
+    Scene& scene = *pScene;
 
     // Events that arrived while loading (an early Escape, say) are seen before the first frame.
     Platform::PollEvents();

@@ -2,6 +2,7 @@
 
 #include "QORV_Check.h"
 #include "QORV_ColorShader.h"
+#include "QORV_DataFileList.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_EnvironmentCubeMap.h"
 #include "QORV_EnvironmentMappingShader.h"
@@ -26,7 +27,7 @@ ObjectManager::ObjectManager()
 
     // Mesh 3 is given its textures before mesh 2: the order of the capsule's parts.
     m_pCapsule = new TexturedModel();
-    m_pCapsule->Load("resources/models/kapsel.obj");
+    m_pCapsule->Load(DataFileList::PathOf(DataFile::Model, "capsule"));
     m_pCapsule->SetMeshTextures(0, "hull15");
     m_pCapsule->SetMeshTextures(1, "hull15");
     m_pCapsule->SetMeshTextures(3, "container14");
@@ -34,13 +35,13 @@ ObjectManager::ObjectManager()
     m_pCapsule->Scale(0.07f);
 
     m_pEarth = new TexturedModel();
-    m_pEarth->Load("resources/models/earth.obj");
+    m_pEarth->Load(DataFileList::PathOf(DataFile::Model, "earth"));
     m_pEarth->SetTextures("earth");
     m_pEarth->SetPosition(0.0f, -100.0f, 0.0f);
     m_pEarth->Scale(10.0f);
 
     m_pMoon = new TexturedModel();
-    m_pMoon->Load("resources/models/moon.obj");
+    m_pMoon->Load(DataFileList::PathOf(DataFile::Model, "moon"));
     m_pMoon->SetTextures("moon");
     m_pMoon->SetPosition(-20.0f, 0.0f, 0.0f);
     m_pMoon->Scale(0.3f);
@@ -49,14 +50,14 @@ ObjectManager::ObjectManager()
     // The earlier revision starts it low and lets it rise during the first seconds.
     const float fLightHeight = DisplaySettings::EarlierRevision ? -5.0f : 10.0f;
     m_pLight1 = new IModel();
-    m_pLight1->Load("resources/models/sphere.obj");
+    m_pLight1->Load(DataFileList::PathOf(DataFile::Model, "light"));
     m_pLight1->Scale(0.1f);
     m_pLight1->SetPosition(0.0f, fLightHeight, 20.0f);
     m_pLight1->SetColor(glm::vec3(1.0f, 1.0f, 0.0f));
 
     // "default" names no texture, so meshes 0 and 2 fall back to the four defaults.
     m_pAstronaut = new TexturedModel();
-    m_pAstronaut->Load("resources/models/astronaut_v2.obj");
+    m_pAstronaut->Load(DataFileList::PathOf(DataFile::Model, "astronaut"));
     m_pAstronaut->SetTextures("astronaut");
     m_pAstronaut->SetMeshTextures(0, "default");
     m_pAstronaut->SetMeshTextures(2, "default");
@@ -81,6 +82,14 @@ Skybox* ObjectManager::GetSkybox()
 {
     QORV_CHECK(m_pSkybox != NULL);
     return m_pSkybox;
+}
+
+ObjectManager::LitModelMatrices ObjectManager::GetLitModelMatrices() const
+{
+    LitModelMatrices am4Models;
+    for (int i = 0; i < LitModelCount; ++i)
+        am4Models[i] = m_apLitModels[i]->GetModelMatrix();
+    return am4Models;
 }
 
 void ObjectManager::RenderScene(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix)

@@ -9,6 +9,8 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
+
 namespace QORV
 {
 
@@ -38,6 +40,9 @@ public:
     // capsule): what they show changes only with these models' matrices and the light.
     static constexpr int LitModelCount = 4;
     const TexturedModel* GetLitModel(int iModel) const { return m_apLitModels[iModel]; }
+    // The lit models' matrices, in the order of GetLitModel: what shadow and reflections are drawn from.
+    typedef std::array<glm::mat4, LitModelCount> LitModelMatrices;
+    LitModelMatrices GetLitModelMatrices() const;
 
     ObjectManager(const ObjectManager&) = delete;
     ObjectManager& operator=(const ObjectManager&) = delete;

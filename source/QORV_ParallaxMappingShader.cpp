@@ -1,6 +1,7 @@
 #include "QORV_ParallaxMappingShader.h"
 
 #include "QORV_Check.h"
+#include "QORV_DataFileList.h"
 #include "QORV_TexturedModel.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -18,7 +19,8 @@ ParallaxMappingShader* ParallaxMappingShader::GetInstance()
 
 ParallaxMappingShader::ParallaxMappingShader()
 {
-    bool bOk = LoadProgram("shader/Parallax.vert", "shader/Parallax.frag");
+    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "Parallax.vert"),
+                           DataFileList::PathOf(DataFile::Shader, "Parallax.frag"));
     QORV_CHECK(bOk == true);
 
     m_iModelViewProjectionMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");

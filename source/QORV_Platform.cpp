@@ -18,7 +18,7 @@ std::string s_LastError;
 int s_iFramebufferWidth = 0;
 int s_iFramebufferHeight = 0;
 
-// The window's own input and timer, used while no test seam is installed.
+// The window's own input and timer, read while no other source is installed.
 class WindowInput final : public InputSource
 {
 public:
@@ -175,11 +175,6 @@ void Platform::SwapBuffers()
 void Platform::PollEvents()
 {
     glfwPollEvents();
-}
-
-void* Platform::GetProcAddress(const char* pName)
-{
-    return reinterpret_cast<void*>(glfwGetProcAddress(pName));
 }
 
 double Platform::GetTime()

@@ -1,10 +1,11 @@
 // The platform layer: the one place that talks to the windowing library (GLFW 3).
 // It offers what the program needs of a window: a 3.3 context, the title, a hidden
 // and captured cursor, the timer, key and mouse polling, parking the mouse, buffer
-// swaps that also process events, and GL entry points by name.
+// swaps that also process events.
 //
-// It is also the seam for tests: an InputSource and a Clock installed here replace
-// the window's keyboard, mouse and timer for everything that reads them.
+// Keys, mouse and time are read through an InputSource and a Clock: the window's
+// own, or a script and a stepped clock installed here, which then drive everything
+// that reads them.
 #pragma once
 
 #include "QORV_Clock.h"
@@ -36,7 +37,6 @@ public:
     static void DisableMouseCursor();
     static void SwapBuffers();
     static void PollEvents();
-    static void* GetProcAddress(const char* pName);
 
     // Routed through the installed seam, or to the window when none is installed.
     // Escape also reads as pressed once the window manager has asked the window to close.

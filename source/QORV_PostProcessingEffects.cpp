@@ -3,6 +3,7 @@
 #include "QORV_BlendingShader.h"
 #include "QORV_BrightPassShader.h"
 #include "QORV_Check.h"
+#include "QORV_DataFileList.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_GaussShader1.h"
 #include "QORV_GaussShader2.h"
@@ -39,6 +40,8 @@ const LensFlareSprite kSprites[] = {
     {"lensflare3", -2.0f, 0.15f, {0.4f, 0.35f, 0.3f, 1.0f}},
 };
 
+constexpr int kSpriteCount = sizeof(kSprites) / sizeof(kSprites[0]);
+
 void SetLinearSingleLevel()
 {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -46,10 +49,22 @@ void SetLinearSingleLevel()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-// A colour texture with a depth render buffer. Targets read with an offset (the blur
-// taps) clamp at the edge so that no texel wraps around from the far side.
-void CreateTarget(GLuint& glnFramebufferID, GLuint& glnRenderbufferID, GLuint& glnTextureID, int iWidth, int iHeight,
-                  bool bClampToEdge)
+void BindTarget(GLuint glnFramebufferID, GLuint glnRenderbufferID)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, glnFramebufferID);
+    glBindRenderbuffer(GL_RENDERBUFFER, glnRenderbufferID);
+}
+
+void SelectColorAttachment0()
+{
+    const GLenum eDrawBuffer = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &eDrawBuffer);
+}
+
+} // namespace
+
+void PostProcessingEffects::CreateTarget(GLuint& glnFramebufferID, GLuint& glnRenderbufferID, GLuint& glnTextureID,
+                                         int iWidth, int iHeight, bool bClampToEdge)
 {
     glGenTextures(1, &glnTextureID);
     glBindTexture(GL_TEXTURE_2D, glnTextureID);
@@ -74,19 +89,15 @@ void CreateTarget(GLuint& glnFramebufferID, GLuint& glnRenderbufferID, GLuint& g
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void BindTarget(GLuint glnFramebufferID, GLuint glnRenderbufferID)
+int PostProcessingEffects::GetLensFlareSpriteCount()
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, glnFramebufferID);
-    glBindRenderbuffer(GL_RENDERBUFFER, glnRenderbufferID);
+    return kSpriteCount;
 }
 
-void SelectColorAttachment0()
+float PostProcessingEffects::GetLensFlareSpriteScale(int iSprite)
 {
-    const GLenum eDrawBuffer = GL_COLOR_ATTACHMENT0;
-    glDrawBuffers(1, &eDrawBuffer);
+    return kSprites[iSprite].fScale;
 }
-
-} // namespace
 
 PostProcessingEffects* PostProcessingEffects::GetInstance()
 {
@@ -97,7 +108,7 @@ PostProcessingEffects* PostProcessingEffects::GetInstance()
 PostProcessingEffects::PostProcessingEffects()
 {
     m_pScreenQuad = new TexturedModel();
-    m_pScreenQuad->Load("resources/models/screenquad.obj");
+    m_pScreenQuad->Load(DataFileList::PathOf(DataFile::Model, "screenquad"));
 
     const int iWidth = DisplaySettings::Width;
     const int iHeight = DisplaySettings::Height;

@@ -18,6 +18,17 @@ class PostProcessingEffects
 public:
     static PostProcessingEffects* GetInstance();
 
+    // The sun and the lens flares, in drawing order: how many, and each one's scale
+    // of the screen quad.
+    static int GetLensFlareSpriteCount();
+    static float GetLensFlareSpriteScale(int iSprite);
+
+    // A colour texture with a depth render buffer, as every target of the chain is
+    // made. Targets read with an offset (the blur taps) clamp at the edge so that no
+    // texel wraps around from the far side.
+    static void CreateTarget(GLuint& glnFramebufferID, GLuint& glnRenderbufferID, GLuint& glnTextureID, int iWidth,
+                             int iHeight, bool bClampToEdge);
+
     void BeginFrame();
     void RenderBloom();
     void RenderLensFlares(glm::mat4 m4ViewProjectionMatrix);
@@ -34,7 +45,6 @@ public:
     bool AreLensFlaresDrawn() const { return m_bLensFlaresDrawn; }
     GLuint GetSceneFramebufferID() const { return m_glnSceneFramebufferID; }
     GLuint GetSceneColorTextureID() const { return m_glnSceneColorTextureID; }
-    GLuint GetSceneDepthTextureID() const { return m_glnSceneDepthTextureID; }
     GLuint GetDownsampleFramebufferID() const { return m_glnDownsampleFramebufferID; }
     GLuint GetDownsampleTextureID() const { return m_glnDownsampleTextureID; }
     GLuint GetBrightPassFramebufferID() const { return m_glnBrightPassFramebufferID; }

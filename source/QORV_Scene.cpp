@@ -1,6 +1,7 @@
 #include "QORV_Scene.h"
 
 #include "QORV_Check.h"
+#include "QORV_DataFileList.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_EnvironmentCubeMap.h"
 #include "QORV_ObjectManager.h"
@@ -17,11 +18,6 @@ namespace QORV
 
 namespace
 {
-const float kFieldOfView = 45.0f;
-const float kFar = 1000.0f;
-const float kFlightNear = 0.1f;
-const float kAstronautNear = 0.001f;
-const double kLoopSeconds = 80.0;
 // The earlier revision's sun rises at this speed until the clock reaches the limit.
 const double kSunriseSpeed = 0.5;
 const double kSunriseSeconds = 26.0;
@@ -87,11 +83,11 @@ void Scene::StartSound()
     QORV_CHECK(fmResult == FMOD_OK);
     fmResult = m_pSoundSystem->Init(32);
     QORV_CHECK(fmResult == FMOD_OK);
-    fmResult = m_pSoundSystem->CreateStream("resources/sounds/sound1.mp3", true, &m_pMusic);
+    fmResult = m_pSoundSystem->CreateStream(DataFileList::PathOf(DataFile::Sound, "music"), true, &m_pMusic);
     QORV_CHECK(fmResult == FMOD_OK);
     fmResult = m_pSoundSystem->PlaySound(m_pMusic, false, &m_pMusicChannel);
     QORV_CHECK(fmResult == FMOD_OK);
-    fmResult = m_pSoundSystem->CreateSound("resources/sounds/vader.wav", false, &m_pVaderSound);
+    fmResult = m_pSoundSystem->CreateSound(DataFileList::PathOf(DataFile::Sound, "breathing"), false, &m_pVaderSound);
     QORV_CHECK(fmResult == FMOD_OK);
     // The breathing starts paused; only the astronaut camera lets it play.
     m_pSoundSystem->PlaySound(m_pVaderSound, true, &m_pVaderChannel);

@@ -15,13 +15,21 @@ namespace QORV
 class Scene
 {
 public:
+    // The cameras' lens: field of view in degrees, near planes and far plane.
+    static constexpr float kFieldOfView = 45.0f;
+    static constexpr float kFlightNear = 0.1f;
+    static constexpr float kAstronautNear = 0.001f;
+    static constexpr float kFar = 1000.0f;
+    // The scripted flight's length; it starts again after it.
+    static constexpr double kLoopSeconds = 80.0;
+
     Scene();
 
     // One frame: clear, direct (input, mode, timeline, sound), render.
     void RenderFrame(double dDelta);
 
-    // The two halves of a frame after the clear, apart so that tests and tools can
-    // play the direction without rendering.
+    // The two halves of a frame after the clear. Direction alone moves the timeline
+    // exactly as whole frames would, without drawing.
     void Direct(double dDelta);
     void RenderPasses();
 

@@ -1,5 +1,5 @@
-// Keys and mouse set by a script instead of a person: used by tests, the capture
-// tool and the benchmark through the platform seam.
+// Keys and mouse set by a script instead of a person, read through the platform
+// layer like the window's.
 #pragma once
 
 #include "QORV_InputSource.h"

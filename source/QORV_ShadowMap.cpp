@@ -3,6 +3,7 @@
 #include "QORV_DisplaySettings.h"
 #include "QORV_LogChannel.h"
 #include "QORV_ObjectManager.h"
+#include "QORV_Switches.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -61,19 +62,14 @@ void ShadowMap::UpdateMatrices(glm::vec3 v3LightPosition, glm::vec3 v3Target)
 
 bool ShadowMap::Inputs::operator==(const Inputs& other) const
 {
-    for (int i = 0; i < ObjectManager::LitModelCount; ++i)
-        if (am4CasterModels[i] != other.am4CasterModels[i])
-            return false;
-    return m4LightViewProjection == other.m4LightViewProjection;
+    return am4CasterModels == other.am4CasterModels && m4LightViewProjection == other.m4LightViewProjection;
 }
 
 ShadowMap::Inputs ShadowMap::CurrentInputs() const
 {
     Inputs inputs;
     inputs.m4LightViewProjection = m_m4ViewProjectionMatrix;
-    const ObjectManager* pObjectManager = ObjectManager::GetInstance();
-    for (int i = 0; i < ObjectManager::LitModelCount; ++i)
-        inputs.am4CasterModels[i] = pObjectManager->GetLitModel(i)->GetModelMatrix();
+    inputs.am4CasterModels = ObjectManager::GetInstance()->GetLitModelMatrices();
     return inputs;
 }
 
@@ -83,7 +79,8 @@ void ShadowMap::Render()
     // input makes a new generation.
     const Inputs inputs = CurrentInputs();
     const bool bChanged = m_nGeneration == 0 || !(inputs == m_DrawnInputs);
-    if (bChanged || !m_bReuseEnabled)
+    const Switches& switches = *Switches::GetInstance();
+    if (bChanged || !switches.IsOn(Switch::Reuse))
         Draw();
     if (bChanged)
     {

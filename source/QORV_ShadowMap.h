@@ -22,11 +22,10 @@ public:
 
     // The light's eye sits a quarter of the way from the origin to the light.
     void UpdateMatrices(glm::vec3 v3LightPosition, glm::vec3 v3Target);
-    // Draws the depth map when something it shows has changed (or reuse is off).
+    // Draws the depth map when something it shows has changed, or when the reuse
+    // switch is off: then every frame, as if everything changed.
     void Render();
 
-    // Off: the depth map is drawn every frame, as if everything changed.
-    void SetReuseEnabled(bool bEnabled) { m_bReuseEnabled = bEnabled; }
     // Counts the changes of the depth map's contents, so that readers know when it changed.
     unsigned int GetGeneration() const { return m_nGeneration; }
     // How many times the depth map has been drawn (a kept map is not drawn).
@@ -46,7 +45,7 @@ private:
     struct Inputs
     {
         glm::mat4 m4LightViewProjection{1.0f};
-        glm::mat4 am4CasterModels[ObjectManager::LitModelCount];
+        ObjectManager::LitModelMatrices am4CasterModels;
         bool operator==(const Inputs& other) const;
     };
     Inputs CurrentInputs() const;
@@ -58,7 +57,6 @@ private:
     glm::mat4 m_m4ViewProjectionMatrix{1.0f};
     glm::mat4 m_m4BiasMatrix{1.0f};
     glm::mat4 m_m4ShadowMatrix{1.0f};
-    bool m_bReuseEnabled = true;
     unsigned int m_nGeneration = 0;
     unsigned long m_nDraws = 0;
     Inputs m_DrawnInputs;

@@ -1,6 +1,7 @@
 #include "QORV_SimpleTextureShader.h"
 
 #include "QORV_Check.h"
+#include "QORV_DataFileList.h"
 #include "QORV_Skybox.h"
 #include "QORV_TexturedModel.h"
 
@@ -19,7 +20,8 @@ SimpleTextureShader* SimpleTextureShader::GetInstance()
 
 SimpleTextureShader::SimpleTextureShader()
 {
-    bool bOk = LoadProgram("shader/SimpleTexturing.vert", "shader/SimpleTexturing.frag");
+    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "SimpleTexturing.vert"),
+                           DataFileList::PathOf(DataFile::Shader, "SimpleTexturing.frag"));
     QORV_CHECK(bOk == true);
 
     m_iModelViewProjectionMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");

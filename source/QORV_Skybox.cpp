@@ -3,6 +3,7 @@
 #include "QORV_Skybox.h"
 
 #include "QORV_Check.h"
+#include "QORV_DataFileList.h"
 #include "QORV_TextureKind.h"
 #include "QORV_TextureManager.h"
 
@@ -18,7 +19,7 @@ const char* const s_apFaceTextureNames[Skybox::NumFaces] = {"skybox_front", "sky
 
 Skybox::Skybox() : m_glnFaceTextureIDs{0, 0, 0, 0, 0, 0}
 {
-    Load("resources/models/skybox.obj");
+    Load(DataFileList::PathOf(DataFile::Model, "skybox"));
 }
 
 Skybox::~Skybox() = default;

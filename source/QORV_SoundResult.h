@@ -5,8 +5,7 @@
 namespace QORV
 {
 
-// The codes keep the names of the sound library this layer replaces, so the
-// checks that read them stay word for word as the scene has always written them.
+// The codes are named as the scene's checks name them ("fmResult == FMOD_OK").
 enum SoundResult
 {
     FMOD_OK = 0,

@@ -2,7 +2,9 @@
 
 #include "QORV_Check.h"
 #include "QORV_CommandLine.h"
+#include "QORV_DataFolder.h"
 #include "QORV_DisplaySettings.h"
+#include "QORV_LargePages.h"
 #include "QORV_LogChannel.h"
 #include "QORV_ObjectManager.h"
 #include "QORV_Platform.h"
@@ -19,13 +21,33 @@
 namespace QORV
 {
 
-void Startup::OpenWindow(const char* pTitle)
+Scene* Startup::Launch(char** argv, const LaunchSettings& settings)
+{
+    if (argv != nullptr)
+    {
+        LargePages::Request(argv);
+        if (!DataFolder::Enter())
+            return nullptr;
+    }
+    if (settings.bSilentAudio)
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Installed before the scene exists, so that the scene parks the mouse it reads.
+    Platform::SetClock(settings.pClock);
+    Platform::SetInputSource(settings.pInput);
+    if (!settings.bWindowOpen)
+        return Start(settings.pTitle);
+    LoadWorld();
+    return new Scene();
+}
+
+void Startup::OpenWindow(const char* pTitle, bool bWindowed)
 {
     LogChannel::WriteLine(LogChannel::DEBUG, "QORVMain", "Initializing GLFW");
     int iOk = Platform::Init() ? GL_TRUE : GL_FALSE;
     QORV_CHECK(iOk != GL_FALSE);
 
-    iOk = Platform::OpenWindow(DisplaySettings::Width, DisplaySettings::Height, DisplaySettings::Fullscreen);
+    iOk = Platform::OpenWindow(DisplaySettings::Width, DisplaySettings::Height,
+                               DisplaySettings::Fullscreen && !bWindowed);
     QORV_CHECK(iOk);
 
     std::stringstream ssTitle;

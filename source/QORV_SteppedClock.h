@@ -1,4 +1,4 @@
-// A clock that moves only when told: a fixed time step for tests and captures.
+// A clock that moves only when told, so that every frame advances by a fixed time step.
 #pragma once
 
 #include "QORV_Clock.h"

@@ -1,10 +1,7 @@
 #include "QORV_Switches.h"
 
 #include "QORV_CommandLine.h"
-
-#include "QORV_EnvironmentCubeMap.h"
 #include "QORV_Platform.h"
-#include "QORV_ShadowMap.h"
 
 #include <cstring>
 #include <sstream>
@@ -44,12 +41,6 @@ Switches::Switches()
 void Switches::Set(Switch eSwitch, bool bOn)
 {
     m_abOn[static_cast<int>(eSwitch)] = bOn;
-    // The two passes that keep their work between frames decide for themselves.
-    if (eSwitch == Switch::Reuse)
-    {
-        ShadowMap::GetInstance()->SetReuseEnabled(bOn);
-        EnvironmentCubeMap::GetInstance()->SetReuseEnabled(bOn);
-    }
 }
 
 void Switches::ReadKeys()

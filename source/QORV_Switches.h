@@ -1,6 +1,7 @@
 // The live switches: the overlay (F2) and one per technique (F3 to F8), so that a
 // viewer can see what each technique adds to the picture and what it costs. All the
-// techniques start on and the overlay off, so an untouched run draws what it always did.
+// techniques start on and the overlay off. The passes read the switches when they run;
+// setting one changes nothing else.
 #pragma once
 
 #include "QORV_InputSource.h"

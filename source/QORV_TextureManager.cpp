@@ -4,9 +4,11 @@
 #include "QORV_TextureManager.h"
 
 #include "QORV_Check.h"
+#include "QORV_DataFileList.h"
 #include "QORV_GLError.h"
 #include "QORV_TextureUpload.h"
 
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -15,45 +17,6 @@ namespace QORV
 
 namespace
 {
-
-struct NamedTexture
-{
-    const char* pName;
-    TextureKind kind;
-    const char* pFileName;
-};
-
-// Load order, which is also the order of the log lines.
-const NamedTexture s_aNamedTextures[] = {
-    {"skybox_front", Color, "resources/textures/space_skybox/front.tga"},
-    {"skybox_back", Color, "resources/textures/space_skybox/back.tga"},
-    {"skybox_left", Color, "resources/textures/space_skybox/left.tga"},
-    {"skybox_right", Color, "resources/textures/space_skybox/right.tga"},
-    {"skybox_top", Color, "resources/textures/space_skybox/top.tga"},
-    {"skybox_bottom", Color, "resources/textures/space_skybox/bottom.tga"},
-    {"earth", Color, "resources/textures/earth.tga"},
-    {"moon", Color, "resources/textures/moon.tga"},
-    {"sun", Color, "resources/textures/Sun.tga"},
-    {"lensflare1", Color, "resources/textures/lensflare1.tga"},
-    {"lensflare2", Color, "resources/textures/lensflare2.tga"},
-    {"lensflare3", Color, "resources/textures/lensflare3.tga"},
-    {"astronaut", Color, "resources/textures/astronaut.tga"},
-    {"astronaut", Bump, "resources/textures/cloth07b.tga"},
-    {"astronaut", Specular, "resources/textures/cloth07s.tga"},
-    {"astronaut", Normal, "resources/textures/cloth07n.tga"},
-    {"container16", Color, "resources/textures/capsule/container16.tga"},
-    {"container16", Bump, "resources/textures/capsule/container16b.tga"},
-    {"container16", Specular, "resources/textures/capsule/container16s.tga"},
-    {"container16", Normal, "resources/textures/capsule/container16n.tga"},
-    {"container14", Color, "resources/textures/capsule/container14.tga"},
-    {"container14", Bump, "resources/textures/capsule/container14b.tga"},
-    {"container14", Specular, "resources/textures/capsule/container14s.tga"},
-    {"container14", Normal, "resources/textures/capsule/container14n.tga"},
-    {"hull15", Color, "resources/textures/capsule/hull15.tga"},
-    {"hull15", Bump, "resources/textures/capsule/hull15b.tga"},
-    {"hull15", Specular, "resources/textures/capsule/hull15s.tga"},
-    {"hull15", Normal, "resources/textures/capsule/hull15n.tga"},
-};
 
 // Loads the file into the bound texture and, on success, sets the only two
 // parameters the program relies on. No mipmaps are ever built.
@@ -93,19 +56,15 @@ TextureManager::TextureManager()
       m_pBumpTextureMap(new TextureMap()),
       m_pLogChannel(new LogChannel("TextureManager"))
 {
-    // The defaults are loaded silently, in the order colour, normal, bump, specular.
-    bool bOk = LoadDefaultTexture(m_glnDefaultColorTextureID, "resources/textures/defaultcolor.tga");
-    QORV_CHECK(bOk == true);
-    bOk = LoadDefaultTexture(m_glnDefaultNormalTextureID, "resources/textures/defaultnormal.tga");
-    QORV_CHECK(bOk == true);
-    bOk = LoadDefaultTexture(m_glnDefaultBumpTextureID, "resources/textures/defaultbump.tga");
-    QORV_CHECK(bOk == true);
-    bOk = LoadDefaultTexture(m_glnDefaultSpecularTextureID, "resources/textures/defaultspecular.tga");
-    QORV_CHECK(bOk == true);
-
-    for (const NamedTexture& texture : s_aNamedTextures)
+    // The defaults are loaded silently, then every named texture with its log line,
+    // both in the list's order (defaults: colour, normal, bump, specular).
+    for (const DataFileEntry& entry : DataFileList::All())
     {
-        bOk = LoadTexture(texture.pName, texture.pFileName, texture.kind);
+        if (entry.kind != DataFile::Texture)
+            continue;
+        const bool bOk = std::strcmp(entry.pName, "default") == 0
+                             ? LoadDefaultTexture(DefaultTextureIDOf(entry.textureKind), entry.pPath)
+                             : LoadTexture(entry.pName, entry.pPath, entry.textureKind);
         QORV_CHECK(bOk == true);
     }
 }
@@ -149,6 +108,21 @@ GLuint TextureManager::GetTextureID(const char* pName, TextureKind kind)
     if (found != pTextureMap->end())
         return found->second;
     return GetDefaultTextureID(kind);
+}
+
+GLuint& TextureManager::DefaultTextureIDOf(TextureKind kind)
+{
+    switch (kind)
+    {
+    case Normal:
+        return m_glnDefaultNormalTextureID;
+    case Specular:
+        return m_glnDefaultSpecularTextureID;
+    case Bump:
+        return m_glnDefaultBumpTextureID;
+    default:
+        return m_glnDefaultColorTextureID;
+    }
 }
 
 GLuint TextureManager::GetDefaultTextureID(TextureKind kind)

@@ -35,6 +35,7 @@ private:
 
     TextureManager();
     bool LoadDefaultTexture(GLuint& glnTextureID, const char* pFileName);
+    GLuint& DefaultTextureIDOf(TextureKind kind);
     TextureMap* TextureMapOf(TextureKind kind);
 
     GLuint m_glnDefaultColorTextureID;

@@ -52,9 +52,11 @@ Image DrawFrame(Scene& scene, FramePassObserver* pObserver)
 TEST(PassObserver, TimedFrameIsTheProgramsFrameWithEveryPassInOrder)
 {
     ScriptedInput input;
-    input.MoveMouseTo(DisplaySettings::MouseCentreX, DisplaySettings::MouseCentreY);
-    Platform::SetInputSource(&input);
-    Scene& scene = *Startup::Start("HALCYRA pass observer test");
+    LaunchSettings settings;
+    settings.pTitle = "HALCYRA pass observer test";
+    settings.bSilentAudio = true;
+    settings.pInput = &input;
+    Scene& scene = *Startup::Launch(nullptr, settings);
     // 32 s into the flight the sun and its flares are on screen: every pass draws.
     while (scene.GetTime() < 32.0)
         scene.Direct(1.0 / 30.0);

@@ -8,6 +8,7 @@
 // limit and without running away with memory.
 #include "ImageCompare.h"
 #include "ProgramRun.h"
+#include "QORV_DataFileList.h"
 
 #include <gtest/gtest.h>
 
@@ -90,72 +91,56 @@ struct FileRow
 const End T = End::Texture, D = End::Default, C = End::Compile, L = End::Link, M = End::Model, S = End::Sound,
           F = End::SkyFaces, R = End::Runs;
 
-// Every file the program loads, as the code names it. A shader is cut just before
-// its main function: what is left compiles, so that case reaches the link. A model
-// cut in half mostly ends inside a number, which Assimp refuses; the earth and the
-// moon end between lines and load with fewer faces, the sky box with three faces.
-// The flare program loads only when the sun first comes on screen: a damaged flare
-// shader ends the flight there, well inside the time limit but not at start-up.
-const FileRow kRows[] = {
-    {"shader/SimpleColoring.vert", {C, C, L, C}},
-    {"shader/SimpleColoring.frag", {C, C, L, C}},
-    {"shader/SimpleTexturing.vert", {C, C, L, C}},
-    {"shader/SimpleTexturing.frag", {C, C, L, C}},
-    {"shader/Parallax.vert", {C, C, L, C}},
-    {"shader/Parallax.frag", {C, C, L, C}},
-    {"shader/EnvironmentMapping.vert", {C, C, L, C}},
-    {"shader/EnvironmentMapping.frag", {C, C, L, C}},
-    {"shader/BrightPass.vert", {C, C, L, C}},
-    {"shader/BrightPass.frag", {C, C, L, C}},
-    {"shader/GaussPass.vert", {C, C, L, C}},
-    {"shader/GaussPass1.frag", {C, C, L, C}},
-    {"shader/GaussPass2.frag", {C, C, L, C}},
-    {"shader/Blending.vert", {C, C, L, C}},
-    {"shader/Blending.frag", {C, C, L, C}},
-    {"shader/LensFlare.vert", {C, C, L, C}},
-    {"shader/LensFlare.frag", {C, C, L, C}},
-    {"resources/textures/defaultcolor.tga", {D, D, D, D}},
-    {"resources/textures/defaultnormal.tga", {D, D, D, D}},
-    {"resources/textures/defaultbump.tga", {D, D, D, D}},
-    {"resources/textures/defaultspecular.tga", {D, D, D, D}},
-    {"resources/textures/space_skybox/front.tga", {T, T, T, T}},
-    {"resources/textures/space_skybox/back.tga", {T, T, T, T}},
-    {"resources/textures/space_skybox/left.tga", {T, T, T, T}},
-    {"resources/textures/space_skybox/right.tga", {T, T, T, T}},
-    {"resources/textures/space_skybox/top.tga", {T, T, T, T}},
-    {"resources/textures/space_skybox/bottom.tga", {T, T, T, T}},
-    {"resources/textures/earth.tga", {T, T, T, T}},
-    {"resources/textures/moon.tga", {T, T, T, T}},
-    {"resources/textures/Sun.tga", {T, T, T, T}},
-    {"resources/textures/lensflare1.tga", {T, T, T, T}},
-    {"resources/textures/lensflare2.tga", {T, T, T, T}},
-    {"resources/textures/lensflare3.tga", {T, T, T, T}},
-    {"resources/textures/astronaut.tga", {T, T, T, T}},
-    {"resources/textures/cloth07b.tga", {T, T, T, T}},
-    {"resources/textures/cloth07s.tga", {T, T, T, T}},
-    {"resources/textures/cloth07n.tga", {T, T, T, T}},
-    {"resources/textures/capsule/container16.tga", {T, T, T, T}},
-    {"resources/textures/capsule/container16b.tga", {T, T, T, T}},
-    {"resources/textures/capsule/container16s.tga", {T, T, T, T}},
-    {"resources/textures/capsule/container16n.tga", {T, T, T, T}},
-    {"resources/textures/capsule/container14.tga", {T, T, T, T}},
-    {"resources/textures/capsule/container14b.tga", {T, T, T, T}},
-    {"resources/textures/capsule/container14s.tga", {T, T, T, T}},
-    {"resources/textures/capsule/container14n.tga", {T, T, T, T}},
-    {"resources/textures/capsule/hull15.tga", {T, T, T, T}},
-    {"resources/textures/capsule/hull15b.tga", {T, T, T, T}},
-    {"resources/textures/capsule/hull15s.tga", {T, T, T, T}},
-    {"resources/textures/capsule/hull15n.tga", {T, T, T, T}},
-    {"resources/models/kapsel.obj", {M, M, M, M}},
+// Every file the program loads, from the program's own list, with how each damage
+// ends by the file's kind. A shader is cut just before its main function: what is
+// left compiles, so that case reaches the link. A model cut in half mostly ends
+// inside a number, which Assimp refuses; the earth and the moon end between lines
+// and load with fewer faces, the sky box with three faces. A sound cut in half still
+// plays. The flare program loads only when the sun first comes on screen: a damaged
+// flare shader ends the flight there, well inside the time limit but not at start-up.
+const FileRow kModelsCutBetweenLines[] = {
     {"resources/models/earth.obj", {M, M, R, M}},
     {"resources/models/moon.obj", {M, M, R, M}},
-    {"resources/models/sphere.obj", {M, M, M, M}},
-    {"resources/models/astronaut_v2.obj", {M, M, M, M}},
-    {"resources/models/screenquad.obj", {M, M, M, M}},
     {"resources/models/skybox.obj", {M, M, F, M}},
-    {"resources/sounds/sound1.mp3", {S, S, R, S}},
-    {"resources/sounds/vader.wav", {S, S, R, S}},
 };
+
+FileRow RowOf(const QORV::DataFileEntry& entry)
+{
+    switch (entry.kind)
+    {
+    case QORV::DataFile::Shader:
+        return {entry.pPath, {C, C, L, C}};
+    case QORV::DataFile::Texture:
+        if (std::string(entry.pName) == "default")
+            return {entry.pPath, {D, D, D, D}};
+        return {entry.pPath, {T, T, T, T}};
+    case QORV::DataFile::Sound:
+        return {entry.pPath, {S, S, R, S}};
+    default:
+        for (const FileRow& row : kModelsCutBetweenLines)
+            if (std::string(row.pPath) == entry.pPath)
+                return row;
+        return {entry.pPath, {M, M, M, M}};
+    }
+}
+
+std::vector<FileRow> Rows()
+{
+    std::vector<FileRow> vRows;
+    for (const QORV::DataFileEntry& entry : QORV::DataFileList::All())
+        vRows.push_back(RowOf(entry));
+    return vRows;
+}
+
+// The last texture the program loads, after which come the models and sounds.
+std::string LastTexture()
+{
+    std::string last;
+    for (const QORV::DataFileEntry& entry : QORV::DataFileList::All())
+        if (entry.kind == QORV::DataFile::Texture)
+            last = entry.pPath;
+    return last;
+}
 
 // One file of each kind as something a hostile tester would put in its place. Opening
 // a FIFO waits for a writer and /dev/zero never ends: each must be refused before it
@@ -399,12 +384,12 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result, long lPeakRe
     {
         // Models and sounds load after the last texture; the screen quad only with the
         // post-processing, after every shader of the first frame's scene passes.
-        if (path == "resources/models/screenquad.obj")
+        if (path == QORV::DataFileList::PathOf(QORV::DataFile::Model, "screenquad"))
             EXPECT_TRUE(StartsWith(out[iLast], "DEBUG(IShader): Loading: shader/"));
         else if (eEnd == End::SkyFaces)
             EXPECT_EQ(out[iLast], "DEBUG(IShader): Loading: shader/SimpleTexturing.frag");
         else
-            EXPECT_EQ(out[iLast], "DEBUG(TextureManager): Loading texture: resources/textures/capsule/hull15n.tga");
+            EXPECT_EQ(out[iLast], "DEBUG(TextureManager): Loading texture: " + LastTexture());
     }
 }
 
@@ -496,24 +481,18 @@ int FailureCount()
 
 } // namespace
 
-// The table holds every path the program's code names, and nothing else.
+// The table is the program's list of the files it loads: every one exists, and the
+// models named for their own ends are on it.
 TEST(DamagedFiles, TableNamesEveryFileTheCodeLoads)
 {
-    std::set<std::string> inCode;
-    const std::regex literal("\"((shader|resources)/[^\"]+)\"");
-    for (const auto& entry : fs::directory_iterator(fs::path(HALCYRA_SOURCE_DIR) / "source"))
-    {
-        const std::string text = ReadBytes(entry.path());
-        for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it)
-            inCode.insert((*it)[1]);
-    }
     std::set<std::string> inTable;
-    for (const FileRow& row : kRows)
+    for (const FileRow& row : Rows())
     {
         inTable.insert(row.pPath);
         EXPECT_TRUE(fs::exists(fs::path(HALCYRA_SOURCE_DIR) / row.pPath)) << row.pPath;
     }
-    EXPECT_EQ(inTable, inCode);
+    for (const FileRow& row : kModelsCutBetweenLines)
+        EXPECT_EQ(inTable.count(row.pPath), 1u) << row.pPath;
     EXPECT_EQ(inTable.size(), 17u + 32u + 7u + 2u);
 }
 
@@ -522,13 +501,14 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
     // HALCYRA_DAMAGED_ONLY=<part of a path> runs only the matching rows, when mending one.
     const char* pOnly = std::getenv("HALCYRA_DAMAGED_ONLY");
     std::vector<Case> vFailing, vAccepted;
-    for (const FileRow& row : kRows)
+    const std::vector<FileRow> vRows = Rows();
+    for (const FileRow& row : vRows)
     {
         if (pOnly != nullptr && std::string(row.pPath).find(pOnly) == std::string::npos)
             continue;
         for (int d = 0; d < DamageCount; ++d)
         {
-            const unsigned nSeed = 2026u + static_cast<unsigned>((&row - kRows) * DamageCount + d);
+            const unsigned nSeed = 2026u + static_cast<unsigned>((&row - vRows.data()) * DamageCount + d);
             const Case c{row.pPath, static_cast<Damage>(d), row.aeEnd[d], nSeed};
             (c.eEnd == End::Runs ? vAccepted : vFailing).push_back(c);
         }

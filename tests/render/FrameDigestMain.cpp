@@ -280,13 +280,17 @@ void EarlierRevisionSequence(FrameDigest& frames)
 
 } // namespace
 
-int main()
+int main(int, char** argv)
 {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     ScriptedInput input;
-    input.MoveMouseTo(DisplaySettings::MouseCentreX, DisplaySettings::MouseCentreY);
-    Platform::SetInputSource(&input);
-    Scene& scene = *Startup::Start("HALCYRA frame digest");
+    LaunchSettings settings;
+    settings.pTitle = "HALCYRA frame digest";
+    settings.bSilentAudio = true;
+    settings.pInput = &input;
+    Scene* pScene = Startup::Launch(argv, settings);
+    if (pScene == nullptr)
+        return 1;
+    Scene& scene = *pScene;
     FrameDigest frames(scene, input);
     frames.m_bRedrawAll = !Switches::GetInstance()->IsOn(Switch::Reuse);
     if (DisplaySettings::EarlierRevision)

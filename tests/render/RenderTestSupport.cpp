@@ -2,6 +2,7 @@
 
 #include "GLTestWindow.h"
 #include "OffscreenTarget.h"
+#include "QORV_Scene.h"
 #include "QORV_Startup.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -20,7 +21,8 @@ CameraPose FlightCameraStart()
     CameraPose pose;
     pose.v3Eye = glm::vec3(0.0f, 1.0f, 3.0f);
     pose.m4View = glm::lookAt(pose.v3Eye, pose.v3Eye + glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
-    pose.m4ViewProjection = glm::perspective(glm::radians(45.0f), 1.6f, 0.1f, 1000.0f) * pose.m4View;
+    pose.m4ViewProjection = glm::perspective(glm::radians(Scene::kFieldOfView), 1.6f, Scene::kFlightNear, Scene::kFar) *
+                            pose.m4View;
     return pose;
 }
 

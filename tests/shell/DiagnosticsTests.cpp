@@ -56,7 +56,6 @@ TEST(LogChannel, DebugLineGoesWholeToStandardOutput)
         [&] { channel.Write(LogChannel::DEBUG, "Loading texture: ", "resources/textures/earth.tga"); });
     EXPECT_EQ(line.stdoutText, "DEBUG(TextureManager): Loading texture: resources/textures/earth.tga\n");
     EXPECT_EQ(line.stderrText, "");
-    EXPECT_EQ(channel.iLevel, LogChannel::DEBUG);
 }
 
 TEST(LogChannel, ErrorLineSplitsHeaderAndMessage)
@@ -66,11 +65,6 @@ TEST(LogChannel, ErrorLineSplitsHeaderAndMessage)
         [&] { channel.Write(LogChannel::ERROR, "Error at compiling: ", "shader/Parallax.frag"); });
     EXPECT_EQ(line.stderrText, "ERROR(IShader): ");
     EXPECT_EQ(line.stdoutText, "Error at compiling: shader/Parallax.frag\n");
-    EXPECT_EQ(channel.iLevel, LogChannel::ERROR);
-
-    // The level always holds the most recent line's.
-    Capture([&] { channel.Write(LogChannel::DEBUG, "Loading: ", "shader/Parallax.vert"); });
-    EXPECT_EQ(channel.iLevel, LogChannel::DEBUG);
 }
 
 TEST(LogChannel, EntryPointWritesWithItsOwnTagAndNumbersInDecimal)

@@ -12,9 +12,7 @@
 // the same moment with other settings sit side by side. An existing file is kept:
 // the tool refuses to start unless --force allows it to replace them.
 #include "QORV_CommandLine.h"
-#include "QORV_DataFolder.h"
 #include "QORV_DisplaySettings.h"
-#include "QORV_LargePages.h"
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
@@ -212,46 +210,18 @@ void WriteVideo(const Options& options, const char* pPrefix, const std::string& 
         std::cout << video << std::endl;
 }
 
-} // namespace
+typedef std::vector<std::pair<long, std::string>> FramePlan;
 
-int main(int argc, char** argv)
+// Every frame this run writes, by its number at the time step and its file name.
+FramePlan PlanFrames(const Options& options, const char* pPrefix, const std::string& suffix)
 {
-    Options options;
-    CommandLine commandLine(argv[0], "the capture tool: replays the scripted flight at a fixed time step through "
-                                     "the program's own frame and writes chosen frames as PNG images.");
-    DeclareOptions(commandLine, options);
-    const int iStatus = commandLine.Parse(argc, argv);
-    if (iStatus != CommandLine::Proceed)
-        return iStatus;
-    if (options.bAstronaut && options.eView == View::Pose)
-        return commandLine.Refuse("--astronaut and --pose cannot be used together");
-    if (options.bAstronaut)
-        options.eView = View::Astronaut;
-    std::sort(options.vTimes.begin(), options.vTimes.end());
-
-    LargePages::Request(argv);
-    if (!MakeDirectories(options.outDir))
-    {
-        std::cerr << commandLine.GetName() << ": cannot create " << options.outDir << std::endl;
-        return 1;
-    }
-    // The frames go where the caller meant, also when the data is read from elsewhere.
-    std::error_code error;
-    const std::filesystem::path outDir = std::filesystem::absolute(options.outDir, error);
-    if (!error)
-        options.outDir = outDir.lexically_normal().string();
-
-    // Every file this run writes, known before the first frame, so that nothing is
-    // replaced without --force and a refusal costs no rendering.
-    const char* pPrefix = options.eView == View::Astronaut ? "astronaut" : "frame";
-    const std::string suffix = SettingsSuffix(options);
-    std::vector<std::pair<long, std::string>> vFrames;
+    FramePlan vFrames;
     if (options.eView == View::Pose)
         vFrames.emplace_back(2, PoseName(options) + suffix);
     else if (options.bAll)
     {
         // The whole loop: frame k shows the clock at k time steps.
-        const long iFrames = std::lround(80.0 * options.dFps);
+        const long iFrames = std::lround(Scene::kLoopSeconds * options.dFps);
         for (long iFrame = 1; iFrame <= iFrames; ++iFrame)
             vFrames.emplace_back(iFrame, TimeName(pPrefix, static_cast<double>(iFrame) / options.dFps) + suffix);
     }
@@ -265,29 +235,25 @@ int main(int argc, char** argv)
             iLastFrame = iFrame;
         }
     }
-    std::vector<std::string> vPaths;
-    for (const auto& frame : vFrames)
-        vPaths.push_back(options.outDir + "/" + frame.second + ".png");
-    const bool bVideo = options.eView != View::Pose && (options.bAll || options.vTimes.size() > 1);
-    if (bVideo)
-        vPaths.push_back(options.outDir + "/" + VideoName(pPrefix, suffix));
-    if (!options.bForce)
-        for (const std::string& path : vPaths)
-            if (std::filesystem::exists(path, error))
-            {
-                std::cerr << commandLine.GetName() << ": " << path << " exists; --force replaces it" << std::endl;
-                return 1;
-            }
+    return vFrames;
+}
 
-    if (!DataFolder::Enter())
-        return 1;
+// Names the first of the files that exists already; true when none does.
+bool NoneExists(const CommandLine& commandLine, const std::vector<std::string>& vPaths)
+{
+    std::error_code error;
+    for (const std::string& path : vPaths)
+        if (std::filesystem::exists(path, error))
+        {
+            std::cerr << commandLine.GetName() << ": " << path << " exists; --force replaces it" << std::endl;
+            return false;
+        }
+    return true;
+}
 
-    // Silent audio unless the caller chose a driver: tools must not need a sound card.
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // Installed before the scene exists, so that it parks the scripted mouse.
-    ScriptedInput input;
-    Platform::SetInputSource(&input);
-    Scene& scene = *Startup::Start("HALCYRA capture");
+// The switches given, then the camera the frames are taken with.
+void SetUpView(Scene& scene, ScriptedInput& input, const Options& options)
+{
     const double dDelta = 1.0 / options.dFps;
     if (options.bOverlay)
         Switches::GetInstance()->Set(Switch::Overlay, true);
@@ -306,13 +272,67 @@ int main(int argc, char** argv)
     {
         TapKey(scene, input, Key::F1, dDelta);
         Camera* pCamera = scene.GetFlightCamera();
-        pCamera->Reset(45.0f, DisplaySettings::AspectRatio, 0.1f, 1000.0f);
+        pCamera->Reset(Scene::kFieldOfView, DisplaySettings::AspectRatio, Scene::kFlightNear, Scene::kFar);
         pCamera->SetPosition(options.afPose[0], options.afPose[1], options.afPose[2]);
         pCamera->Yaw(options.afPose[3]);
         pCamera->Pitch(options.afPose[4]);
     }
+}
 
-    Capture capture(scene, options);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    CommandLine commandLine(argv[0], "the capture tool: replays the scripted flight at a fixed time step through "
+                                     "the program's own frame and writes chosen frames as PNG images.");
+    DeclareOptions(commandLine, options);
+    const int iStatus = commandLine.Parse(argc, argv);
+    if (iStatus != CommandLine::Proceed)
+        return iStatus;
+    if (options.bAstronaut && options.eView == View::Pose)
+        return commandLine.Refuse("--astronaut and --pose cannot be used together");
+    if (options.bAstronaut)
+        options.eView = View::Astronaut;
+    std::sort(options.vTimes.begin(), options.vTimes.end());
+
+    if (!MakeDirectories(options.outDir))
+    {
+        std::cerr << commandLine.GetName() << ": cannot create " << options.outDir << std::endl;
+        return 1;
+    }
+    // The frames go where the caller meant, also when the data is read from elsewhere.
+    std::error_code error;
+    const std::filesystem::path outDir = std::filesystem::absolute(options.outDir, error);
+    if (!error)
+        options.outDir = outDir.lexically_normal().string();
+
+    // Every file this run writes, known before the first frame, so that nothing is
+    // replaced without --force and a refusal costs no rendering.
+    const char* pPrefix = options.eView == View::Astronaut ? "astronaut" : "frame";
+    const std::string suffix = SettingsSuffix(options);
+    const FramePlan vFrames = PlanFrames(options, pPrefix, suffix);
+    std::vector<std::string> vPaths;
+    for (const auto& frame : vFrames)
+        vPaths.push_back(options.outDir + "/" + frame.second + ".png");
+    const bool bVideo = options.eView != View::Pose && (options.bAll || options.vTimes.size() > 1);
+    if (bVideo)
+        vPaths.push_back(options.outDir + "/" + VideoName(pPrefix, suffix));
+    if (!options.bForce && !NoneExists(commandLine, vPaths))
+        return 1;
+
+    // Silent audio unless the caller chose a driver: tools must not need a sound card.
+    ScriptedInput input;
+    LaunchSettings settings;
+    settings.pTitle = "HALCYRA capture";
+    settings.bSilentAudio = true;
+    settings.pInput = &input;
+    Scene* pScene = Startup::Launch(argv, settings);
+    if (pScene == nullptr)
+        return 1;
+    SetUpView(*pScene, input, options);
+
+    Capture capture(*pScene, options);
     bool bOk = true;
     for (size_t i = 0; bOk && i < vFrames.size(); ++i)
         bOk = capture.CaptureFrame(vFrames[i].first, vFrames[i].second);

@@ -2,6 +2,8 @@
 // tiles them, box-filtered to thumbnails, with their file names underneath.
 #include "ContactSheet.h"
 
+#include "QORV_DataFileList.h"
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_easy_font.h>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace artgen
@@ -18,40 +21,6 @@ namespace artgen
 
 namespace
 {
-const char* const kTextureFiles[] = {
-    "defaultcolor.tga",
-    "defaultnormal.tga",
-    "defaultspecular.tga",
-    "defaultbump.tga",
-    "space_skybox/front.tga",
-    "space_skybox/back.tga",
-    "space_skybox/left.tga",
-    "space_skybox/right.tga",
-    "space_skybox/top.tga",
-    "space_skybox/bottom.tga",
-    "earth.tga",
-    "moon.tga",
-    "Sun.tga",
-    "lensflare1.tga",
-    "lensflare2.tga",
-    "lensflare3.tga",
-    "astronaut.tga",
-    "cloth07n.tga",
-    "cloth07s.tga",
-    "cloth07b.tga",
-    "capsule/hull15.tga",
-    "capsule/hull15n.tga",
-    "capsule/hull15s.tga",
-    "capsule/hull15b.tga",
-    "capsule/container16.tga",
-    "capsule/container16n.tga",
-    "capsule/container16s.tga",
-    "capsule/container16b.tga",
-    "capsule/container14.tga",
-    "capsule/container14n.tga",
-    "capsule/container14s.tga",
-    "capsule/container14b.tga",
-};
 constexpr int kColumns = 4;
 constexpr int kCell = 320;
 constexpr int kLabel = 22;
@@ -78,9 +47,13 @@ void DrawLabel(std::vector<unsigned char>& vPixels, int iWidth, int iX, int iY, 
 }
 } // namespace
 
-bool WriteContactSheet(const std::string& texturesDir, const std::string& pngPath)
+bool WriteContactSheet(const std::string& root, const std::string& pngPath)
 {
-    const int iCount = static_cast<int>(sizeof(kTextureFiles) / sizeof(kTextureFiles[0]));
+    std::vector<const char*> vTextureFiles;
+    for (const QORV::DataFileEntry& entry : QORV::DataFileList::All())
+        if (entry.kind == QORV::DataFile::Texture)
+            vTextureFiles.push_back(entry.pPath);
+    const int iCount = static_cast<int>(vTextureFiles.size());
     const int iRows = (iCount + kColumns - 1) / kColumns;
     const int iWidth = kColumns * kCell;
     const int iHeight = iRows * (kCell + kLabel);
@@ -91,7 +64,7 @@ bool WriteContactSheet(const std::string& texturesDir, const std::string& pngPat
     {
         const int iCellX = (k % kColumns) * kCell, iCellY = (k / kColumns) * (kCell + kLabel);
         int w = 0, h = 0, n = 0;
-        const std::string path = texturesDir + "/" + kTextureFiles[k];
+        const std::string path = root + "/" + vTextureFiles[k];
         unsigned char* pImage = stbi_load(path.c_str(), &w, &h, &n, 3);
         if (pImage == nullptr)
         {
@@ -124,7 +97,9 @@ bool WriteContactSheet(const std::string& texturesDir, const std::string& pngPat
         }
         stbi_image_free(pImage);
         char label[128];
-        std::snprintf(label, sizeof(label), "%s %dx%d/%d", kTextureFiles[k], w, h, n);
+        // Labelled as before, by the path under resources/textures/.
+        std::snprintf(label, sizeof(label), "%s %dx%d/%d", vTextureFiles[k] + std::strlen("resources/textures/"), w, h,
+                      n);
         DrawLabel(vPixels, iWidth, iCellX + 6, iCellY + kCell + 2, label);
     }
     if (stbi_write_png(pngPath.c_str(), iWidth, iHeight, 3, vPixels.data(), iWidth * 3) == 0)

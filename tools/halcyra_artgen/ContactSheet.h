@@ -5,5 +5,6 @@
 
 namespace artgen
 {
-bool WriteContactSheet(const std::string& texturesDir, const std::string& pngPath);
-}
+// Tiles every texture of the list of data files, read from under root.
+bool WriteContactSheet(const std::string& root, const std::string& pngPath);
+} // namespace artgen

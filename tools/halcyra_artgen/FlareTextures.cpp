@@ -2,6 +2,7 @@
 // black is transparent: every image falls smoothly to black before its border.
 #include "ArtImage.h"
 #include "ArtJobs.h"
+#include "ListedFiles.h"
 #include "Noise.h"
 
 #include <algorithm>
@@ -103,11 +104,13 @@ glm::vec3 Hexagon(float x, float y)
 
 void AddFlareJobs(std::vector<Job>& vJobs)
 {
-    vJobs.push_back(Job{"sun", [](const std::string& root) { return WriteSprite(root + "/textures/Sun.tga", Sun); }});
+    vJobs.push_back(Job{"sun", [](const std::string& root) {
+                            return WriteSprite(ListedPath(root, QORV::DataFile::Texture, "sun"), Sun);
+                        }});
     vJobs.push_back(Job{"lens flares", [](const std::string& root) {
-                            return WriteSprite(root + "/textures/lensflare1.tga", Ring) &&
-                                   WriteSprite(root + "/textures/lensflare2.tga", SoftDisc) &&
-                                   WriteSprite(root + "/textures/lensflare3.tga", Hexagon);
+                            return WriteSprite(ListedPath(root, QORV::DataFile::Texture, "lensflare1"), Ring) &&
+                                   WriteSprite(ListedPath(root, QORV::DataFile::Texture, "lensflare2"), SoftDisc) &&
+                                   WriteSprite(ListedPath(root, QORV::DataFile::Texture, "lensflare3"), Hexagon);
                         }});
 }
 

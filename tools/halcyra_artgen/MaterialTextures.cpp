@@ -5,6 +5,7 @@
 #include "ArtImage.h"
 #include "ArtJobs.h"
 #include "AstronautAtlas.h"
+#include "ListedFiles.h"
 #include "Noise.h"
 
 #include <algorithm>
@@ -407,28 +408,30 @@ bool WriteFlat(const std::string& path, int iChannels, const glm::vec3& v3Value)
 
 void AddMaterialJobs(std::vector<Job>& vJobs)
 {
-    vJobs.push_back(Job{"astronaut suit", [](const std::string& root) {
-                            // The colour keeps the plain name; the relief maps are the cloth07 set.
-                            const std::string base = root + "/textures/cloth07";
-                            Image color(1024, 1024, 3), height(1024, 1024, 1), specular(1024, 1024, 1);
-                            for (int y = 0; y < 1024; ++y)
-                                for (int x = 0; x < 1024; ++x)
-                                {
-                                    const Surface s = AstronautAtlas((x + 0.5f) / 1024.0f, (y + 0.5f) / 1024.0f);
-                                    color.SetRGB(x, y, s.v3Color);
-                                    height.At(x, y, 0) = s.fHeight;
-                                    specular.At(x, y, 0) = s.fSpecular;
-                                }
-                            return color.WriteTga(root + "/textures/astronaut.tga") &&
-                                   height.WriteTga(base + "b.tga") && specular.WriteTga(base + "s.tga") &&
-                                   NormalMapFromHeight(height, 4.0f).WriteTga(base + "n.tga");
-                        }});
+    vJobs.push_back(
+        Job{"astronaut suit", [](const std::string& root) {
+                // The colour keeps the plain name; the relief maps are the cloth07 set.
+                Image color(1024, 1024, 3), height(1024, 1024, 1), specular(1024, 1024, 1);
+                for (int y = 0; y < 1024; ++y)
+                    for (int x = 0; x < 1024; ++x)
+                    {
+                        const Surface s = AstronautAtlas((x + 0.5f) / 1024.0f, (y + 0.5f) / 1024.0f);
+                        color.SetRGB(x, y, s.v3Color);
+                        height.At(x, y, 0) = s.fHeight;
+                        specular.At(x, y, 0) = s.fSpecular;
+                    }
+                return color.WriteTga(ListedPath(root, QORV::DataFile::Texture, "astronaut")) &&
+                       height.WriteTga(ListedPath(root, QORV::DataFile::Texture, "astronaut", QORV::Bump)) &&
+                       specular.WriteTga(ListedPath(root, QORV::DataFile::Texture, "astronaut", QORV::Specular)) &&
+                       NormalMapFromHeight(height, 4.0f)
+                           .WriteTga(ListedPath(root, QORV::DataFile::Texture, "astronaut", QORV::Normal));
+            }});
     vJobs.push_back(Job{"hull", [](const std::string& root) {
-                            return WriteMaterial(root + "/textures/capsule/hull15", 1024, Hull, 5.0f);
+                            return WriteMaterial(ListedMaterialStem(root, "hull15"), 1024, Hull, 5.0f);
                         }});
     vJobs.push_back(Job{"container16", [](const std::string& root) {
                             return WriteMaterial(
-                                root + "/textures/capsule/container16", 1024,
+                                ListedMaterialStem(root, "container16"), 1024,
                                 [](float u, float v) {
                                     return Container(u, v, glm::vec3(0.86f, 0.42f, 0.10f), false, false, 160u);
                                 },
@@ -437,19 +440,21 @@ void AddMaterialJobs(std::vector<Job>& vJobs)
     vJobs.push_back(
         Job{"container14", [](const std::string& root) {
                 return WriteMaterial(
-                    root + "/textures/capsule/container14", 1024,
+                    ListedMaterialStem(root, "container14"), 1024,
                     [](float u, float v) { return Container(u, v, glm::vec3(0.20f, 0.34f, 0.52f), true, true, 140u); },
                     4.0f);
             }});
     vJobs.push_back(Job{"defaults", [](const std::string& root) {
                             // An off-white colour (the gloves wear it, and white would burn out in the
                             // sun), a flat normal, mid-grey shininess and a flat bump at the top (white).
-                            const std::string dir = root + "/textures/";
-                            return WriteFlat(dir + "defaultcolor.tga", 3, glm::vec3(0.80f, 0.80f, 0.78f)) &&
-                                   WriteFlat(dir + "defaultnormal.tga", 3,
+                            return WriteFlat(ListedPath(root, QORV::DataFile::Texture, "default", QORV::Color), 3,
+                                             glm::vec3(0.80f, 0.80f, 0.78f)) &&
+                                   WriteFlat(ListedPath(root, QORV::DataFile::Texture, "default", QORV::Normal), 3,
                                              glm::vec3(128.0f / 255.0f, 128.0f / 255.0f, 1.0f)) &&
-                                   WriteFlat(dir + "defaultspecular.tga", 1, glm::vec3(128.0f / 255.0f)) &&
-                                   WriteFlat(dir + "defaultbump.tga", 1, glm::vec3(1.0f));
+                                   WriteFlat(ListedPath(root, QORV::DataFile::Texture, "default", QORV::Specular), 1,
+                                             glm::vec3(128.0f / 255.0f)) &&
+                                   WriteFlat(ListedPath(root, QORV::DataFile::Texture, "default", QORV::Bump), 1,
+                                             glm::vec3(1.0f));
                         }});
 }
 

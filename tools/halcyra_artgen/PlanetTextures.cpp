@@ -10,6 +10,7 @@
 #include "ArtImage.h"
 #include "ArtJobs.h"
 #include "GlobeLayout.h"
+#include "ListedFiles.h"
 #include "Noise.h"
 
 #include <algorithm>
@@ -454,7 +455,7 @@ bool WriteEarth(const std::string& root)
             p[2] = ToByte(v3.r);
         }
     });
-    return WriteBgrTga(root + "/textures/earth.tga", w, h, vBgr);
+    return WriteBgrTga(ListedPath(root, QORV::DataFile::Texture, "earth"), w, h, vBgr);
 }
 
 // ---- The moon.
@@ -585,7 +586,7 @@ bool WriteMoon(const std::string& root)
             image.SetRGB(x, y, glm::vec3(fGrey * 1.0f, fGrey * 0.98f, fGrey * 0.95f));
         }
     });
-    return image.WriteTga(root + "/textures/moon.tga");
+    return image.WriteTga(ListedPath(root, QORV::DataFile::Texture, "moon"));
 }
 
 } // namespace

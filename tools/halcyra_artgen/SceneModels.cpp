@@ -4,6 +4,7 @@
 #include "ArtJobs.h"
 #include "AstronautAtlas.h"
 #include "GlobeLayout.h"
+#include "ListedFiles.h"
 #include "Mesh.h"
 #include "SkyLayout.h"
 
@@ -182,104 +183,131 @@ void AddGlove(Mesh& mesh, float fSide)
             0.3f, UVRect{});
 }
 
-std::vector<Mesh> Astronaut()
+Mesh Torso()
 {
-    std::vector<Mesh> vMeshes;
-
-    Mesh gloveLeft("GloveLeft", "glove");
-    AddGlove(gloveLeft, 1.0f);
-
     Mesh torso("Torso", "suit");
-    {
-        const std::vector<glm::vec2> vProfile = {{0.0f, 14.6f},  {2.6f, 14.9f},  {3.3f, 16.0f}, {3.4f, 17.5f},
-                                                 {3.15f, 19.0f}, {3.45f, 21.0f}, {3.8f, 22.8f}, {3.65f, 24.2f},
-                                                 {2.8f, 25.2f},  {1.8f, 25.8f},  {0.0f, 26.0f}};
-        AddLathe(torso, vProfile, 48, kAtlasFabric, glm::scale(Identity(), glm::vec3(1.0f, 1.0f, 0.78f)));
-    }
+    const std::vector<glm::vec2> vProfile = {{0.0f, 14.6f},  {2.6f, 14.9f},  {3.3f, 16.0f}, {3.4f, 17.5f},
+                                             {3.15f, 19.0f}, {3.45f, 21.0f}, {3.8f, 22.8f}, {3.65f, 24.2f},
+                                             {2.8f, 25.2f},  {1.8f, 25.8f},  {0.0f, 26.0f}};
+    AddLathe(torso, vProfile, 48, kAtlasFabric, glm::scale(Identity(), glm::vec3(1.0f, 1.0f, 0.78f)));
+    return torso;
+}
 
-    Mesh gloveRight("GloveRight", "glove");
-    AddGlove(gloveRight, -1.0f);
+Mesh Glove(const char* pName, float fSide)
+{
+    Mesh glove(pName, "glove");
+    AddGlove(glove, fSide);
+    return glove;
+}
 
-    auto Arm = [](const char* pName, float fSide) {
-        Mesh arm(pName, "suit");
-        const glm::vec3 v3Shoulder(4.45f * fSide, 23.2f, 0.0f);
-        const glm::vec3 v3Elbow(5.0f * fSide, 18.5f, 0.6f);
-        const glm::vec3 v3Wrist(5.1f * fSide, 14.2f, 2.0f);
-        AddLimb(arm, v3Shoulder, v3Elbow, 1.3f, kAtlasFabric);
-        AddLimb(arm, v3Elbow, v3Wrist, 1.15f, kAtlasFabric);
-        AddRing(arm, v3Wrist, v3Wrist + (v3Wrist - v3Elbow), 1.05f, 0.7f, kAtlasRing);
-        AddRing(arm, v3Shoulder + glm::vec3(0.0f, 0.2f, 0.0f), v3Elbow, 1.45f, 0.6f, kAtlasRing);
-        return arm;
-    };
-    Mesh armLeft = Arm("ArmLeft", 1.0f);
-    Mesh armRight = Arm("ArmRight", -1.0f);
+Mesh Arm(const char* pName, float fSide)
+{
+    Mesh arm(pName, "suit");
+    const glm::vec3 v3Shoulder(4.45f * fSide, 23.2f, 0.0f);
+    const glm::vec3 v3Elbow(5.0f * fSide, 18.5f, 0.6f);
+    const glm::vec3 v3Wrist(5.1f * fSide, 14.2f, 2.0f);
+    AddLimb(arm, v3Shoulder, v3Elbow, 1.3f, kAtlasFabric);
+    AddLimb(arm, v3Elbow, v3Wrist, 1.15f, kAtlasFabric);
+    AddRing(arm, v3Wrist, v3Wrist + (v3Wrist - v3Elbow), 1.05f, 0.7f, kAtlasRing);
+    AddRing(arm, v3Shoulder + glm::vec3(0.0f, 0.2f, 0.0f), v3Elbow, 1.45f, 0.6f, kAtlasRing);
+    return arm;
+}
 
-    auto Leg = [](const char* pName, float fSide) {
-        Mesh leg(pName, "suit");
-        const glm::vec3 v3Hip(1.75f * fSide, 15.8f, 0.0f);
-        const glm::vec3 v3Knee(2.0f * fSide, 8.8f, 0.35f);
-        const glm::vec3 v3Ankle(2.1f * fSide, 2.3f, 0.0f);
-        AddLimb(leg, v3Hip, v3Knee, 1.65f, kAtlasFabric);
-        AddLimb(leg, v3Knee, v3Ankle, 1.45f, kAtlasFabric);
-        return leg;
-    };
-    Mesh legLeft = Leg("LegLeft", 1.0f);
-    Mesh legRight = Leg("LegRight", -1.0f);
+Mesh Leg(const char* pName, float fSide)
+{
+    Mesh leg(pName, "suit");
+    const glm::vec3 v3Hip(1.75f * fSide, 15.8f, 0.0f);
+    const glm::vec3 v3Knee(2.0f * fSide, 8.8f, 0.35f);
+    const glm::vec3 v3Ankle(2.1f * fSide, 2.3f, 0.0f);
+    AddLimb(leg, v3Hip, v3Knee, 1.65f, kAtlasFabric);
+    AddLimb(leg, v3Knee, v3Ankle, 1.45f, kAtlasFabric);
+    return leg;
+}
 
-    auto Boot = [](const char* pName, float fSide) {
-        Mesh boot(pName, "suit");
-        UVRect faces[6];
-        for (UVRect& f : faces)
-            f = kAtlasBoot;
-        AddRoundedBox(boot, glm::vec3(1.3f, 1.05f, 2.15f), 0.6f, 8, faces,
-                      glm::translate(Identity(), glm::vec3(2.1f * fSide, 1.05f, 0.65f)));
-        return boot;
-    };
-    Mesh bootLeft = Boot("BootLeft", 1.0f);
-    Mesh bootRight = Boot("BootRight", -1.0f);
+Mesh Boot(const char* pName, float fSide)
+{
+    Mesh boot(pName, "suit");
+    UVRect faces[6];
+    for (UVRect& f : faces)
+        f = kAtlasBoot;
+    AddRoundedBox(boot, glm::vec3(1.3f, 1.05f, 2.15f), 0.6f, 8, faces,
+                  glm::translate(Identity(), glm::vec3(2.1f * fSide, 1.05f, 0.65f)));
+    return boot;
+}
 
+Mesh Backpack()
+{
     Mesh backpack("Backpack", "suit");
-    {
-        UVRect faces[6];
-        for (UVRect& f : faces)
-            f = kAtlasShell;
-        AddRoundedBox(backpack, glm::vec3(3.0f, 4.8f, 1.9f), 0.8f, 8, faces,
-                      glm::translate(Identity(), glm::vec3(0.0f, 20.6f, -4.55f)));
-    }
+    UVRect faces[6];
+    for (UVRect& f : faces)
+        f = kAtlasShell;
+    AddRoundedBox(backpack, glm::vec3(3.0f, 4.8f, 1.9f), 0.8f, 8, faces,
+                  glm::translate(Identity(), glm::vec3(0.0f, 20.6f, -4.55f)));
+    return backpack;
+}
 
-    Mesh helmet("HelmetShell", "suit");
-    Mesh visor("Visor", "visor");
-    {
-        // Polar angle from +z; the visor is the cap out to kVisorAngle, chosen so the
-        // cap's bounding-box centre lies at z = kVisorCentreZ.
-        const float fVisorAngle = std::acos(2.0f * kVisorCentreZ / kHelmetRadius - 1.0f);
-        // The lathe's axis is turned from +y onto +z: rotate +90 degrees about x.
-        const glm::mat4 m = glm::translate(Identity(), glm::vec3(0.0f, kHeadY, 0.0f)) *
-                            glm::rotate(Identity(), glm::radians(90.0f), glm::vec3(1, 0, 0));
-        AddLathe(helmet, SphereProfile(kHelmetRadius, 40, 0.0f, kPi - fVisorAngle), 48, kAtlasShell, m);
-        AddLathe(visor, SphereProfile(kHelmetRadius, 16, kPi - fVisorAngle, kPi), 48, kAtlasShell, m);
-    }
+// The helmet's shell and its visor, the two parts of one sphere.
+void AddHelmet(Mesh& helmet, Mesh& visor)
+{
+    // Polar angle from +z; the visor is the cap out to kVisorAngle, chosen so the
+    // cap's bounding-box centre lies at z = kVisorCentreZ.
+    const float fVisorAngle = std::acos(2.0f * kVisorCentreZ / kHelmetRadius - 1.0f);
+    // The lathe's axis is turned from +y onto +z: rotate +90 degrees about x.
+    const glm::mat4 m = glm::translate(Identity(), glm::vec3(0.0f, kHeadY, 0.0f)) *
+                        glm::rotate(Identity(), glm::radians(90.0f), glm::vec3(1, 0, 0));
+    AddLathe(helmet, SphereProfile(kHelmetRadius, 40, 0.0f, kPi - fVisorAngle), 48, kAtlasShell, m);
+    AddLathe(visor, SphereProfile(kHelmetRadius, 16, kPi - fVisorAngle, kPi), 48, kAtlasShell, m);
+}
 
+Mesh NeckRing()
+{
     Mesh neckRing("NeckRing", "suit");
     AddRing(neckRing, glm::vec3(0.0f, 25.4f, 0.0f), glm::vec3(0.0f, 30.0f, 0.0f), 2.75f, 1.0f, kAtlasRing);
+    return neckRing;
+}
 
+Mesh WaistRing()
+{
     Mesh waistRing("WaistRing", "suit");
     AddRing(waistRing, glm::vec3(0.0f, 18.3f, 0.0f), glm::vec3(0.0f, 30.0f, 0.0f), 3.2f, 0.8f, kAtlasRing,
             glm::scale(Identity(), glm::vec3(1.0f, 1.0f, 0.8f)));
+    return waistRing;
+}
 
+Mesh ChestPack()
+{
     Mesh chestPack("ChestPack", "suit");
-    {
-        UVRect faces[6];
-        for (UVRect& f : faces)
-            f = kAtlasShell;
-        faces[4] = kAtlasPanel; // +z, the face with the controls
-        AddRoundedBox(chestPack, glm::vec3(2.2f, 1.5f, 0.8f), 0.3f, 8, faces,
-                      glm::translate(Identity(), glm::vec3(0.0f, 21.2f, 3.05f)) *
-                          glm::rotate(Identity(), glm::radians(-20.0f), glm::vec3(1, 0, 0)));
-    }
+    UVRect faces[6];
+    for (UVRect& f : faces)
+        f = kAtlasShell;
+    faces[4] = kAtlasPanel; // +z, the face with the controls
+    AddRoundedBox(chestPack, glm::vec3(2.2f, 1.5f, 0.8f), 0.3f, 8, faces,
+                  glm::translate(Identity(), glm::vec3(0.0f, 21.2f, 3.05f)) *
+                      glm::rotate(Identity(), glm::radians(-20.0f), glm::vec3(1, 0, 0)));
+    return chestPack;
+}
 
-    return {gloveLeft, torso,    gloveRight, armLeft,  armRight,  legLeft,   legRight, bootLeft,
-            bootRight, backpack, helmet,     neckRing, waistRing, chestPack, visor};
+// The meshes in the model's order: the visor last.
+std::vector<Mesh> Astronaut()
+{
+    Mesh helmet("HelmetShell", "suit");
+    Mesh visor("Visor", "visor");
+    AddHelmet(helmet, visor);
+    return {Glove("GloveLeft", 1.0f),
+            Torso(),
+            Glove("GloveRight", -1.0f),
+            Arm("ArmLeft", 1.0f),
+            Arm("ArmRight", -1.0f),
+            Leg("LegLeft", 1.0f),
+            Leg("LegRight", -1.0f),
+            Boot("BootLeft", 1.0f),
+            Boot("BootRight", -1.0f),
+            Backpack(),
+            helmet,
+            NeckRing(),
+            WaistRing(),
+            ChestPack(),
+            visor};
 }
 
 } // namespace
@@ -288,13 +316,16 @@ void AddModelJobs(std::vector<Job>& vJobs)
 {
     vJobs.push_back(Job{
         "models", [](const std::string& root) {
-            const std::string dir = root + "/models/";
             const glm::mat4 m4EarthTilt = glm::rotate(Identity(), glm::radians(kEarthTiltDegrees), glm::vec3(1, 0, 0));
-            return WriteObj(dir + "skybox.obj", SkyBox()) && WriteObj(dir + "screenquad.obj", ScreenQuad()) &&
-                   WriteObj(dir + "sphere.obj", Globe("Sphere", 1.0f, 32, Identity())) &&
-                   WriteObj(dir + "earth.obj", Globe("Earth", kEarthModelRadius, 128, m4EarthTilt)) &&
-                   WriteObj(dir + "moon.obj", Globe("Moon", kMoonModelRadius, 64, Identity())) &&
-                   WriteObj(dir + "kapsel.obj", Capsule()) && WriteObj(dir + "astronaut_v2.obj", Astronaut());
+            return WriteObj(ListedPath(root, QORV::DataFile::Model, "skybox"), SkyBox()) &&
+                   WriteObj(ListedPath(root, QORV::DataFile::Model, "screenquad"), ScreenQuad()) &&
+                   WriteObj(ListedPath(root, QORV::DataFile::Model, "light"), Globe("Sphere", 1.0f, 32, Identity())) &&
+                   WriteObj(ListedPath(root, QORV::DataFile::Model, "earth"),
+                            Globe("Earth", kEarthModelRadius, 128, m4EarthTilt)) &&
+                   WriteObj(ListedPath(root, QORV::DataFile::Model, "moon"),
+                            Globe("Moon", kMoonModelRadius, 64, Identity())) &&
+                   WriteObj(ListedPath(root, QORV::DataFile::Model, "capsule"), Capsule()) &&
+                   WriteObj(ListedPath(root, QORV::DataFile::Model, "astronaut"), Astronaut());
         }});
 }
 

@@ -3,6 +3,7 @@
 // varied brightness and colour, splatted with an angular point-spread function.
 #include "ArtImage.h"
 #include "ArtJobs.h"
+#include "ListedFiles.h"
 #include "Noise.h"
 #include "SkyLayout.h"
 
@@ -186,7 +187,7 @@ bool WriteSkyFace(const SkyFace& face, const std::string& root)
             }
         }
     }
-    return image.WriteTga(root + "/textures/space_skybox/" + face.pName + ".tga");
+    return image.WriteTga(ListedPath(root, QORV::DataFile::Texture, (std::string("skybox_") + face.pName).c_str()));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // sample leads into the first without a click. The breathing is a one-shot
 // respirator: filtered noise shaped into inhales and exhales with a valve flutter.
 #include "ArtJobs.h"
+#include "ListedFiles.h"
 #include "Noise.h"
 
 #include <sndfile.h>
@@ -94,12 +95,10 @@ void CircularEcho(std::vector<float>& v, int iDelay, float fFeedback)
     v.swap(vOut);
 }
 
-bool WriteMusic(const std::string& root)
+// Four chords, 16 s each, crossfading with raised-cosine swells that repeat per loop.
+void AddChords(std::vector<float>& vLeft, std::vector<float>& vRight)
 {
     const Wavetable wave;
-    std::vector<float> vLeft(kMusicFrames, 0.0f), vRight(kMusicFrames, 0.0f);
-
-    // Four chords, 16 s each, crossfading with raised-cosine swells that repeat per loop.
     static const double kChords[4][4] = {{110.0, 164.81, 246.94, 261.63}, // A minor add9 colour
                                          {87.31, 130.81, 220.0, 329.63},  // F major 7
                                          {98.0, 146.83, 246.94, 293.66},  // G
@@ -127,8 +126,11 @@ bool WriteMusic(const std::string& root)
             }
         }
     }
+}
 
-    // A low drone on A with a slow breathing tremolo.
+// A low drone on A with a slow breathing tremolo.
+void AddDrone(std::vector<float>& vLeft, std::vector<float>& vRight)
+{
     for (std::int64_t i = 0; i < kMusicFrames; ++i)
     {
         const float fTremolo = 0.75f + 0.25f * static_cast<float>(LoopSine(8, i));
@@ -137,8 +139,11 @@ bool WriteMusic(const std::string& root)
         vLeft[i] += s;
         vRight[i] += s;
     }
+}
 
-    // Distant wind: band-passed noise with slow swells, different in each ear.
+// Distant wind: band-passed noise with slow swells, different in each ear.
+void AddWind(std::vector<float>& vLeft, std::vector<float>& vRight)
+{
     for (int ch = 0; ch < 2; ++ch)
     {
         Random random(0xA17u + ch);
@@ -154,9 +159,11 @@ bool WriteMusic(const std::string& root)
             vOut[i] += 0.10f * fSwell * fSwell * vNoise[i];
         }
     }
+}
 
-    // Sparse glassy bells on a pentatonic scale, with echoes; tails wrap round the loop.
-    std::vector<float> vBellsL(kMusicFrames, 0.0f), vBellsR(kMusicFrames, 0.0f);
+// Sparse glassy bells on a pentatonic scale, with echoes; tails wrap round the loop.
+void AddBells(std::vector<float>& vBellsL, std::vector<float>& vBellsR)
+{
     static const double kScale[6] = {440.0, 523.25, 659.25, 783.99, 880.0, 1046.5};
     Random random(0xBE11u);
     for (double fTime = 1.3; fTime < kMusicSeconds - 0.5; fTime += 1.8 + 3.4 * random.Uniform())
@@ -180,6 +187,16 @@ bool WriteMusic(const std::string& root)
     }
     CircularEcho(vBellsL, static_cast<int>(0.43 * kRate), 0.45f);
     CircularEcho(vBellsR, static_cast<int>(0.61 * kRate), 0.45f);
+}
+
+bool WriteMusic(const std::string& root)
+{
+    std::vector<float> vLeft(kMusicFrames, 0.0f), vRight(kMusicFrames, 0.0f);
+    AddChords(vLeft, vRight);
+    AddDrone(vLeft, vRight);
+    AddWind(vLeft, vRight);
+    std::vector<float> vBellsL(kMusicFrames, 0.0f), vBellsR(kMusicFrames, 0.0f);
+    AddBells(vBellsL, vBellsR);
 
     std::vector<float> vInterleaved(2 * kMusicFrames);
     for (std::int64_t i = 0; i < kMusicFrames; ++i)
@@ -192,7 +209,7 @@ bool WriteMusic(const std::string& root)
     info.samplerate = kRate;
     info.channels = 2;
     info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-    SNDFILE* pFile = sf_open((root + "/sounds/sound1.mp3").c_str(), SFM_WRITE, &info);
+    SNDFILE* pFile = sf_open(ListedPath(root, QORV::DataFile::Sound, "music").c_str(), SFM_WRITE, &info);
     if (pFile == nullptr)
         return false;
     double fCompression = 0.3; // about 190 kbit/s
@@ -257,7 +274,7 @@ bool WriteBreathing(const std::string& root)
     info.samplerate = kRate;
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* pFile = sf_open((root + "/sounds/vader.wav").c_str(), SFM_WRITE, &info);
+    SNDFILE* pFile = sf_open(ListedPath(root, QORV::DataFile::Sound, "breathing").c_str(), SFM_WRITE, &info);
     if (pFile == nullptr)
         return false;
     const bool bOk = sf_writef_float(pFile, vOut.data(), n) == n;

@@ -8,6 +8,7 @@
 #include "ArtJobs.h"
 #include "ContactSheet.h"
 #include "Icon.h"
+#include "ListedFiles.h"
 #include "QORV_CommandLine.h"
 
 #include <atomic>
@@ -31,12 +32,12 @@ int main(int argc, char** argv)
     if (rootArgument.empty())
         return commandLine.Refuse("ROOT is missing");
     if (!contactSheet.empty())
-        return artgen::WriteContactSheet(rootArgument + "/resources/textures", contactSheet) ? 0 : 1;
+        return artgen::WriteContactSheet(rootArgument, contactSheet) ? 0 : 1;
 
     const std::string root = rootArgument + "/resources";
     std::error_code error;
-    for (const char* pDir : {"/textures/space_skybox", "/textures/capsule", "/models", "/sounds"})
-        std::filesystem::create_directories(root + pDir, error);
+    for (const QORV::DataFileEntry& entry : QORV::DataFileList::All())
+        std::filesystem::create_directories((std::filesystem::path(rootArgument) / entry.pPath).parent_path(), error);
 
     std::vector<artgen::Job> vJobs;
     // Longest jobs first, so the two threads finish close together.
@@ -62,7 +63,7 @@ int main(int argc, char** argv)
     std::thread other(Worker);
     Worker();
     other.join();
-    if (bFailed)
+    if (bFailed || !artgen::AllListedFilesWritten(root))
         return 1;
     std::printf("halcyra-artgen: wrote %zu jobs into %s\n", vJobs.size(), root.c_str());
     return 0;
