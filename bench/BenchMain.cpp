@@ -232,11 +232,7 @@ int main(int argc, char** argv)
         options.jsonPath = std::filesystem::absolute(options.jsonPath, error).lexically_normal().string();
     // Silent audio unless the caller chose a driver: tools must not need a sound card.
     ScriptedInput input;
-    LaunchSettings settings;
-    settings.pTitle = "HALCYRA benchmark";
-    settings.bSilentAudio = true;
-    settings.pInput = &input;
-    Scene* pScene = Startup::Launch(argv, settings);
+    Scene* pScene = Startup::Launch(argv, LaunchSettings::Scripted("HALCYRA benchmark", &input));
     if (pScene == nullptr)
         return 1;
 

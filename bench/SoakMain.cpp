@@ -93,10 +93,7 @@ int main(int argc, char** argv)
     // Silent audio unless the caller chose a driver: tools must not need a sound card.
     SteppedClock clock;
     ScriptedInput input;
-    LaunchSettings settings;
-    settings.pTitle = "HALCYRA soak";
-    settings.bSilentAudio = true;
-    settings.pInput = &input;
+    LaunchSettings settings = LaunchSettings::Scripted("HALCYRA soak", &input);
     settings.pClock = &clock;
     Scene* pScene = Startup::Launch(argv, settings);
     if (pScene == nullptr)

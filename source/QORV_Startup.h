@@ -20,6 +20,16 @@ struct LaunchSettings
     InputSource* pInput = nullptr; // keys and mouse; nullptr: the window's
     Clock* pClock = nullptr;       // the frame loop's time; nullptr: the window's timer
     bool bWindowOpen = false;      // the caller's window and context are current already
+
+    // A tool that plays the flight itself: silent audio and the given scripted input.
+    static LaunchSettings Scripted(const char* pTitle, InputSource* pInput)
+    {
+        LaunchSettings settings;
+        settings.pTitle = pTitle;
+        settings.bSilentAudio = true;
+        settings.pInput = pInput;
+        return settings;
+    }
 };
 
 class Startup

@@ -127,19 +127,10 @@ GLuint& TextureManager::DefaultTextureIDOf(TextureKind kind)
 
 GLuint TextureManager::GetDefaultTextureID(TextureKind kind)
 {
-    switch (kind)
-    {
-    case Color:
-        return m_glnDefaultColorTextureID;
-    case Normal:
-        return m_glnDefaultNormalTextureID;
-    case Specular:
-        return m_glnDefaultSpecularTextureID;
-    case Bump:
-        return m_glnDefaultBumpTextureID;
-    }
     // No texture at all for a kind outside the four: binding 0 draws nothing harmful.
-    return 0;
+    if (kind < Color || kind > Bump)
+        return 0;
+    return DefaultTextureIDOf(kind);
 }
 
 bool TextureManager::LoadTexture(const char* pName, const char* pFileName, TextureKind kind)

@@ -52,11 +52,7 @@ Image DrawFrame(Scene& scene, FramePassObserver* pObserver)
 TEST(PassObserver, TimedFrameIsTheProgramsFrameWithEveryPassInOrder)
 {
     ScriptedInput input;
-    LaunchSettings settings;
-    settings.pTitle = "HALCYRA pass observer test";
-    settings.bSilentAudio = true;
-    settings.pInput = &input;
-    Scene& scene = *Startup::Launch(nullptr, settings);
+    Scene& scene = *Startup::Launch(nullptr, LaunchSettings::Scripted("HALCYRA pass observer test", &input));
     // 32 s into the flight the sun and its flares are on screen: every pass draws.
     while (scene.GetTime() < 32.0)
         scene.Direct(1.0 / 30.0);

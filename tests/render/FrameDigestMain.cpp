@@ -283,11 +283,7 @@ void EarlierRevisionSequence(FrameDigest& frames)
 int main(int, char** argv)
 {
     ScriptedInput input;
-    LaunchSettings settings;
-    settings.pTitle = "HALCYRA frame digest";
-    settings.bSilentAudio = true;
-    settings.pInput = &input;
-    Scene* pScene = Startup::Launch(argv, settings);
+    Scene* pScene = Startup::Launch(argv, LaunchSettings::Scripted("HALCYRA frame digest", &input));
     if (pScene == nullptr)
         return 1;
     Scene& scene = *pScene;

@@ -21,9 +21,7 @@ void EnsureGLContext()
 Scene* StartScriptedScene(ScriptedInput& input)
 {
     EnsureGLContext();
-    LaunchSettings settings;
-    settings.bSilentAudio = true;
-    settings.pInput = &input;
+    LaunchSettings settings = LaunchSettings::Scripted(nullptr, &input);
     settings.bWindowOpen = true;
     return Startup::Launch(nullptr, settings);
 }

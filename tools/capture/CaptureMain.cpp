@@ -323,11 +323,7 @@ int main(int argc, char** argv)
 
     // Silent audio unless the caller chose a driver: tools must not need a sound card.
     ScriptedInput input;
-    LaunchSettings settings;
-    settings.pTitle = "HALCYRA capture";
-    settings.bSilentAudio = true;
-    settings.pInput = &input;
-    Scene* pScene = Startup::Launch(argv, settings);
+    Scene* pScene = Startup::Launch(argv, LaunchSettings::Scripted("HALCYRA capture", &input));
     if (pScene == nullptr)
         return 1;
     SetUpView(*pScene, input, options);
