@@ -249,12 +249,11 @@ void FloorRenderer::RenderLensFlares()
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
     DrawQuad(pPost->GetBloomTextureID(), glm::mat4(1.0f));
-    // Sprites as large as the flare program makes them: 0.8 x scale, narrowed by the aspect.
+    // Sprites as large as the flare program makes them, narrowed by the aspect.
     for (int iSprite = 0; iSprite < PostProcessingEffects::GetLensFlareSpriteCount(); ++iSprite)
     {
-        const float fScale = PostProcessingEffects::GetLensFlareSpriteScale(iSprite);
         glClear(GL_DEPTH_BUFFER_BIT);
-        const float fHalfSize = 0.8f * fScale;
+        const float fHalfSize = PostProcessingEffects::GetLensFlareSpriteHalfSize(iSprite);
         DrawQuad(
             pPost->GetBloomTextureID(),
             glm::scale(glm::mat4(1.0f), glm::vec3(fHalfSize * DisplaySettings::InverseAspectRatio, fHalfSize, 1.0f)));

@@ -42,6 +42,10 @@ const LensFlareSprite kSprites[] = {
 
 constexpr int kSpriteCount = sizeof(kSprites) / sizeof(kSprites[0]);
 
+// The sun sprite's half size as the flare program (shader/LensFlare.vert, kSunHalfSize)
+// draws it; every flare is this times its scale.
+constexpr float kSunHalfSize = 0.8f;
+
 void SetLinearSingleLevel()
 {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -94,9 +98,9 @@ int PostProcessingEffects::GetLensFlareSpriteCount()
     return kSpriteCount;
 }
 
-float PostProcessingEffects::GetLensFlareSpriteScale(int iSprite)
+float PostProcessingEffects::GetLensFlareSpriteHalfSize(int iSprite)
 {
-    return kSprites[iSprite].fScale;
+    return kSunHalfSize * kSprites[iSprite].fScale;
 }
 
 PostProcessingEffects* PostProcessingEffects::GetInstance()

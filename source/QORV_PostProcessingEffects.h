@@ -18,10 +18,11 @@ class PostProcessingEffects
 public:
     static PostProcessingEffects* GetInstance();
 
-    // The sun and the lens flares, in drawing order: how many, and each one's scale
-    // of the screen quad.
+    // The sun and the lens flares, in drawing order: how many, and the half size the
+    // flare program draws each one at, in units of half the screen height (narrowed by
+    // the aspect across).
     static int GetLensFlareSpriteCount();
-    static float GetLensFlareSpriteScale(int iSprite);
+    static float GetLensFlareSpriteHalfSize(int iSprite);
 
     // A colour texture with a depth render buffer, as every target of the chain is
     // made. Targets read with an offset (the blur taps) clamp at the edge so that no

@@ -6,6 +6,7 @@
 
 #include "QORV_DisplaySettings.h"
 #include "QORV_GaussShader1.h"
+#include "QORV_LensFlareShader.h"
 #include "QORV_ObjectManager.h"
 #include "QORV_PostProcessingEffects.h"
 #include "QORV_ShadowMap.h"
@@ -277,6 +278,58 @@ TEST_F(LensFlares, FlaresLieAlongTheLineThroughTheCentreMirroredBeyondIt)
     }
     const glm::ivec2 v2OffLine = ToPixel(glm::vec2(-0.9f, 0.8f));
     EXPECT_LT(MeanGain(image, bloom, v2OffLine.x - 6, v2OffLine.y - 6, 12, 12), 2.0f);
+}
+
+// The half size the program states for its sprites is the one the flare program
+// draws: a white sprite on an open sky, once at the sun's scale and once at a flare's,
+// read back and measured.
+TEST_F(LensFlares, SpriteHalfSizeIsTheSizeTheFlareProgramDraws)
+{
+    GLuint glnWhiteTextureID = 0, glnSkyDepthTextureID = 0;
+    const GLubyte aubWhite[4] = {255, 255, 255, 255};
+    const GLfloat fSkyDepth = 1.0f;
+    glGenTextures(1, &glnWhiteTextureID);
+    glBindTexture(GL_TEXTURE_2D, glnWhiteTextureID);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, aubWhite);
+    glGenTextures(1, &glnSkyDepthTextureID);
+    glBindTexture(GL_TEXTURE_2D, glnSkyDepthTextureID);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &fSkyDepth);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    const int iW = DisplaySettings::Width, iH = DisplaySettings::Height;
+    // The sun (scale 1 by the flare program's meaning) and the smallest flare's scale.
+    for (const float fScale : {1.0f, 0.05f})
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_pPostProcessing->GetLensFlareFramebufferID());
+        glViewport(0, 0, iW, iH);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        LensFlareShader::GetInstance()->Render(m_pPostProcessing->GetScreenQuad(), glm::vec4(0.0f, 0.0f, 0.5f, 1.0f),
+                                               glm::vec2(0.0f), fScale, glm::vec4(1.0f), glnWhiteTextureID,
+                                               glnSkyDepthTextureID);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const Image image = ReadTexture(m_pPostProcessing->GetLensFlareTextureID());
+        SavePNG(image, fScale == 1.0f ? "postprocessing-sun-sprite-extent" : "postprocessing-flare-sprite-extent");
+
+        int iMinX = iW, iMaxX = -1, iMinY = iH, iMaxY = -1;
+        for (int iY = 0; iY < iH; ++iY)
+            for (int iX = 0; iX < iW; ++iX)
+                if (image.At(iX, iY)[0] > 127)
+                {
+                    iMinX = std::min(iMinX, iX), iMaxX = std::max(iMaxX, iX);
+                    iMinY = std::min(iMinY, iY), iMaxY = std::max(iMaxY, iY);
+                }
+        // The sun is sprite 0; a flare of the given scale is that times the scale.
+        const float fHalfSize = PostProcessingEffects::GetLensFlareSpriteHalfSize(0) * fScale;
+        EXPECT_NEAR(iMaxY - iMinY + 1, fHalfSize * iH, 2.0) << "scale " << fScale;
+        EXPECT_NEAR(iMaxX - iMinX + 1, fHalfSize * DisplaySettings::InverseAspectRatio * iW, 2.0) << "scale " << fScale;
+        EXPECT_NEAR((iMinX + iMaxX + 1) / 2.0, iW / 2.0, 1.0);
+        EXPECT_NEAR((iMinY + iMaxY + 1) / 2.0, iH / 2.0, 1.0);
+    }
+    glDeleteTextures(1, &glnWhiteTextureID);
+    glDeleteTextures(1, &glnSkyDepthTextureID);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 // The capsule between the camera and the sun: the camera stands on the line from the
