@@ -225,6 +225,13 @@ void AddRoundedBox(Mesh& mesh, const glm::vec3& v3HalfExtents, float fRadius, in
     }
 }
 
+void AddRoundedBox(Mesh& mesh, const glm::vec3& v3HalfExtents, float fRadius, int iSteps, const UVRect& uv,
+                   const glm::mat4& m4Transform)
+{
+    const UVRect faces[6] = {uv, uv, uv, uv, uv, uv};
+    AddRoundedBox(mesh, v3HalfExtents, fRadius, iSteps, faces, m4Transform);
+}
+
 bool WriteObj(const std::string& objPath, const std::vector<Mesh>& vMeshes)
 {
     std::string mtlPath = objPath.substr(0, objPath.size() - 4) + ".mtl";

@@ -73,6 +73,9 @@ std::vector<glm::vec2> SphereProfile(float fRadius, int iSteps, float fThetaFrom
 // Each face maps the whole rect uv[face] (order +x, -x, +y, -y, +z, -z).
 void AddRoundedBox(Mesh& mesh, const glm::vec3& v3HalfExtents, float fRadius, int iSteps, const UVRect uv[6],
                    const glm::mat4& m4Transform);
+// The same, with the whole rect uv on every face.
+void AddRoundedBox(Mesh& mesh, const glm::vec3& v3HalfExtents, float fRadius, int iSteps, const UVRect& uv,
+                   const glm::mat4& m4Transform);
 
 // Writes the OBJ and, next to it, the MTL it references. Returns false on an I/O error.
 bool WriteObj(const std::string& objPath, const std::vector<Mesh>& vMeshes);

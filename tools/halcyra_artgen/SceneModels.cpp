@@ -150,14 +150,11 @@ std::vector<Mesh> Capsule()
         }
     }
 
-    UVRect faces[6];
-    for (UVRect& f : faces)
-        f = whole;
     Mesh container16("Container16", "container16");
-    AddRoundedBox(container16, glm::vec3(1.6f, 2.2f, 1.9f), 0.25f, 8, faces,
+    AddRoundedBox(container16, glm::vec3(1.6f, 2.2f, 1.9f), 0.25f, 8, whole,
                   m4Place * glm::translate(Identity(), glm::vec3(7.3f, -6.8f, 0.0f)));
     Mesh container14("Container14", "container14");
-    AddRoundedBox(container14, glm::vec3(1.5f, 2.0f, 2.2f), 0.25f, 8, faces,
+    AddRoundedBox(container14, glm::vec3(1.5f, 2.0f, 2.2f), 0.25f, 8, whole,
                   m4Place * glm::translate(Identity(), glm::vec3(-7.2f, -7.4f, 0.4f)));
 
     return {cabin, service, container16, container14};
@@ -227,10 +224,7 @@ Mesh Leg(const char* pName, float fSide)
 Mesh Boot(const char* pName, float fSide)
 {
     Mesh boot(pName, "suit");
-    UVRect faces[6];
-    for (UVRect& f : faces)
-        f = kAtlasBoot;
-    AddRoundedBox(boot, glm::vec3(1.3f, 1.05f, 2.15f), 0.6f, 8, faces,
+    AddRoundedBox(boot, glm::vec3(1.3f, 1.05f, 2.15f), 0.6f, 8, kAtlasBoot,
                   glm::translate(Identity(), glm::vec3(2.1f * fSide, 1.05f, 0.65f)));
     return boot;
 }
@@ -238,10 +232,7 @@ Mesh Boot(const char* pName, float fSide)
 Mesh Backpack()
 {
     Mesh backpack("Backpack", "suit");
-    UVRect faces[6];
-    for (UVRect& f : faces)
-        f = kAtlasShell;
-    AddRoundedBox(backpack, glm::vec3(3.0f, 4.8f, 1.9f), 0.8f, 8, faces,
+    AddRoundedBox(backpack, glm::vec3(3.0f, 4.8f, 1.9f), 0.8f, 8, kAtlasShell,
                   glm::translate(Identity(), glm::vec3(0.0f, 20.6f, -4.55f)));
     return backpack;
 }
@@ -277,10 +268,8 @@ Mesh WaistRing()
 Mesh ChestPack()
 {
     Mesh chestPack("ChestPack", "suit");
-    UVRect faces[6];
-    for (UVRect& f : faces)
-        f = kAtlasShell;
-    faces[4] = kAtlasPanel; // +z, the face with the controls
+    // +z is the face with the controls.
+    const UVRect faces[6] = {kAtlasShell, kAtlasShell, kAtlasShell, kAtlasShell, kAtlasPanel, kAtlasShell};
     AddRoundedBox(chestPack, glm::vec3(2.2f, 1.5f, 0.8f), 0.3f, 8, faces,
                   glm::translate(Identity(), glm::vec3(0.0f, 21.2f, 3.05f)) *
                       glm::rotate(Identity(), glm::radians(-20.0f), glm::vec3(1, 0, 0)));
