@@ -243,22 +243,23 @@ void FloorRenderer::RenderBloom()
 void FloorRenderer::RenderLensFlares()
 {
     PostProcessingEffects* pPost = PostProcessingEffects::GetInstance();
+    PostProcessingEffects::CopyImage(pPost->GetBloomFramebufferID(), pPost->GetLensFlareFramebufferID(), 0, 0,
+                                     DisplaySettings::Width, DisplaySettings::Height, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, pPost->GetLensFlareFramebufferID());
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
-    DrawQuad(pPost->GetBloomTextureID(), glm::mat4(1.0f));
+    glDisable(GL_DEPTH_TEST);
     // Sprites as large as the flare program makes them: 0.8 x scale, narrowed by the aspect.
     for (int iSprite = 0; iSprite < PostProcessingEffects::GetLensFlareSpriteCount(); ++iSprite)
     {
         const float fScale = PostProcessingEffects::GetLensFlareSpriteScale(iSprite);
-        glClear(GL_DEPTH_BUFFER_BIT);
         const float fHalfSize = 0.8f * fScale;
         DrawQuad(
             pPost->GetBloomTextureID(),
             glm::scale(glm::mat4(1.0f), glm::vec3(fHalfSize * DisplaySettings::InverseAspectRatio, fHalfSize, 1.0f)));
     }
+    glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -266,9 +267,9 @@ void FloorRenderer::RenderLensFlares()
 void FloorRenderer::Present(bool bLensFlaresDrawn)
 {
     PostProcessingEffects* pPost = PostProcessingEffects::GetInstance();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
-    DrawQuad(bLensFlaresDrawn ? pPost->GetLensFlareTextureID() : pPost->GetBloomTextureID(), glm::mat4(1.0f));
+    PostProcessingEffects::CopyImage(bLensFlaresDrawn ? pPost->GetLensFlareFramebufferID()
+                                                      : pPost->GetBloomFramebufferID(),
+                                     0, 0, 0, DisplaySettings::Width, DisplaySettings::Height, GL_NEAREST);
 }
 
 } // namespace QORV::Bench
