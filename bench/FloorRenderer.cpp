@@ -221,22 +221,23 @@ void FloorRenderer::RenderVisor(glm::mat4 m4ViewProjection)
 
 void FloorRenderer::RenderBloom()
 {
-    // Downsample, bright pass and the two blur passes at quarter size, then the blend.
+    // Downsample, bright pass and the two blur passes at quarter size, then the blend;
+    // like the program's chain, whole-target quads without clears or the depth test.
     PostProcessingEffects* pPost = PostProcessingEffects::GetInstance();
     const glm::mat4 m4Identity(1.0f);
+    glDisable(GL_DEPTH_TEST);
     glViewport(0, 0, DisplaySettings::QuarterWidth, DisplaySettings::QuarterHeight);
     GLuint glnSourceID = pPost->GetSceneColorTextureID();
     for (int i = 0; i < 4; ++i)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, m_aglnQuarterFramebufferIDs[i]);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         DrawQuad(glnSourceID, m4Identity);
         glnSourceID = m_aglnQuarterTextureIDs[i];
     }
     glBindFramebuffer(GL_FRAMEBUFFER, pPost->GetBloomFramebufferID());
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawQuad(glnSourceID, m4Identity);
+    glEnable(GL_DEPTH_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -171,30 +171,28 @@ void PostProcessingEffects::BeginFrame()
 
 void PostProcessingEffects::RenderBloom()
 {
+    // Every step covers its whole target with one quad that nothing lies in front of:
+    // no clear and no depth test, so no depth buffer is read or written per pixel.
+    glDisable(GL_DEPTH_TEST);
+
     // 1. Downsample: linear filtering of the full-size image does the reduction.
     BindTarget(m_glnDownsampleFramebufferID, m_glnDownsampleRenderbufferID);
     glViewport(0, 0, DisplaySettings::QuarterWidth, DisplaySettings::QuarterHeight);
     SelectColorAttachment0();
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m_pScreenQuad->SetAllTextureIDs(m_glnSceneColorTextureID);
     SimpleTextureShader::GetInstance()->Render(m_pScreenQuad, kIdentity);
 
     // 2. Bright pass: keep what is bright enough to glow.
     BindTarget(m_glnBrightPassFramebufferID, m_glnBrightPassRenderbufferID);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m_pScreenQuad->SetAllTextureIDs(m_glnDownsampleTextureID);
     BrightPassShader::GetInstance()->Render(m_pScreenQuad);
 
     // 3 and 4. A separable Gaussian: horizontal, then vertical.
     BindTarget(m_glnBlur1FramebufferID, m_glnBlur1RenderbufferID);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m_pScreenQuad->SetAllTextureIDs(m_glnBrightPassTextureID);
     GaussShader1::GetInstance()->Render(m_pScreenQuad);
 
     BindTarget(m_glnBlur2FramebufferID, m_glnBlur2RenderbufferID);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m_pScreenQuad->SetAllTextureIDs(m_glnBlur1TextureID);
     GaussShader2::GetInstance()->Render(m_pScreenQuad);
 
@@ -202,11 +200,11 @@ void PostProcessingEffects::RenderBloom()
     // the second image.
     BindTarget(m_glnBloomFramebufferID, m_glnBloomRenderbufferID);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m_pScreenQuad->SetTextureIDForAllMeshes(Color, m_glnSceneColorTextureID);
     m_pScreenQuad->SetTextureIDForAllMeshes(Normal, m_glnBlur2TextureID);
     BlendingShader::GetInstance()->Render(m_pScreenQuad);
 
+    glEnable(GL_DEPTH_TEST);
     BindTarget(0, 0);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
 }
