@@ -221,43 +221,45 @@ void FloorRenderer::RenderVisor(glm::mat4 m4ViewProjection)
 
 void FloorRenderer::RenderBloom()
 {
-    // Downsample, bright pass and the two blur passes at quarter size, then the blend.
+    // Downsample, bright pass and the two blur passes at quarter size, then the blend;
+    // like the program's chain, whole-target quads without clears or the depth test.
     PostProcessingEffects* pPost = PostProcessingEffects::GetInstance();
     const glm::mat4 m4Identity(1.0f);
+    glDisable(GL_DEPTH_TEST);
     glViewport(0, 0, DisplaySettings::QuarterWidth, DisplaySettings::QuarterHeight);
     GLuint glnSourceID = pPost->GetSceneColorTextureID();
     for (int i = 0; i < 4; ++i)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, m_aglnQuarterFramebufferIDs[i]);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         DrawQuad(glnSourceID, m4Identity);
         glnSourceID = m_aglnQuarterTextureIDs[i];
     }
     glBindFramebuffer(GL_FRAMEBUFFER, pPost->GetBloomFramebufferID());
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawQuad(glnSourceID, m4Identity);
+    glEnable(GL_DEPTH_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void FloorRenderer::RenderLensFlares()
 {
     PostProcessingEffects* pPost = PostProcessingEffects::GetInstance();
+    PostProcessingEffects::CopyImage(pPost->GetBloomFramebufferID(), pPost->GetLensFlareFramebufferID(), 0, 0,
+                                     DisplaySettings::Width, DisplaySettings::Height, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, pPost->GetLensFlareFramebufferID());
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
-    DrawQuad(pPost->GetBloomTextureID(), glm::mat4(1.0f));
+    glDisable(GL_DEPTH_TEST);
     // Sprites as large as the flare program makes them, narrowed by the aspect.
     for (int iSprite = 0; iSprite < PostProcessingEffects::GetLensFlareSpriteCount(); ++iSprite)
     {
-        glClear(GL_DEPTH_BUFFER_BIT);
         const float fHalfSize = PostProcessingEffects::GetLensFlareSpriteHalfSize(iSprite);
         DrawQuad(
             pPost->GetBloomTextureID(),
             glm::scale(glm::mat4(1.0f), glm::vec3(fHalfSize * DisplaySettings::InverseAspectRatio, fHalfSize, 1.0f)));
     }
+    glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -265,9 +267,9 @@ void FloorRenderer::RenderLensFlares()
 void FloorRenderer::Present(bool bLensFlaresDrawn)
 {
     PostProcessingEffects* pPost = PostProcessingEffects::GetInstance();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
-    DrawQuad(bLensFlaresDrawn ? pPost->GetLensFlareTextureID() : pPost->GetBloomTextureID(), glm::mat4(1.0f));
+    PostProcessingEffects::CopyImage(bLensFlaresDrawn ? pPost->GetLensFlareFramebufferID()
+                                                      : pPost->GetBloomFramebufferID(),
+                                     0, 0, 0, DisplaySettings::Width, DisplaySettings::Height, GL_NEAREST);
 }
 
 } // namespace QORV::Bench

@@ -93,6 +93,17 @@ void PostProcessingEffects::CreateTarget(GLuint& glnFramebufferID, GLuint& glnRe
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void PostProcessingEffects::CopyImage(GLuint glnFromFramebufferID, GLuint glnToFramebufferID, int iX, int iY,
+                                      int iWidth, int iHeight, GLenum eFilter)
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, glnFromFramebufferID);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, glnToFramebufferID);
+    glBlitFramebuffer(0, 0, DisplaySettings::Width, DisplaySettings::Height, iX, iY, iX + iWidth, iY + iHeight,
+                      GL_COLOR_BUFFER_BIT, eFilter);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 int PostProcessingEffects::GetLensFlareSpriteCount()
 {
     return kSpriteCount;
@@ -164,30 +175,28 @@ void PostProcessingEffects::BeginFrame()
 
 void PostProcessingEffects::RenderBloom()
 {
+    // Every step covers its whole target with one quad that nothing lies in front of:
+    // no clear and no depth test, so no depth buffer is read or written per pixel.
+    glDisable(GL_DEPTH_TEST);
+
     // 1. Downsample: linear filtering of the full-size image does the reduction.
     BindTarget(m_glnDownsampleFramebufferID, m_glnDownsampleRenderbufferID);
     glViewport(0, 0, DisplaySettings::QuarterWidth, DisplaySettings::QuarterHeight);
     SelectColorAttachment0();
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m_pScreenQuad->SetAllTextureIDs(m_glnSceneColorTextureID);
     SimpleTextureShader::GetInstance()->Render(m_pScreenQuad, kIdentity);
 
     // 2. Bright pass: keep what is bright enough to glow.
     BindTarget(m_glnBrightPassFramebufferID, m_glnBrightPassRenderbufferID);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m_pScreenQuad->SetAllTextureIDs(m_glnDownsampleTextureID);
     BrightPassShader::GetInstance()->Render(m_pScreenQuad);
 
     // 3 and 4. A separable Gaussian: horizontal, then vertical.
     BindTarget(m_glnBlur1FramebufferID, m_glnBlur1RenderbufferID);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m_pScreenQuad->SetAllTextureIDs(m_glnBrightPassTextureID);
     GaussShader1::GetInstance()->Render(m_pScreenQuad);
 
     BindTarget(m_glnBlur2FramebufferID, m_glnBlur2RenderbufferID);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m_pScreenQuad->SetAllTextureIDs(m_glnBlur1TextureID);
     GaussShader2::GetInstance()->Render(m_pScreenQuad);
 
@@ -195,11 +204,11 @@ void PostProcessingEffects::RenderBloom()
     // the second image.
     BindTarget(m_glnBloomFramebufferID, m_glnBloomRenderbufferID);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m_pScreenQuad->SetTextureIDForAllMeshes(Color, m_glnSceneColorTextureID);
     m_pScreenQuad->SetTextureIDForAllMeshes(Normal, m_glnBlur2TextureID);
     BlendingShader::GetInstance()->Render(m_pScreenQuad);
 
+    glEnable(GL_DEPTH_TEST);
     BindTarget(0, 0);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
 }
@@ -216,34 +225,31 @@ void PostProcessingEffects::RenderLensFlares(glm::mat4 m4ViewProjectionMatrix)
     if (!bOnScreen)
         return;
 
+    // The sprites are added onto a copy of the glowing image. The copy is a block
+    // transfer, not a shaded quad: the same texels, without a fragment program.
+    CopyImage(GetGlowingFramebuffer(), m_glnLensFlareFramebufferID, 0, 0, DisplaySettings::Width,
+              DisplaySettings::Height, GL_NEAREST);
     BindTarget(m_glnLensFlareFramebufferID, m_glnLensFlareRenderbufferID);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SelectColorAttachment0();
 
-    // c + d * (1 - c): light adds up without ever darkening a channel.
+    // c + d * (1 - c): light adds up without ever darkening a channel. Each sprite
+    // covers what lies under it, so no depth test is needed between them.
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
-
-    m_pScreenQuad->SetTextureIDForAllMeshes(Color, GetGlowingImage());
-    SimpleTextureShader::GetInstance()->Render(m_pScreenQuad, kIdentity);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
 
     const glm::vec4 v4SunPosition(fNdcX, fNdcY, fNdcZ, 1.0f);
     TextureManager* pTextureManager = TextureManager::GetInstance();
     LensFlareShader* pLensFlareShader = LensFlareShader::GetInstance();
-    const size_t nSprites = sizeof(kSprites) / sizeof(kSprites[0]);
-    for (size_t i = 0; i < nSprites; ++i)
+    for (const LensFlareSprite& sprite : kSprites)
     {
-        const LensFlareSprite& sprite = kSprites[i];
         const glm::vec2 v2Position(sprite.fFactor * fNdcX, sprite.fFactor * fNdcY);
         pLensFlareShader->Render(m_pScreenQuad, v4SunPosition, v2Position, sprite.fScale, sprite.v4Color,
                                  pTextureManager->GetTextureID(sprite.pTextureName, Color), m_glnSceneDepthTextureID);
-        if (i + 1 < nSprites)
-            glClear(GL_DEPTH_BUFFER_BIT);
     }
 
+    glEnable(GL_DEPTH_TEST);
     BindTarget(0, 0);
     glDisable(GL_BLEND);
     m_bLensFlaresDrawn = true;
@@ -251,19 +257,16 @@ void PostProcessingEffects::RenderLensFlares(glm::mat4 m4ViewProjectionMatrix)
 
 void PostProcessingEffects::Present()
 {
+    const GLuint glnFinishedFramebufferID = m_bLensFlaresDrawn ? m_glnLensFlareFramebufferID : GetGlowingFramebuffer();
     const WindowFit fit = WindowFit::ForWindow();
     if (fit.bAsBuilt)
     {
-        m_pScreenQuad->SetAllTextureIDs(m_bLensFlaresDrawn ? m_glnLensFlareTextureID : GetGlowingImage());
-        SimpleTextureShader::GetInstance()->Render(m_pScreenQuad, kIdentity);
+        CopyImage(glnFinishedFramebufferID, 0, 0, 0, DisplaySettings::Width, DisplaySettings::Height, GL_NEAREST);
         return;
     }
 
     // A window of another size: the finished frame, scaled with linear filtering,
     // into a centred rectangle of its own aspect on black.
-    GLuint glnFramebufferID = m_glnLensFlareFramebufferID;
-    if (!m_bLensFlaresDrawn)
-        glnFramebufferID = m_bBloomEnabled ? m_glnBloomFramebufferID : m_glnSceneFramebufferID;
     int iWindowWidth = 0;
     int iWindowHeight = 0;
     Platform::GetFramebufferSize(iWindowWidth, iWindowHeight);
@@ -271,11 +274,7 @@ void PostProcessingEffects::Present()
     glViewport(0, 0, iWindowWidth, iWindowHeight);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, glnFramebufferID);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glBlitFramebuffer(0, 0, DisplaySettings::Width, DisplaySettings::Height, fit.iX, fit.iY, fit.iX + fit.iWidth,
-                      fit.iY + fit.iHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    CopyImage(glnFinishedFramebufferID, 0, fit.iX, fit.iY, fit.iWidth, fit.iHeight, GL_LINEAR);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
 }
 

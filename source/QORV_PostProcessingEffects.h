@@ -30,6 +30,11 @@ public:
     static void CreateTarget(GLuint& glnFramebufferID, GLuint& glnRenderbufferID, GLuint& glnTextureID, int iWidth,
                              int iHeight, bool bClampToEdge);
 
+    // The build-size colour image of one frame buffer into a rectangle of another, as
+    // a block transfer (no fragment program); frame buffer 0 is bound afterwards.
+    static void CopyImage(GLuint glnFromFramebufferID, GLuint glnToFramebufferID, int iX, int iY, int iWidth,
+                          int iHeight, GLenum eFilter);
+
     void BeginFrame();
     void RenderBloom();
     void RenderLensFlares(glm::mat4 m4ViewProjectionMatrix);
@@ -66,7 +71,7 @@ public:
 private:
     PostProcessingEffects();
     // The scene image with its glow, or without when bloom is switched off.
-    GLuint GetGlowingImage() const { return m_bBloomEnabled ? m_glnBloomTextureID : m_glnSceneColorTextureID; }
+    GLuint GetGlowingFramebuffer() const { return m_bBloomEnabled ? m_glnBloomFramebufferID : m_glnSceneFramebufferID; }
 
     bool m_bLensFlaresDrawn = false;
     bool m_bBloomEnabled = true;

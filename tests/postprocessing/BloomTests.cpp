@@ -70,6 +70,30 @@ TEST_F(Bloom, RunningTwiceOnTheSameSceneGivesTheSameImage)
     EXPECT_EQ(MaxChannelDifference(first, second), 0);
 }
 
+// The chain neither clears its targets nor tests depth: each step's quad covers its
+// whole target. Whatever colour and depth the targets held before must not show.
+TEST_F(Bloom, WhatItsTargetsHeldBeforeDoesNotShowThrough)
+{
+    const Image clean = BloomOfBrightSquare();
+    glClearColor(1.0f, 0.0f, 1.0f, 0.5f);
+    glClearDepth(0.0);
+    for (GLuint glnFramebufferID :
+         {m_pPostProcessing->GetDownsampleFramebufferID(), m_pPostProcessing->GetBrightPassFramebufferID(),
+          m_pPostProcessing->GetBlur1FramebufferID(), m_pPostProcessing->GetBlur2FramebufferID(),
+          m_pPostProcessing->GetBloomFramebufferID()})
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, glnFramebufferID);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    m_pPostProcessing->RenderBloom();
+    EXPECT_EQ(MaxChannelDifference(ReadTexture(m_pPostProcessing->GetBloomTextureID()), clean), 0);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << "the scene passes after it need the depth test back";
+}
+
 class BloomOfAFlatImage : public Bloom, public testing::WithParamInterface<float>
 {
 };

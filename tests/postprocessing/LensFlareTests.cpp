@@ -10,6 +10,7 @@
 #include "QORV_ObjectManager.h"
 #include "QORV_PostProcessingEffects.h"
 #include "QORV_ShadowMap.h"
+#include "QORV_SimpleTextureShader.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -329,6 +330,56 @@ TEST_F(LensFlares, SpriteHalfSizeIsTheSizeTheFlareProgramDraws)
     }
     glDeleteTextures(1, &glnWhiteTextureID);
     glDeleteTextures(1, &glnSkyDepthTextureID);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The flare pass copies the glowing image into its target, and Present copies the
+// finished target into the window, as block transfers. Both must give exactly what a
+// copy through the screen quad and the texturing program gives: the same frames
+// drawn both ways, compared bit for bit. With the scene's depth at 0 around the sun,
+// every sprite is fully hidden and adds nothing, so the flare target is the copy alone.
+TEST_F(LensFlares, CopiesIntoTheFlareTargetAndTheWindowAreExactlyTheQuadsCopies)
+{
+    PrepareFrame();
+    glBindFramebuffer(GL_FRAMEBUFFER, m_pPostProcessing->GetSceneFramebufferID());
+    glClearDepth(0.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
+
+    // The reference: the glowing image through the screen quad, with the flare pass's
+    // blending, onto a cleared target of the same kind.
+    static GLuint s_glnFramebufferID = 0, s_glnRenderbufferID = 0, s_glnTextureID = 0;
+    if (s_glnFramebufferID == 0)
+        PostProcessingEffects::CreateTarget(s_glnFramebufferID, s_glnRenderbufferID, s_glnTextureID,
+                                            DisplaySettings::Width, DisplaySettings::Height, false);
+    const auto QuadCopy = [&](GLuint glnTextureID, GLuint glnFramebufferID) {
+        glBindFramebuffer(GL_FRAMEBUFFER, glnFramebufferID);
+        glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+        m_pPostProcessing->GetScreenQuad()->SetAllTextureIDs(glnTextureID);
+        SimpleTextureShader::GetInstance()->Render(m_pPostProcessing->GetScreenQuad(), glm::mat4(1.0f));
+        glDisable(GL_BLEND);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    };
+    QuadCopy(m_pPostProcessing->GetBloomTextureID(), s_glnFramebufferID);
+    const Image reference = ReadTexture(s_glnTextureID);
+
+    m_pPostProcessing->RenderLensFlares(LightToClip({0.1f, 0.2f, 0.5f, 1.0f}));
+    ASSERT_TRUE(m_pPostProcessing->AreLensFlaresDrawn());
+    const Image flares = ReadTexture(m_pPostProcessing->GetLensFlareTextureID());
+    EXPECT_EQ(MaxChannelDifference(flares, reference), 0) << "the flare target is not the glowing image";
+
+    // Present, against the quad drawn into the window.
+    const Image presented = PresentAndReadWindow();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    QuadCopy(m_pPostProcessing->GetLensFlareTextureID(), 0);
+    glReadBuffer(GL_BACK);
+    const Image quadInWindow = ReadPixels(0, 0, DisplaySettings::Width, DisplaySettings::Height);
+    EXPECT_EQ(MaxChannelDifference(presented, quadInWindow), 0);
+    EXPECT_GT(presented.MeanLuminance(0, 0, presented.iWidth, presented.iHeight), 1.0f)
+        << "a black frame proves nothing";
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
