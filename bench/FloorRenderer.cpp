@@ -74,9 +74,8 @@ FloorRenderer::FloorRenderer()
     QORV_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
 
     for (int i = 0; i < 4; ++i)
-        PostProcessingEffects::CreateTarget(m_aglnQuarterFramebufferIDs[i], m_aglnQuarterRenderbufferIDs[i],
-                                            m_aglnQuarterTextureIDs[i], DisplaySettings::QuarterWidth,
-                                            DisplaySettings::QuarterHeight, true);
+        m_aQuarterTargets[i] = PostProcessingEffects::CreateTarget(DisplaySettings::QuarterWidth,
+                                                                   DisplaySettings::QuarterHeight, true);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -198,8 +197,8 @@ void FloorRenderer::RenderShadowMap(glm::mat4 m4LightViewProjection)
 
 void FloorRenderer::RenderScene(glm::mat4 m4ViewProjection)
 {
-    PostProcessingEffects* pPost = PostProcessingEffects::GetInstance();
-    glBindFramebuffer(GL_FRAMEBUFFER, pPost->GetSceneFramebufferID());
+    const PostProcessingTargets& targets = PostProcessingEffects::GetInstance()->GetTargets();
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.scene.glnFramebufferID);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawSceneModels(m4ViewProjection);
@@ -223,18 +222,18 @@ void FloorRenderer::RenderBloom()
 {
     // Downsample, bright pass and the two blur passes at quarter size, then the blend;
     // like the program's chain, whole-target quads without clears or the depth test.
-    PostProcessingEffects* pPost = PostProcessingEffects::GetInstance();
+    const PostProcessingTargets& targets = PostProcessingEffects::GetInstance()->GetTargets();
     const glm::mat4 m4Identity(1.0f);
     glDisable(GL_DEPTH_TEST);
     glViewport(0, 0, DisplaySettings::QuarterWidth, DisplaySettings::QuarterHeight);
-    GLuint glnSourceID = pPost->GetSceneColorTextureID();
+    GLuint glnSourceID = targets.scene.glnTextureID;
     for (int i = 0; i < 4; ++i)
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_aglnQuarterFramebufferIDs[i]);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_aQuarterTargets[i].glnFramebufferID);
         DrawQuad(glnSourceID, m4Identity);
-        glnSourceID = m_aglnQuarterTextureIDs[i];
+        glnSourceID = m_aQuarterTargets[i].glnTextureID;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, pPost->GetBloomFramebufferID());
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.bloom.glnFramebufferID);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
     DrawQuad(glnSourceID, m4Identity);
     glEnable(GL_DEPTH_TEST);
@@ -243,10 +242,10 @@ void FloorRenderer::RenderBloom()
 
 void FloorRenderer::RenderLensFlares()
 {
-    PostProcessingEffects* pPost = PostProcessingEffects::GetInstance();
-    PostProcessingEffects::CopyImage(pPost->GetBloomFramebufferID(), pPost->GetLensFlareFramebufferID(), 0, 0,
+    const PostProcessingTargets& targets = PostProcessingEffects::GetInstance()->GetTargets();
+    PostProcessingEffects::CopyImage(targets.bloom.glnFramebufferID, targets.lensFlare.glnFramebufferID, 0, 0,
                                      DisplaySettings::Width, DisplaySettings::Height, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, pPost->GetLensFlareFramebufferID());
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.lensFlare.glnFramebufferID);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
@@ -256,7 +255,7 @@ void FloorRenderer::RenderLensFlares()
     {
         const float fHalfSize = PostProcessingEffects::GetLensFlareSpriteHalfSize(iSprite);
         DrawQuad(
-            pPost->GetBloomTextureID(),
+            targets.bloom.glnTextureID,
             glm::scale(glm::mat4(1.0f), glm::vec3(fHalfSize * DisplaySettings::InverseAspectRatio, fHalfSize, 1.0f)));
     }
     glEnable(GL_DEPTH_TEST);
@@ -266,9 +265,9 @@ void FloorRenderer::RenderLensFlares()
 
 void FloorRenderer::Present(bool bLensFlaresDrawn)
 {
-    PostProcessingEffects* pPost = PostProcessingEffects::GetInstance();
-    PostProcessingEffects::CopyImage(bLensFlaresDrawn ? pPost->GetLensFlareFramebufferID()
-                                                      : pPost->GetBloomFramebufferID(),
+    const PostProcessingTargets& targets = PostProcessingEffects::GetInstance()->GetTargets();
+    PostProcessingEffects::CopyImage(bLensFlaresDrawn ? targets.lensFlare.glnFramebufferID
+                                                      : targets.bloom.glnFramebufferID,
                                      0, 0, 0, DisplaySettings::Width, DisplaySettings::Height, GL_NEAREST);
 }
 

@@ -5,6 +5,7 @@
 
 #include "QORV_Camera.h"
 #include "QORV_FramePass.h"
+#include "QORV_PostProcessingEffects.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
@@ -42,9 +43,7 @@ private:
     GLuint m_glnCubeFramebufferID = 0;
     GLuint m_glnCubeDepthRenderbufferID = 0;
     GLuint m_glnShadowFramebufferID = 0;
-    GLuint m_aglnQuarterFramebufferIDs[4] = {};
-    GLuint m_aglnQuarterTextureIDs[4] = {};
-    GLuint m_aglnQuarterRenderbufferIDs[4] = {};
+    RenderTarget m_aQuarterTargets[4];
 };
 
 } // namespace QORV::Bench

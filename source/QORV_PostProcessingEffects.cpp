@@ -53,10 +53,13 @@ void SetLinearSingleLevel()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-void BindTarget(GLuint glnFramebufferID, GLuint glnRenderbufferID)
+// The window's frame buffer, with no render buffer bound.
+const RenderTarget kWindow{};
+
+void BindTarget(const RenderTarget& target)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, glnFramebufferID);
-    glBindRenderbuffer(GL_RENDERBUFFER, glnRenderbufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.glnFramebufferID);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.glnRenderbufferID);
 }
 
 void SelectColorAttachment0()
@@ -67,11 +70,11 @@ void SelectColorAttachment0()
 
 } // namespace
 
-void PostProcessingEffects::CreateTarget(GLuint& glnFramebufferID, GLuint& glnRenderbufferID, GLuint& glnTextureID,
-                                         int iWidth, int iHeight, bool bClampToEdge)
+RenderTarget PostProcessingEffects::CreateTarget(int iWidth, int iHeight, bool bClampToEdge)
 {
-    glGenTextures(1, &glnTextureID);
-    glBindTexture(GL_TEXTURE_2D, glnTextureID);
+    RenderTarget target;
+    glGenTextures(1, &target.glnTextureID);
+    glBindTexture(GL_TEXTURE_2D, target.glnTextureID);
     SetLinearSingleLevel();
     if (bClampToEdge)
     {
@@ -80,17 +83,18 @@ void PostProcessingEffects::CreateTarget(GLuint& glnFramebufferID, GLuint& glnRe
     }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, iWidth, iHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
 
-    glGenRenderbuffers(1, &glnRenderbufferID);
-    glBindRenderbuffer(GL_RENDERBUFFER, glnRenderbufferID);
+    glGenRenderbuffers(1, &target.glnRenderbufferID);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.glnRenderbufferID);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, iWidth, iHeight);
 
-    glGenFramebuffers(1, &glnFramebufferID);
-    glBindFramebuffer(GL_FRAMEBUFFER, glnFramebufferID);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glnTextureID, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, glnRenderbufferID);
+    glGenFramebuffers(1, &target.glnFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.glnFramebufferID);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.glnTextureID, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.glnRenderbufferID);
     QORV_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return target;
 }
 
 void PostProcessingEffects::CopyImage(GLuint glnFromFramebufferID, GLuint glnToFramebufferID, int iX, int iY,
@@ -128,44 +132,40 @@ PostProcessingEffects::PostProcessingEffects()
     const int iWidth = DisplaySettings::Width;
     const int iHeight = DisplaySettings::Height;
 
-    glGenTextures(1, &m_glnSceneColorTextureID);
-    glBindTexture(GL_TEXTURE_2D, m_glnSceneColorTextureID);
+    RenderTarget& scene = m_Targets.scene;
+    glGenTextures(1, &scene.glnTextureID);
+    glBindTexture(GL_TEXTURE_2D, scene.glnTextureID);
     SetLinearSingleLevel();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, iWidth, iHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
 
     // The scene's depth is a texture, not a render buffer: the flares read it to
     // find out whether something covers the sun.
-    glGenTextures(1, &m_glnSceneDepthTextureID);
-    glBindTexture(GL_TEXTURE_2D, m_glnSceneDepthTextureID);
+    glGenTextures(1, &scene.glnDepthTextureID);
+    glBindTexture(GL_TEXTURE_2D, scene.glnDepthTextureID);
     SetLinearSingleLevel();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, iWidth, iHeight, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
 
-    glGenFramebuffers(1, &m_glnSceneFramebufferID);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnSceneFramebufferID);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_glnSceneColorTextureID, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_glnSceneDepthTextureID, 0);
+    glGenFramebuffers(1, &scene.glnFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.glnFramebufferID);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.glnTextureID, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, scene.glnDepthTextureID, 0);
     QORV_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     const int iQuarterWidth = DisplaySettings::QuarterWidth;
     const int iQuarterHeight = DisplaySettings::QuarterHeight;
-    CreateTarget(m_glnDownsampleFramebufferID, m_glnDownsampleRenderbufferID, m_glnDownsampleTextureID, iQuarterWidth,
-                 iQuarterHeight, true);
-    CreateTarget(m_glnBrightPassFramebufferID, m_glnBrightPassRenderbufferID, m_glnBrightPassTextureID, iQuarterWidth,
-                 iQuarterHeight, true);
-    CreateTarget(m_glnBlur1FramebufferID, m_glnBlur1RenderbufferID, m_glnBlur1TextureID, iQuarterWidth, iQuarterHeight,
-                 true);
-    CreateTarget(m_glnBlur2FramebufferID, m_glnBlur2RenderbufferID, m_glnBlur2TextureID, iQuarterWidth, iQuarterHeight,
-                 true);
-    CreateTarget(m_glnBloomFramebufferID, m_glnBloomRenderbufferID, m_glnBloomTextureID, iWidth, iHeight, true);
-    CreateTarget(m_glnLensFlareFramebufferID, m_glnLensFlareRenderbufferID, m_glnLensFlareTextureID, iWidth, iHeight,
-                 false);
+    m_Targets.downsample = CreateTarget(iQuarterWidth, iQuarterHeight, true);
+    m_Targets.brightPass = CreateTarget(iQuarterWidth, iQuarterHeight, true);
+    m_Targets.blur1 = CreateTarget(iQuarterWidth, iQuarterHeight, true);
+    m_Targets.blur2 = CreateTarget(iQuarterWidth, iQuarterHeight, true);
+    m_Targets.bloom = CreateTarget(iWidth, iHeight, true);
+    m_Targets.lensFlare = CreateTarget(iWidth, iHeight, false);
 }
 
 void PostProcessingEffects::BeginFrame()
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnSceneFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Targets.scene.glnFramebufferID);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
     SelectColorAttachment0();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -180,36 +180,36 @@ void PostProcessingEffects::RenderBloom()
     glDisable(GL_DEPTH_TEST);
 
     // 1. Downsample: linear filtering of the full-size image does the reduction.
-    BindTarget(m_glnDownsampleFramebufferID, m_glnDownsampleRenderbufferID);
+    BindTarget(m_Targets.downsample);
     glViewport(0, 0, DisplaySettings::QuarterWidth, DisplaySettings::QuarterHeight);
     SelectColorAttachment0();
-    m_pScreenQuad->SetAllTextureIDs(m_glnSceneColorTextureID);
+    m_pScreenQuad->SetAllTextureIDs(m_Targets.scene.glnTextureID);
     SimpleTextureShader::GetInstance()->Render(m_pScreenQuad, kIdentity);
 
     // 2. Bright pass: keep what is bright enough to glow.
-    BindTarget(m_glnBrightPassFramebufferID, m_glnBrightPassRenderbufferID);
-    m_pScreenQuad->SetAllTextureIDs(m_glnDownsampleTextureID);
+    BindTarget(m_Targets.brightPass);
+    m_pScreenQuad->SetAllTextureIDs(m_Targets.downsample.glnTextureID);
     BrightPassShader::GetInstance()->Render(m_pScreenQuad);
 
     // 3 and 4. A separable Gaussian: horizontal, then vertical.
-    BindTarget(m_glnBlur1FramebufferID, m_glnBlur1RenderbufferID);
-    m_pScreenQuad->SetAllTextureIDs(m_glnBrightPassTextureID);
+    BindTarget(m_Targets.blur1);
+    m_pScreenQuad->SetAllTextureIDs(m_Targets.brightPass.glnTextureID);
     GaussShader1::GetInstance()->Render(m_pScreenQuad);
 
-    BindTarget(m_glnBlur2FramebufferID, m_glnBlur2RenderbufferID);
-    m_pScreenQuad->SetAllTextureIDs(m_glnBlur1TextureID);
+    BindTarget(m_Targets.blur2);
+    m_pScreenQuad->SetAllTextureIDs(m_Targets.blur1.glnTextureID);
     GaussShader2::GetInstance()->Render(m_pScreenQuad);
 
     // 5. Blend the glow onto the full-size scene; the quad's normal table carries
     // the second image.
-    BindTarget(m_glnBloomFramebufferID, m_glnBloomRenderbufferID);
+    BindTarget(m_Targets.bloom);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
-    m_pScreenQuad->SetTextureIDForAllMeshes(Color, m_glnSceneColorTextureID);
-    m_pScreenQuad->SetTextureIDForAllMeshes(Normal, m_glnBlur2TextureID);
+    m_pScreenQuad->SetTextureIDForAllMeshes(Color, m_Targets.scene.glnTextureID);
+    m_pScreenQuad->SetTextureIDForAllMeshes(Normal, m_Targets.blur2.glnTextureID);
     BlendingShader::GetInstance()->Render(m_pScreenQuad);
 
     glEnable(GL_DEPTH_TEST);
-    BindTarget(0, 0);
+    BindTarget(kWindow);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
 }
 
@@ -227,9 +227,9 @@ void PostProcessingEffects::RenderLensFlares(glm::mat4 m4ViewProjectionMatrix)
 
     // The sprites are added onto a copy of the glowing image. The copy is a block
     // transfer, not a shaded quad: the same texels, without a fragment program.
-    CopyImage(GetGlowingFramebuffer(), m_glnLensFlareFramebufferID, 0, 0, DisplaySettings::Width,
+    CopyImage(GetGlowingFramebuffer(), m_Targets.lensFlare.glnFramebufferID, 0, 0, DisplaySettings::Width,
               DisplaySettings::Height, GL_NEAREST);
-    BindTarget(m_glnLensFlareFramebufferID, m_glnLensFlareRenderbufferID);
+    BindTarget(m_Targets.lensFlare);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
     SelectColorAttachment0();
 
@@ -246,18 +246,20 @@ void PostProcessingEffects::RenderLensFlares(glm::mat4 m4ViewProjectionMatrix)
     {
         const glm::vec2 v2Position(sprite.fFactor * fNdcX, sprite.fFactor * fNdcY);
         pLensFlareShader->Render(m_pScreenQuad, v4SunPosition, v2Position, sprite.fScale, sprite.v4Color,
-                                 pTextureManager->GetTextureID(sprite.pTextureName, Color), m_glnSceneDepthTextureID);
+                                 pTextureManager->GetTextureID(sprite.pTextureName, Color),
+                                 m_Targets.scene.glnDepthTextureID);
     }
 
     glEnable(GL_DEPTH_TEST);
-    BindTarget(0, 0);
+    BindTarget(kWindow);
     glDisable(GL_BLEND);
     m_bLensFlaresDrawn = true;
 }
 
 void PostProcessingEffects::Present()
 {
-    const GLuint glnFinishedFramebufferID = m_bLensFlaresDrawn ? m_glnLensFlareFramebufferID : GetGlowingFramebuffer();
+    const GLuint glnFinishedFramebufferID = m_bLensFlaresDrawn ? m_Targets.lensFlare.glnFramebufferID
+                                                               : GetGlowingFramebuffer();
     const WindowFit fit = WindowFit::ForWindow();
     if (fit.bAsBuilt)
     {

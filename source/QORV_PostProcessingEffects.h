@@ -13,6 +13,29 @@
 namespace QORV
 {
 
+// One off-screen target: a frame buffer with a colour texture, and a depth buffer for
+// the depth test, as a render buffer or, where a pass reads the depth, as a texture.
+struct RenderTarget
+{
+    GLuint glnFramebufferID = 0;
+    GLuint glnTextureID = 0;
+    GLuint glnRenderbufferID = 0;
+    GLuint glnDepthTextureID = 0;
+};
+
+// The chain's targets, in the order a frame fills them. Only the scene's depth is a
+// texture: the flares read it to find out whether something covers the sun.
+struct PostProcessingTargets
+{
+    RenderTarget scene;
+    RenderTarget downsample;
+    RenderTarget brightPass;
+    RenderTarget blur1;
+    RenderTarget blur2;
+    RenderTarget bloom;
+    RenderTarget lensFlare;
+};
+
 class PostProcessingEffects
 {
 public:
@@ -24,11 +47,10 @@ public:
     static int GetLensFlareSpriteCount();
     static float GetLensFlareSpriteHalfSize(int iSprite);
 
-    // A colour texture with a depth render buffer, as every target of the chain is
-    // made. Targets read with an offset (the blur taps) clamp at the edge so that no
+    // A colour texture with a depth render buffer, as every target of the chain but
+    // the scene's is made. Targets read with an offset (the blur taps) clamp at the edge so that no
     // texel wraps around from the far side.
-    static void CreateTarget(GLuint& glnFramebufferID, GLuint& glnRenderbufferID, GLuint& glnTextureID, int iWidth,
-                             int iHeight, bool bClampToEdge);
+    static RenderTarget CreateTarget(int iWidth, int iHeight, bool bClampToEdge);
 
     // The build-size colour image of one frame buffer into a rectangle of another, as
     // a block transfer (no fragment program); frame buffer 0 is bound afterwards.
@@ -46,23 +68,10 @@ public:
     // RenderBloom need not be called.
     void SetBloomEnabled(bool bEnabled) { m_bBloomEnabled = bEnabled; }
 
-    // Read-only: the targets, their textures and the screen quad, for code that draws
-    // or inspects a pass outside this class.
+    // Read-only: the targets and the screen quad, for code that draws or inspects a
+    // pass outside this class.
     bool AreLensFlaresDrawn() const { return m_bLensFlaresDrawn; }
-    GLuint GetSceneFramebufferID() const { return m_glnSceneFramebufferID; }
-    GLuint GetSceneColorTextureID() const { return m_glnSceneColorTextureID; }
-    GLuint GetDownsampleFramebufferID() const { return m_glnDownsampleFramebufferID; }
-    GLuint GetDownsampleTextureID() const { return m_glnDownsampleTextureID; }
-    GLuint GetBrightPassFramebufferID() const { return m_glnBrightPassFramebufferID; }
-    GLuint GetBrightPassTextureID() const { return m_glnBrightPassTextureID; }
-    GLuint GetBlur1FramebufferID() const { return m_glnBlur1FramebufferID; }
-    GLuint GetBlur1TextureID() const { return m_glnBlur1TextureID; }
-    GLuint GetBlur2FramebufferID() const { return m_glnBlur2FramebufferID; }
-    GLuint GetBlur2TextureID() const { return m_glnBlur2TextureID; }
-    GLuint GetBloomFramebufferID() const { return m_glnBloomFramebufferID; }
-    GLuint GetBloomTextureID() const { return m_glnBloomTextureID; }
-    GLuint GetLensFlareFramebufferID() const { return m_glnLensFlareFramebufferID; }
-    GLuint GetLensFlareTextureID() const { return m_glnLensFlareTextureID; }
+    const PostProcessingTargets& GetTargets() const { return m_Targets; }
     TexturedModel* GetScreenQuad() const { return m_pScreenQuad; }
 
     PostProcessingEffects(const PostProcessingEffects&) = delete;
@@ -71,20 +80,15 @@ public:
 private:
     PostProcessingEffects();
     // The scene image with its glow, or without when bloom is switched off.
-    GLuint GetGlowingFramebuffer() const { return m_bBloomEnabled ? m_glnBloomFramebufferID : m_glnSceneFramebufferID; }
+    GLuint GetGlowingFramebuffer() const
+    {
+        return m_bBloomEnabled ? m_Targets.bloom.glnFramebufferID : m_Targets.scene.glnFramebufferID;
+    }
 
     bool m_bLensFlaresDrawn = false;
     bool m_bBloomEnabled = true;
     TexturedModel* m_pScreenQuad = nullptr;
-    GLuint m_glnSceneFramebufferID = 0;
-    GLuint m_glnSceneColorTextureID = 0;
-    GLuint m_glnSceneDepthTextureID = 0;
-    GLuint m_glnDownsampleFramebufferID = 0, m_glnDownsampleRenderbufferID = 0, m_glnDownsampleTextureID = 0;
-    GLuint m_glnBrightPassFramebufferID = 0, m_glnBrightPassRenderbufferID = 0, m_glnBrightPassTextureID = 0;
-    GLuint m_glnBlur1FramebufferID = 0, m_glnBlur1RenderbufferID = 0, m_glnBlur1TextureID = 0;
-    GLuint m_glnBlur2FramebufferID = 0, m_glnBlur2RenderbufferID = 0, m_glnBlur2TextureID = 0;
-    GLuint m_glnBloomFramebufferID = 0, m_glnBloomRenderbufferID = 0, m_glnBloomTextureID = 0;
-    GLuint m_glnLensFlareFramebufferID = 0, m_glnLensFlareRenderbufferID = 0, m_glnLensFlareTextureID = 0;
+    PostProcessingTargets m_Targets;
 };
 
 } // namespace QORV

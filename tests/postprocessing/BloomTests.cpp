@@ -31,9 +31,10 @@ protected:
     Image BloomOfBrightSquare()
     {
         PaintSceneTarget(glm::vec3(0.05f, 0.05f, 0.08f));
-        PaintSquare(m_pPostProcessing->GetSceneFramebufferID(), m_iSquareX, m_iSquareY, kSquareSize, glm::vec3(1.0f));
+        PaintSquare(m_pPostProcessing->GetTargets().scene.glnFramebufferID, m_iSquareX, m_iSquareY, kSquareSize,
+                    glm::vec3(1.0f));
         m_pPostProcessing->RenderBloom();
-        return ReadTexture(m_pPostProcessing->GetBloomTextureID());
+        return ReadTexture(m_pPostProcessing->GetTargets().bloom.glnTextureID);
     }
 
     PostProcessingEffects* m_pPostProcessing = nullptr;
@@ -45,7 +46,7 @@ TEST_F(Bloom, BrightSquareSpreadsIntoAGlowThatFadesWithDistance)
 {
     const Image bloom = BloomOfBrightSquare();
     SavePNG(bloom, "postprocessing-bloom-square");
-    const Image scene = ReadTexture(m_pPostProcessing->GetSceneColorTextureID());
+    const Image scene = ReadTexture(m_pPostProcessing->GetTargets().scene.glnTextureID);
 
     // The square itself stays white; beside it, where the scene is dark, it glows.
     EXPECT_GE(bloom.MeanLuminance(m_iSquareX + 4, m_iSquareY + 4, 8, 8), 250.0f);
@@ -66,7 +67,7 @@ TEST_F(Bloom, RunningTwiceOnTheSameSceneGivesTheSameImage)
     const Image first = BloomOfBrightSquare();
     // A second run over the targets the first one filled: nothing may accumulate.
     m_pPostProcessing->RenderBloom();
-    const Image second = ReadTexture(m_pPostProcessing->GetBloomTextureID());
+    const Image second = ReadTexture(m_pPostProcessing->GetTargets().bloom.glnTextureID);
     EXPECT_EQ(MaxChannelDifference(first, second), 0);
 }
 
@@ -77,10 +78,11 @@ TEST_F(Bloom, WhatItsTargetsHeldBeforeDoesNotShowThrough)
     const Image clean = BloomOfBrightSquare();
     glClearColor(1.0f, 0.0f, 1.0f, 0.5f);
     glClearDepth(0.0);
-    for (GLuint glnFramebufferID :
-         {m_pPostProcessing->GetDownsampleFramebufferID(), m_pPostProcessing->GetBrightPassFramebufferID(),
-          m_pPostProcessing->GetBlur1FramebufferID(), m_pPostProcessing->GetBlur2FramebufferID(),
-          m_pPostProcessing->GetBloomFramebufferID()})
+    for (GLuint glnFramebufferID : {m_pPostProcessing->GetTargets().downsample.glnFramebufferID,
+                                    m_pPostProcessing->GetTargets().brightPass.glnFramebufferID,
+                                    m_pPostProcessing->GetTargets().blur1.glnFramebufferID,
+                                    m_pPostProcessing->GetTargets().blur2.glnFramebufferID,
+                                    m_pPostProcessing->GetTargets().bloom.glnFramebufferID})
     {
         glBindFramebuffer(GL_FRAMEBUFFER, glnFramebufferID);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -90,7 +92,7 @@ TEST_F(Bloom, WhatItsTargetsHeldBeforeDoesNotShowThrough)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     m_pPostProcessing->RenderBloom();
-    EXPECT_EQ(MaxChannelDifference(ReadTexture(m_pPostProcessing->GetBloomTextureID()), clean), 0);
+    EXPECT_EQ(MaxChannelDifference(ReadTexture(m_pPostProcessing->GetTargets().bloom.glnTextureID), clean), 0);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << "the scene passes after it need the depth test back";
 }
 
@@ -103,8 +105,8 @@ TEST_P(BloomOfAFlatImage, StaysAsItWas)
     const float fLevel = GetParam();
     PaintSceneTarget(glm::vec3(fLevel, fLevel, fLevel * 1.5f));
     m_pPostProcessing->RenderBloom();
-    const Image scene = ReadTexture(m_pPostProcessing->GetSceneColorTextureID());
-    const Image bloom = ReadTexture(m_pPostProcessing->GetBloomTextureID());
+    const Image scene = ReadTexture(m_pPostProcessing->GetTargets().scene.glnTextureID);
+    const Image bloom = ReadTexture(m_pPostProcessing->GetTargets().bloom.glnTextureID);
     EXPECT_LE(MaxChannelDifference(scene, bloom), 1);
 }
 
@@ -114,7 +116,7 @@ TEST_F(Bloom, EndsWithTheWindowBoundFullViewportAndBackFacesCulled)
 {
     PaintSceneTarget(glm::vec3(0.1f));
     // Whatever the caller left bound is replaced.
-    glBindFramebuffer(GL_FRAMEBUFFER, m_pPostProcessing->GetLensFlareFramebufferID());
+    glBindFramebuffer(GL_FRAMEBUFFER, m_pPostProcessing->GetTargets().lensFlare.glnFramebufferID);
     glViewport(7, 9, 30, 40);
     glDisable(GL_CULL_FACE);
     glCullFace(GL_FRONT);

@@ -183,11 +183,11 @@ TEST_F(Flight, FramesWithTheSunInViewShowTheSunItsGlowAndTheFlares)
 
         PostProcessingEffects* pPostProcessing = PostProcessingEffects::GetInstance();
         EXPECT_TRUE(pPostProcessing->AreLensFlaresDrawn()) << name.str();
-        const Image bloom = ReadTexture(pPostProcessing->GetBloomTextureID());
+        const Image bloom = ReadTexture(pPostProcessing->GetTargets().bloom.glnTextureID);
         const int iSunX = int((v3Ndc.x * 0.5f + 0.5f) * frame.iWidth);
         const int iSunY = int((v3Ndc.y * 0.5f + 0.5f) * frame.iHeight);
         float fSceneDepth = 0.0f;
-        glBindFramebuffer(GL_FRAMEBUFFER, pPostProcessing->GetSceneFramebufferID());
+        glBindFramebuffer(GL_FRAMEBUFFER, pPostProcessing->GetTargets().scene.glnFramebufferID);
         glReadPixels(iSunX, iSunY, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &fSceneDepth);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
 

@@ -108,9 +108,9 @@ protected:
     void PrepareFrame()
     {
         PaintSceneTarget(glm::vec3(0.03f, 0.03f, 0.06f));
-        PaintSquare(m_pPostProcessing->GetSceneFramebufferID(), 100, 100, 60, glm::vec3(0.2f, 0.4f, 0.1f));
+        PaintSquare(m_pPostProcessing->GetTargets().scene.glnFramebufferID, 100, 100, 60, glm::vec3(0.2f, 0.4f, 0.1f));
         m_pPostProcessing->RenderBloom();
-        PaintSquare(m_pPostProcessing->GetLensFlareFramebufferID(), 0, 0,
+        PaintSquare(m_pPostProcessing->GetTargets().lensFlare.glnFramebufferID, 0, 0,
                     std::max(DisplaySettings::Width, DisplaySettings::Height), glm::vec3(1.0f, 0.0f, 1.0f));
     }
 
@@ -163,7 +163,7 @@ TEST_P(LensFlareVisibility, DrawsOnlyForALightOnScreenInFrontAndPresentShowsTheM
 {
     PrepareFrame();
     // Somebody else's state: it must survive a call that draws nothing.
-    glBindFramebuffer(GL_FRAMEBUFFER, m_pPostProcessing->GetBlur1FramebufferID());
+    glBindFramebuffer(GL_FRAMEBUFFER, m_pPostProcessing->GetTargets().blur1.glnFramebufferID);
     glViewport(5, 6, 70, 80);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -188,8 +188,8 @@ TEST_P(LensFlareVisibility, DrawsOnlyForALightOnScreenInFrontAndPresentShowsTheM
     }
 
     const Image window = PresentAndReadWindow();
-    const Image bloom = ReadTexture(m_pPostProcessing->GetBloomTextureID());
-    const Image lensFlare = ReadTexture(m_pPostProcessing->GetLensFlareTextureID());
+    const Image bloom = ReadTexture(m_pPostProcessing->GetTargets().bloom.glnTextureID);
+    const Image lensFlare = ReadTexture(m_pPostProcessing->GetTargets().lensFlare.glnTextureID);
     EXPECT_LE(MaxChannelDifference(window, GetParam().bDrawn ? lensFlare : bloom), 1)
         << "Present shows the wrong target";
     if (GetParam().bDrawn)
@@ -210,7 +210,7 @@ TEST_F(LensFlares, SunAtTheCentreIsBrightestThereAndSymmetric)
     m_pPostProcessing->RenderBloom();
     m_pPostProcessing->RenderLensFlares(LightToClip({0.0f, 0.0f, 0.5f, 1.0f}));
     ASSERT_TRUE(m_pPostProcessing->AreLensFlaresDrawn());
-    const Image image = ReadTexture(m_pPostProcessing->GetLensFlareTextureID());
+    const Image image = ReadTexture(m_pPostProcessing->GetTargets().lensFlare.glnTextureID);
     SavePNG(image, "postprocessing-sun-centre");
 
     const int iW = image.iWidth, iH = image.iHeight;
@@ -260,8 +260,8 @@ TEST_F(LensFlares, FlaresLieAlongTheLineThroughTheCentreMirroredBeyondIt)
     const glm::vec2 v2Sun(0.4f, 0.3f);
     m_pPostProcessing->RenderLensFlares(LightToClip({v2Sun.x, v2Sun.y, 0.5f, 1.0f}));
     ASSERT_TRUE(m_pPostProcessing->AreLensFlaresDrawn());
-    const Image bloom = ReadTexture(m_pPostProcessing->GetBloomTextureID());
-    const Image image = ReadTexture(m_pPostProcessing->GetLensFlareTextureID());
+    const Image bloom = ReadTexture(m_pPostProcessing->GetTargets().bloom.glnTextureID);
+    const Image image = ReadTexture(m_pPostProcessing->GetTargets().lensFlare.glnTextureID);
     SavePNG(image, "postprocessing-sun-off-centre");
 
     const auto ToPixel = [&](glm::vec2 v2Ndc) {
@@ -303,14 +303,14 @@ TEST_F(LensFlares, SpriteHalfSizeIsTheSizeTheFlareProgramDraws)
     // The sun (scale 1 by the flare program's meaning) and the smallest flare's scale.
     for (const float fScale : {1.0f, 0.05f})
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_pPostProcessing->GetLensFlareFramebufferID());
+        glBindFramebuffer(GL_FRAMEBUFFER, m_pPostProcessing->GetTargets().lensFlare.glnFramebufferID);
         glViewport(0, 0, iW, iH);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         LensFlareShader::GetInstance()->Render(m_pPostProcessing->GetScreenQuad(), glm::vec4(0.0f, 0.0f, 0.5f, 1.0f),
                                                glm::vec2(0.0f), fScale, glm::vec4(1.0f), glnWhiteTextureID,
                                                glnSkyDepthTextureID);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        const Image image = ReadTexture(m_pPostProcessing->GetLensFlareTextureID());
+        const Image image = ReadTexture(m_pPostProcessing->GetTargets().lensFlare.glnTextureID);
         SavePNG(image, fScale == 1.0f ? "postprocessing-sun-sprite-extent" : "postprocessing-flare-sprite-extent");
 
         int iMinX = iW, iMaxX = -1, iMinY = iH, iMaxY = -1;
@@ -341,17 +341,15 @@ TEST_F(LensFlares, SpriteHalfSizeIsTheSizeTheFlareProgramDraws)
 TEST_F(LensFlares, CopiesIntoTheFlareTargetAndTheWindowAreExactlyTheQuadsCopies)
 {
     PrepareFrame();
-    glBindFramebuffer(GL_FRAMEBUFFER, m_pPostProcessing->GetSceneFramebufferID());
+    glBindFramebuffer(GL_FRAMEBUFFER, m_pPostProcessing->GetTargets().scene.glnFramebufferID);
     glClearDepth(0.0);
     glClear(GL_DEPTH_BUFFER_BIT);
     glClearDepth(1.0);
 
     // The reference: the glowing image through the screen quad, with the flare pass's
     // blending, onto a cleared target of the same kind.
-    static GLuint s_glnFramebufferID = 0, s_glnRenderbufferID = 0, s_glnTextureID = 0;
-    if (s_glnFramebufferID == 0)
-        PostProcessingEffects::CreateTarget(s_glnFramebufferID, s_glnRenderbufferID, s_glnTextureID,
-                                            DisplaySettings::Width, DisplaySettings::Height, false);
+    static const RenderTarget s_Reference = PostProcessingEffects::CreateTarget(DisplaySettings::Width,
+                                                                                DisplaySettings::Height, false);
     const auto QuadCopy = [&](GLuint glnTextureID, GLuint glnFramebufferID) {
         glBindFramebuffer(GL_FRAMEBUFFER, glnFramebufferID);
         glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
@@ -363,18 +361,18 @@ TEST_F(LensFlares, CopiesIntoTheFlareTargetAndTheWindowAreExactlyTheQuadsCopies)
         glDisable(GL_BLEND);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     };
-    QuadCopy(m_pPostProcessing->GetBloomTextureID(), s_glnFramebufferID);
-    const Image reference = ReadTexture(s_glnTextureID);
+    QuadCopy(m_pPostProcessing->GetTargets().bloom.glnTextureID, s_Reference.glnFramebufferID);
+    const Image reference = ReadTexture(s_Reference.glnTextureID);
 
     m_pPostProcessing->RenderLensFlares(LightToClip({0.1f, 0.2f, 0.5f, 1.0f}));
     ASSERT_TRUE(m_pPostProcessing->AreLensFlaresDrawn());
-    const Image flares = ReadTexture(m_pPostProcessing->GetLensFlareTextureID());
+    const Image flares = ReadTexture(m_pPostProcessing->GetTargets().lensFlare.glnTextureID);
     EXPECT_EQ(MaxChannelDifference(flares, reference), 0) << "the flare target is not the glowing image";
 
     // Present, against the quad drawn into the window.
     const Image presented = PresentAndReadWindow();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    QuadCopy(m_pPostProcessing->GetLensFlareTextureID(), 0);
+    QuadCopy(m_pPostProcessing->GetTargets().lensFlare.glnTextureID, 0);
     glReadBuffer(GL_BACK);
     const Image quadInWindow = ReadPixels(0, 0, DisplaySettings::Width, DisplaySettings::Height);
     EXPECT_EQ(MaxChannelDifference(presented, quadInWindow), 0);
@@ -425,8 +423,8 @@ protected:
         m_pPostProcessing->RenderLensFlares(m4ViewProjection);
         ASSERT_TRUE(m_pPostProcessing->AreLensFlaresDrawn()) << "the light is on screen in front of the camera";
 
-        const Image bloom = ReadTexture(m_pPostProcessing->GetBloomTextureID());
-        const Image image = ReadTexture(m_pPostProcessing->GetLensFlareTextureID());
+        const Image bloom = ReadTexture(m_pPostProcessing->GetTargets().bloom.glnTextureID);
+        const Image image = ReadTexture(m_pPostProcessing->GetTargets().lensFlare.glnTextureID);
         SavePNG(image, pPictureName);
         const int iX = image.iWidth / 2, iY = image.iHeight / 2; // the light is straight ahead
         fGainAtSun = MeanGain(image, bloom, iX - 10, iY - 10, 20, 20);

@@ -79,7 +79,7 @@ TEST(Present, ABuildInALargerWindowFillsItsHeightCentredBetweenBlackBars)
     PostProcessingEffects* pEffects = PostProcessingEffects::GetInstance();
     // The finished frame (bloom, no flares): white, a red band along its left edge and
     // a green one along its top, so that a frame shifted, cropped or flipped shows.
-    glBindFramebuffer(GL_FRAMEBUFFER, pEffects->GetBloomFramebufferID());
+    glBindFramebuffer(GL_FRAMEBUFFER, pEffects->GetTargets().bloom.glnFramebufferID);
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace
 {
 
@@ -19,22 +17,15 @@ using namespace QORV::Test;
 struct TargetCase
 {
     const char* pName;
-    std::function<GLuint(const PostProcessingEffects*)> framebuffer;
-    std::function<GLuint(const PostProcessingEffects*)> texture;
+    RenderTarget PostProcessingTargets::*pTarget;
     bool bQuarterSize;
 };
 
 const TargetCase kTargets[] = {
-    {"scene", &PostProcessingEffects::GetSceneFramebufferID, &PostProcessingEffects::GetSceneColorTextureID, false},
-    {"downsample", &PostProcessingEffects::GetDownsampleFramebufferID, &PostProcessingEffects::GetDownsampleTextureID,
-     true},
-    {"brightpass", &PostProcessingEffects::GetBrightPassFramebufferID, &PostProcessingEffects::GetBrightPassTextureID,
-     true},
-    {"blur1", &PostProcessingEffects::GetBlur1FramebufferID, &PostProcessingEffects::GetBlur1TextureID, true},
-    {"blur2", &PostProcessingEffects::GetBlur2FramebufferID, &PostProcessingEffects::GetBlur2TextureID, true},
-    {"bloom", &PostProcessingEffects::GetBloomFramebufferID, &PostProcessingEffects::GetBloomTextureID, false},
-    {"lensflare", &PostProcessingEffects::GetLensFlareFramebufferID, &PostProcessingEffects::GetLensFlareTextureID,
-     false},
+    {"scene", &PostProcessingTargets::scene, false},          {"downsample", &PostProcessingTargets::downsample, true},
+    {"brightpass", &PostProcessingTargets::brightPass, true}, {"blur1", &PostProcessingTargets::blur1, true},
+    {"blur2", &PostProcessingTargets::blur2, true},           {"bloom", &PostProcessingTargets::bloom, false},
+    {"lensflare", &PostProcessingTargets::lensFlare, false},
 };
 
 class PostProcessingTarget : public testing::TestWithParam<TargetCase>
@@ -45,23 +36,31 @@ protected:
 
 TEST_P(PostProcessingTarget, IsACompleteFrameBufferOfItsBuildSize)
 {
-    const PostProcessingEffects* pPostProcessing = PostProcessingEffects::GetInstance();
-    const GLuint glnFramebuffer = GetParam().framebuffer(pPostProcessing);
-    ASSERT_NE(glnFramebuffer, 0u);
-    glBindFramebuffer(GL_FRAMEBUFFER, glnFramebuffer);
+    const RenderTarget& target = PostProcessingEffects::GetInstance()->GetTargets().*GetParam().pTarget;
+    ASSERT_NE(target.glnFramebufferID, 0u);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.glnFramebufferID);
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
 
     GLint iAttached = 0;
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
                                           &iAttached);
-    EXPECT_EQ(GLuint(iAttached), GetParam().texture(pPostProcessing));
-    GLint iDepthType = 0;
+    EXPECT_EQ(GLuint(iAttached), target.glnTextureID);
+    // Every target has a depth buffer for the depth test: the render buffer or the
+    // depth texture it names, and not both.
+    GLint iDepthType = 0, iDepthName = 0;
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
                                           &iDepthType);
-    EXPECT_NE(iDepthType, GL_NONE) << "every target has a depth buffer for the depth test";
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                          &iDepthName);
+    EXPECT_EQ((target.glnRenderbufferID == 0) + (target.glnDepthTextureID == 0), 1);
+    if (target.glnDepthTextureID != 0)
+        EXPECT_EQ(iDepthType, GL_TEXTURE);
+    else
+        EXPECT_EQ(iDepthType, GL_RENDERBUFFER);
+    EXPECT_EQ(GLuint(iDepthName), target.glnDepthTextureID + target.glnRenderbufferID);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    const Image image = ReadTexture(GetParam().texture(pPostProcessing));
+    const Image image = ReadTexture(target.glnTextureID);
     EXPECT_EQ(image.iWidth, GetParam().bQuarterSize ? DisplaySettings::QuarterWidth : DisplaySettings::Width);
     EXPECT_EQ(image.iHeight, GetParam().bQuarterSize ? DisplaySettings::QuarterHeight : DisplaySettings::Height);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -83,19 +82,20 @@ TEST(PostProcessingBeginFrame, BindsTheSceneTargetFullSizeAndClearsItToTranspare
     PostProcessingEffects* pPostProcessing = PostProcessingEffects::GetInstance();
     // Leave rubbish behind: another target bound, a small viewport, and a coloured,
     // half-deep scene target.
-    glBindFramebuffer(GL_FRAMEBUFFER, pPostProcessing->GetSceneFramebufferID());
+    const PostProcessingTargets& targets = pPostProcessing->GetTargets();
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.scene.glnFramebufferID);
     glClearColor(0.3f, 0.6f, 0.9f, 1.0f);
     glClearDepth(0.25);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glClearDepth(1.0);
-    glBindFramebuffer(GL_FRAMEBUFFER, pPostProcessing->GetBlur1FramebufferID());
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.blur1.glnFramebufferID);
     glViewport(3, 4, 50, 60);
 
     pPostProcessing->BeginFrame();
 
     GLint iFramebuffer = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &iFramebuffer);
-    EXPECT_EQ(GLuint(iFramebuffer), pPostProcessing->GetSceneFramebufferID());
+    EXPECT_EQ(GLuint(iFramebuffer), targets.scene.glnFramebufferID);
     GLint aiViewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, aiViewport);
     EXPECT_EQ(aiViewport[0], 0);
