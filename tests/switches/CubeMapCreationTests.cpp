@@ -21,7 +21,8 @@ namespace
 using namespace QORV;
 using namespace QORV::Test;
 
-// The sizes of the cube-map textures the context holds.
+// The sizes of the cube-map textures the context holds. GL hands out texture names
+// counting up from 1, and the program makes a few dozen.
 std::vector<int> CubeMapSizes()
 {
     std::vector<int> viSizes;
