@@ -72,10 +72,6 @@ FloorRenderer::FloorRenderer()
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     QORV_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
-
-    for (int i = 0; i < 4; ++i)
-        m_aQuarterTargets[i] = PostProcessingEffects::CreateTarget(DisplaySettings::QuarterWidth,
-                                                                   DisplaySettings::QuarterHeight, true);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -220,18 +216,19 @@ void FloorRenderer::RenderVisor(glm::mat4 m4ViewProjection)
 
 void FloorRenderer::RenderBloom()
 {
-    // Downsample, bright pass and the two blur passes at quarter size, then the blend;
+    // Downsample, bright pass and the two blur passes at quarter size, then the blend,
+    // into the program's own targets (which keep nothing from one frame to the next);
     // like the program's chain, whole-target quads without clears or the depth test.
     const PostProcessingTargets& targets = PostProcessingEffects::GetInstance()->GetTargets();
     const glm::mat4 m4Identity(1.0f);
     glDisable(GL_DEPTH_TEST);
     glViewport(0, 0, DisplaySettings::QuarterWidth, DisplaySettings::QuarterHeight);
     GLuint glnSourceID = targets.scene.glnTextureID;
-    for (int i = 0; i < 4; ++i)
+    for (const RenderTarget* pTarget : {&targets.downsample, &targets.brightPass, &targets.blur1, &targets.blur2})
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_aQuarterTargets[i].glnFramebufferID);
+        glBindFramebuffer(GL_FRAMEBUFFER, pTarget->glnFramebufferID);
         DrawQuad(glnSourceID, m4Identity);
-        glnSourceID = m_aQuarterTargets[i].glnTextureID;
+        glnSourceID = pTarget->glnTextureID;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, targets.bloom.glnFramebufferID);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);

@@ -5,7 +5,6 @@
 
 #include "QORV_Camera.h"
 #include "QORV_FramePass.h"
-#include "QORV_PostProcessingEffects.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
@@ -43,7 +42,6 @@ private:
     GLuint m_glnCubeFramebufferID = 0;
     GLuint m_glnCubeDepthRenderbufferID = 0;
     GLuint m_glnShadowFramebufferID = 0;
-    RenderTarget m_aQuarterTargets[4];
 };
 
 } // namespace QORV::Bench
