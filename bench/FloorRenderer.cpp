@@ -131,9 +131,9 @@ void FloorRenderer::DrawSceneModels(glm::mat4 m4ViewProjection)
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 
-    IModel* apModels[] = {pObjects->GetEarth(), pObjects->GetMoon(), pObjects->GetAstronaut(), pObjects->GetCapsule()};
-    for (IModel* pModel : apModels)
+    for (int iModel = 0; iModel < ObjectManager::LitModelCount; ++iModel)
     {
+        IModel* pModel = pObjects->GetLitModel(iModel);
         m4Matrix = m4ViewProjection * pModel->GetModelMatrix();
         glUniformMatrix4fv(m_iMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4Matrix));
         pModel->Render();
@@ -178,9 +178,9 @@ void FloorRenderer::RenderShadowMap(glm::mat4 m4LightViewProjection)
     glClear(GL_DEPTH_BUFFER_BIT);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glUseProgram(m_glnProgramID);
-    IModel* apModels[] = {pObjects->GetEarth(), pObjects->GetMoon(), pObjects->GetAstronaut(), pObjects->GetCapsule()};
-    for (IModel* pModel : apModels)
+    for (int iModel = 0; iModel < ObjectManager::LitModelCount; ++iModel)
     {
+        IModel* pModel = pObjects->GetLitModel(iModel);
         const glm::mat4 m4Matrix = m4LightViewProjection * pModel->GetModelMatrix();
         glUniformMatrix4fv(m_iMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4Matrix));
         pModel->Render();

@@ -39,7 +39,7 @@ public:
     // The models RenderModels and RenderShadowCasters draw (earth, moon, astronaut,
     // capsule): what they show changes only with these models' matrices and the light.
     static constexpr int LitModelCount = 4;
-    const TexturedModel* GetLitModel(int iModel) const { return m_apLitModels[iModel]; }
+    TexturedModel* GetLitModel(int iModel) const { return m_apLitModels[iModel]; }
     // The lit models' matrices, in the order of GetLitModel: what shadow and reflections are drawn from.
     typedef std::array<glm::mat4, LitModelCount> LitModelMatrices;
     LitModelMatrices GetLitModelMatrices() const;
