@@ -1,8 +1,8 @@
 // Post-processing: the scene is drawn into an off-screen target; a bloom chain
 // (downsample, bright pass, two separable blur passes, blend) makes its bright parts
 // glow, sun and lens-flare sprites are added where the light is on screen, and the
-// result is drawn into the window through one screen quad, or scaled into a window of
-// another size than the build's.
+// result is copied into the window texel for texel, or scaled into a window of another
+// size than the build's.
 #pragma once
 
 #include "QORV_TexturedModel.h"
@@ -47,9 +47,9 @@ public:
     static int GetLensFlareSpriteCount();
     static float GetLensFlareSpriteHalfSize(int iSprite);
 
-    // A colour texture with a depth render buffer, as every target of the chain but
-    // the scene's is made. Targets read with an offset (the blur taps) clamp at the edge so that no
-    // texel wraps around from the far side.
+    // A colour texture with a depth render buffer, as every target of the chain but the
+    // scene's is made. Targets read with an offset (the blur taps) clamp at the edge, so
+    // that no texel wraps around from the far side.
     static RenderTarget CreateTarget(int iWidth, int iHeight, bool bClampToEdge);
 
     // The build-size colour image of one frame buffer into a rectangle of another, as
@@ -60,8 +60,8 @@ public:
     void BeginFrame();
     void RenderBloom();
     void RenderLensFlares(glm::mat4 m4ViewProjectionMatrix);
-    // The finished frame into the window: through the screen quad when the window has
-    // the build's size; in a window of another size, scaled to fit it (WindowFit).
+    // The finished frame into the window: texel for texel when the window has the
+    // build's size; in a window of another size, scaled to fit it (WindowFit).
     void Present();
 
     // Off (a live switch): the flares and the window get the scene image itself, so

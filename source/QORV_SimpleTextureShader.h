@@ -1,5 +1,5 @@
 // Unlit colour texturing: each mesh shows its colour texture and nothing else. It
-// draws the earth and moon, the sky box and every post-processing pass's screen quad;
+// draws the earth and moon, the sky box and the bloom chain's downsampling quad;
 // the sky box is drawn first and its depth cleared, so it always lies behind the scene.
 #pragma once
 
