@@ -76,15 +76,13 @@ TEST_F(Bloom, RunningTwiceOnTheSameSceneGivesTheSameImage)
 TEST_F(Bloom, WhatItsTargetsHeldBeforeDoesNotShowThrough)
 {
     const Image clean = BloomOfBrightSquare();
+    const PostProcessingTargets& targets = m_pPostProcessing->GetTargets();
     glClearColor(1.0f, 0.0f, 1.0f, 0.5f);
     glClearDepth(0.0);
-    for (GLuint glnFramebufferID : {m_pPostProcessing->GetTargets().downsample.glnFramebufferID,
-                                    m_pPostProcessing->GetTargets().brightPass.glnFramebufferID,
-                                    m_pPostProcessing->GetTargets().blur1.glnFramebufferID,
-                                    m_pPostProcessing->GetTargets().blur2.glnFramebufferID,
-                                    m_pPostProcessing->GetTargets().bloom.glnFramebufferID})
+    for (const RenderTarget* pTarget :
+         {&targets.downsample, &targets.brightPass, &targets.blur1, &targets.blur2, &targets.bloom})
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, glnFramebufferID);
+        glBindFramebuffer(GL_FRAMEBUFFER, pTarget->glnFramebufferID);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -92,7 +90,7 @@ TEST_F(Bloom, WhatItsTargetsHeldBeforeDoesNotShowThrough)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     m_pPostProcessing->RenderBloom();
-    EXPECT_EQ(MaxChannelDifference(ReadTexture(m_pPostProcessing->GetTargets().bloom.glnTextureID), clean), 0);
+    EXPECT_EQ(MaxChannelDifference(ReadTexture(targets.bloom.glnTextureID), clean), 0);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << "the scene passes after it need the depth test back";
 }
 
