@@ -20,7 +20,6 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <regex>
@@ -190,10 +189,13 @@ const char* ConditionOf(End eEnd)
     }
 }
 
+// In one read, not byte by byte: byte by byte, the sanitizer build's test takes
+// seconds over the earth's texture.
 std::string ReadBytes(const fs::path& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::string bytes(fs::file_size(path), '\0');
+    std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 bool IsShader(const std::string& path)
@@ -213,7 +215,6 @@ public:
         const fs::path root = HALCYRA_SOURCE_DIR;
         Shell("cp -rs '" + (root / "shader").string() + "' '" + (root / "resources").string() + "' '" + m_Dir + "/'");
         const fs::path target = fs::path(m_Dir) / path;
-        const std::string original = ReadBytes(root / path);
         fs::remove(target);
         if (eDamage == Missing)
             return;
@@ -235,13 +236,15 @@ public:
         std::string bytes;
         if (eDamage == Truncated)
         {
+            // Only this damage reads the original (the earth's texture alone is 96 MiB).
+            const std::string original = ReadBytes(root / path);
             const size_t nMain = original.find("void main");
             bytes = original.substr(0, IsShader(path) && nMain != std::string::npos ? nMain : original.size() / 2);
         }
         else if (eDamage == Garbage)
         {
             std::mt19937 random(nSeed);
-            bytes.resize(original.size());
+            bytes.resize(fs::file_size(root / path));
             for (char& c : bytes)
                 c = static_cast<char>(random() & 0xFF);
         }
