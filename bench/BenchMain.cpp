@@ -22,6 +22,7 @@
 #include "QORV_CommandLine.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_ObjectManager.h"
+#include "QORV_OutputPath.h"
 #include "QORV_Overlay.h"
 #include "QORV_PassTimer.h"
 #include "QORV_Platform.h"
@@ -73,9 +74,9 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
     commandLine.AddText("--json", "FILE", "also writes the figures as JSON into FILE", options.jsonPath);
     commandLine.AddFlag("--overlay", "also measures what the open overlay costs", options.bOverlay);
     commandLine.AddFlag("--sweep", "measures every place of the flight, a step apart, instead of one", options.bSweep);
-    commandLine.AddInteger("--sweep-frames", "N", "measured rounds at each place of the sweep (default 4)", 1, 100000,
+    commandLine.AddInteger("--sweep-frames", "N", "measured rounds at each place of the sweep", 1, 100000,
                            options.iSweepFrames);
-    commandLine.AddNumber("--sweep-step", "SECONDS", "the sweep's step along the flight (default 5)", 0.1, 80.0,
+    commandLine.AddNumber("--sweep-step", "SECONDS", "the sweep's step along the flight", 0.1, 80.0,
                           options.dSweepStep);
     // Reuse is the benchmark's own to switch, and the overlay its own to open.
     commandLine.AddValue("--switch", "NAME=on|off,...",
@@ -91,6 +92,17 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
                                      return false;
                              return true;
                          });
+}
+
+// Tried before start-up: a report that cannot be written is said before minutes of
+// measuring, not after them.
+bool JsonCanBeWritten(const std::string& jsonPath)
+{
+    std::string problem;
+    if (jsonPath.empty() || OutputPath::CheckFile(jsonPath, problem))
+        return true;
+    std::cerr << "halcyra-bench: " << problem << std::endl;
+    return false;
 }
 
 // The program's frame as the frame loop draws it.
@@ -230,6 +242,8 @@ int main(int argc, char** argv)
     std::error_code error;
     if (!options.jsonPath.empty())
         options.jsonPath = std::filesystem::absolute(options.jsonPath, error).lexically_normal().string();
+    if (!JsonCanBeWritten(options.jsonPath))
+        return 1;
     // Silent audio unless the caller chose a driver: tools must not need a sound card.
     ScriptedInput input;
     Scene* pScene = Startup::Launch(argv, LaunchSettings::Scripted("HALCYRA benchmark", &input));

@@ -188,7 +188,7 @@ TEST(Program, WithoutADisplayFailsWithAClearMessage)
     ASSERT_TRUE(result.bExited);
     EXPECT_NE(result.iExitStatus, 0);
     EXPECT_NE(result.stderrText.find("needs a display"), std::string::npos) << result.stderrText;
-    EXPECT_NE(result.stderrText.find("iOk != GL_FALSE"), std::string::npos) << result.stderrText;
+    EXPECT_EQ(result.stderrText.find("Assertion failed"), std::string::npos) << "said once:\n" << result.stderrText;
     EXPECT_EQ(result.StdoutLines().back(), "DEBUG(QORVMain): Initializing GLFW");
 }
 
