@@ -228,9 +228,11 @@ size_t FirstFrameToDraw(const Options& options, const capture::FramePlan& plan)
     if (!options.bResume)
         return 0;
     const size_t nFirst = capture::FirstMissing(plan, options.outDir);
-    if (nFirst > 0)
+    if (nFirst == plan.size())
+        std::cerr << "halcyra-capture: all " << plan.size() << " frames exist" << std::endl;
+    else if (nFirst > 0)
         std::cerr << "halcyra-capture: " << nFirst << " of " << plan.size() << " frames exist; going on from "
-                  << plan[nFirst == plan.size() ? nFirst - 1 : nFirst].name << std::endl;
+                  << plan[nFirst].name << std::endl;
     return nFirst;
 }
 
@@ -314,7 +316,8 @@ int main(int argc, char** argv)
     for (size_t i = nFirst; i < vFrames.size(); ++i)
         vPaths.push_back(options.outDir + "/" + vFrames[i].name + ".png");
     const bool bVideo = options.eView != View::Pose && (options.bAll || options.vTimes.size() > 1);
-    if (bVideo)
+    // A resumed run makes its video anew from all its frames.
+    if (bVideo && !options.bResume)
         vPaths.push_back(options.outDir + "/" + VideoName(pPrefix, suffix));
     if (!options.bForce && !NoneExists(commandLine, vPaths))
         return 1;
