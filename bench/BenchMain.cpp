@@ -34,9 +34,11 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -307,7 +309,7 @@ int main(int argc, char** argv)
     PrintTable(results);
     if (!options.jsonPath.empty() && !WriteJson(results, options.jsonPath))
     {
-        std::cerr << "halcyra-bench: cannot write " << options.jsonPath << std::endl;
+        std::cerr << "halcyra-bench: cannot write " << options.jsonPath << ": " << std::strerror(errno) << std::endl;
         std::_Exit(1);
     }
     std::fflush(stdout);
