@@ -155,8 +155,9 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput)
     EXPECT_EQ(help.iStatus, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("tool: a tool for tests.\n", 0), 0u) << help.out;
-    for (const char* pText : {"usage: tool [--frames N] [--at SECONDS] [--overlay] [--still] [ROOT] [--help] [--version]",
-                              "--frames N", "a whole number from 1 to 1000, default 30", "--version"})
+    for (const char* pText :
+         {"usage: tool [--frames N] [--at SECONDS] [--overlay] [--still] [ROOT] [--help] [--version]", "--frames N",
+          "a whole number from 1 to 1000, default 30", "--version"})
         EXPECT_NE(help.out.find(pText), std::string::npos) << pText << " in\n" << help.out;
 
     EXPECT_EQ(Parse({"-h"}).out, help.out) << "-h is --help";
@@ -168,7 +169,8 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput)
 
 TEST(CommandLine, ARefusedArgumentIsNamedInOneLineThenTheUsage)
 {
-    const std::string usage = "usage: tool [--frames N] [--at SECONDS] [--overlay] [--still] [ROOT] [--help] [--version]\n";
+    const std::string usage =
+        "usage: tool [--frames N] [--at SECONDS] [--overlay] [--still] [ROOT] [--help] [--version]\n";
     const struct
     {
         std::vector<std::string> arguments;
