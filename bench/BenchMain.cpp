@@ -80,6 +80,8 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
                            options.iSweepFrames);
     commandLine.AddNumber("--sweep-step", "SECONDS", "the sweep's step along the flight", 0.1, 80.0,
                           options.dSweepStep);
+    commandLine.AddRequirement("--sweep-frames", "--sweep");
+    commandLine.AddRequirement("--sweep-step", "--sweep");
     // Reuse is the benchmark's own to switch, and the overlay its own to open.
     commandLine.AddValue("--switch", "NAME=on|off,...",
                          "sets switches before the first frame: shadows, parallax, environment_map, "

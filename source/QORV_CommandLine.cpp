@@ -84,6 +84,11 @@ void CommandLine::AddExclusion(const char* pFirst, const char* pSecond)
     m_vExclusions.emplace_back(pFirst, pSecond);
 }
 
+void CommandLine::AddRequirement(const char* pOption, const char* pRequired)
+{
+    m_vRequirements.emplace_back(pOption, pRequired);
+}
+
 void CommandLine::AddNotes(std::string notes)
 {
     m_Notes = std::move(notes);
@@ -153,14 +158,17 @@ int CommandLine::Parse(int argc, char** argv)
         if (!pOption->read(value))
             return Refuse(name + " " + value + ": not " + pOption->expected);
     }
-    return RefuseExclusions();
+    return RefuseCombinations();
 }
 
-int CommandLine::RefuseExclusions() const
+int CommandLine::RefuseCombinations() const
 {
     for (const auto& exclusion : m_vExclusions)
         if (WasGiven(exclusion.first) && WasGiven(exclusion.second))
             return Refuse(exclusion.first + " and " + exclusion.second + " cannot be given together");
+    for (const auto& requirement : m_vRequirements)
+        if (WasGiven(requirement.first) && !WasGiven(requirement.second))
+            return Refuse(requirement.first + " needs " + requirement.second);
     return Proceed;
 }
 

@@ -42,6 +42,8 @@ public:
     // Two options (or an option and the operand, by its value name) that cannot be
     // given together.
     void AddExclusion(const char* pFirst, const char* pSecond);
+    // An option that means nothing without another: given alone, it would be dropped.
+    void AddRequirement(const char* pOption, const char* pRequired);
     // Printed after the options by --help.
     void AddNotes(std::string notes);
 
@@ -82,7 +84,7 @@ private:
     std::string Usage() const;
     void PrintHelp() const;
     const Option* Find(const std::string& name) const;
-    int RefuseExclusions() const;
+    int RefuseCombinations() const;
 
     std::string m_Name;
     std::string m_Summary;
@@ -92,6 +94,7 @@ private:
     std::string m_OperandHelp;
     std::string* m_pOperand = nullptr;
     std::vector<std::pair<std::string, std::string>> m_vExclusions;
+    std::vector<std::pair<std::string, std::string>> m_vRequirements;
     std::vector<std::string> m_vGiven;
 };
 

@@ -121,6 +121,7 @@ Parsed Parse(std::vector<std::string> arguments)
     commandLine.AddFlag("--still", "not moving", parsed.bStill);
     commandLine.AddExclusion("--still", "--at");
     commandLine.AddExclusion("--still", "ROOT");
+    commandLine.AddRequirement("--frames", "--overlay");
     arguments.insert(arguments.begin(), "/usr/bin/tool");
     std::vector<char*> vArgv;
     for (std::string& argument : arguments)
@@ -189,6 +190,7 @@ TEST(CommandLine, ARefusedArgumentIsNamedInOneLineThenTheUsage)
         {{"--overlay", "--overlay"}, "tool: --overlay is given twice"},
         {{"--still", "--at", "1"}, "tool: --still and --at cannot be given together"},
         {{"here", "--still"}, "tool: --still and ROOT cannot be given together"},
+        {{"--frames", "3"}, "tool: --frames needs --overlay"},
         {{"--at", "1e+06"}, "tool: --at 1e+06: not a number from 0 to 80"},
     };
     for (const auto& c : aCases)

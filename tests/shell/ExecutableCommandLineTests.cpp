@@ -162,6 +162,7 @@ TEST(ToolCommandLine, RefusesWhatItWouldDropAndSaysRangesItAccepts)
          "--times 0.01 and 0.02 both fall on the frame at 0.033 s"},
         {"halcyra-bench", {"--at", "2000000"}, "--at 2000000: not a number from 0 to 1000000"},
         {"halcyra-bench", {"--frames", "1", "--frames=2"}, "--frames is given twice"},
+        {"halcyra-bench", {"--sweep-step", "10"}, "--sweep-step needs --sweep"},
         {"halcyra-soak", {"--no-memory-check", "--no-memory-check"}, "--no-memory-check is given twice"},
         {"halcyra-artgen",
          {"--icon", "a.png", "--contact-sheet", "b.png"},
