@@ -22,6 +22,7 @@
 #include "QORV_CommandLine.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_ObjectManager.h"
+#include "QORV_OutputPath.h"
 #include "QORV_Overlay.h"
 #include "QORV_PassTimer.h"
 #include "QORV_Platform.h"
@@ -33,9 +34,11 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -73,10 +76,12 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
     commandLine.AddText("--json", "FILE", "also writes the figures as JSON into FILE", options.jsonPath);
     commandLine.AddFlag("--overlay", "also measures what the open overlay costs", options.bOverlay);
     commandLine.AddFlag("--sweep", "measures every place of the flight, a step apart, instead of one", options.bSweep);
-    commandLine.AddInteger("--sweep-frames", "N", "measured rounds at each place of the sweep (default 4)", 1, 100000,
+    commandLine.AddInteger("--sweep-frames", "N", "measured rounds at each place of the sweep", 1, 100000,
                            options.iSweepFrames);
-    commandLine.AddNumber("--sweep-step", "SECONDS", "the sweep's step along the flight (default 5)", 0.1, 80.0,
+    commandLine.AddNumber("--sweep-step", "SECONDS", "the sweep's step along the flight", 0.1, 80.0,
                           options.dSweepStep);
+    commandLine.AddRequirement("--sweep-frames", "--sweep");
+    commandLine.AddRequirement("--sweep-step", "--sweep");
     // Reuse is the benchmark's own to switch, and the overlay its own to open.
     commandLine.AddValue("--switch", "NAME=on|off,...",
                          "sets switches before the first frame: shadows, parallax, environment_map, "
@@ -91,6 +96,17 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
                                      return false;
                              return true;
                          });
+}
+
+// Tried before start-up: a report that cannot be written is said before minutes of
+// measuring, not after them.
+bool JsonCanBeWritten(const std::string& jsonPath)
+{
+    std::string problem;
+    if (jsonPath.empty() || OutputPath::CheckFile(jsonPath, problem))
+        return true;
+    std::cerr << "halcyra-bench: " << problem << std::endl;
+    return false;
 }
 
 // The program's frame as the frame loop draws it.
@@ -230,6 +246,8 @@ int main(int argc, char** argv)
     std::error_code error;
     if (!options.jsonPath.empty())
         options.jsonPath = std::filesystem::absolute(options.jsonPath, error).lexically_normal().string();
+    if (!JsonCanBeWritten(options.jsonPath))
+        return 1;
     // Silent audio unless the caller chose a driver: tools must not need a sound card.
     ScriptedInput input;
     Scene* pScene = Startup::Launch(argv, LaunchSettings::Scripted("HALCYRA benchmark", &input));
@@ -293,7 +311,7 @@ int main(int argc, char** argv)
     PrintTable(results);
     if (!options.jsonPath.empty() && !WriteJson(results, options.jsonPath))
     {
-        std::cerr << "halcyra-bench: cannot write " << options.jsonPath << std::endl;
+        std::cerr << "halcyra-bench: cannot write " << options.jsonPath << ": " << std::strerror(errno) << std::endl;
         std::_Exit(1);
     }
     std::fflush(stdout);

@@ -9,6 +9,16 @@ install(FILES ${CMAKE_SOURCE_DIR}/cmake/package/copyright DESTINATION share/doc/
 set(CPACK_PACKAGE_NAME halcyra)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Real-time 3D demonstration program in OpenGL 3.3")
+# The package's long description: what the demo shows and what comes with it.
+set(CPACK_PACKAGE_DESCRIPTION "Halcyra shows a space scene: the earth, the moon, the sun, an astronaut
+whose visor mirrors its surroundings, a space capsule and a star sky box, through a
+scripted 80-second camera flight with music, or in a free mode steered with the
+keyboard and the mouse. Every frame uses shadow mapping, parallax mapping, a dynamic
+environment cube map and a post-processing chain of bloom and sun and lens flares;
+function keys switch each effect and open an overlay with the frame's timings.
+The package holds the program in builds for several screen sizes, the capture tool
+that writes chosen frames as PNG images, the benchmark and the soak, and the
+generated art and shaders they read from /usr/share/halcyra.")
 set(CPACK_PACKAGE_CONTACT "Halcyra developers <halcyra@localhost>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -25,6 +25,15 @@ bool EndsInMtl(const std::string& path)
     return extension == ".mtl";
 }
 
+// Assimp puts the model's folder before the name a model gives its material library,
+// also before an absolute name ("resources/models//dev/zero"): that name is the file meant.
+std::string NamedPath(const char* pFile)
+{
+    const std::string path = pFile;
+    const size_t nDoubleSlash = path.find("//");
+    return nDoubleSlash == std::string::npos ? path : path.substr(nDoubleSlash + 1);
+}
+
 // Assimp's own stream over a file that was opened after the checks.
 class CheckedStream : public Assimp::DefaultIOStream
 {
@@ -45,23 +54,30 @@ bool CheckedModelIOSystem::IsMaterialLibrary(const std::string& path) const
     return std::filesystem::path(path).lexically_normal() != std::filesystem::path(m_sModelPath).lexically_normal();
 }
 
-bool CheckedModelIOSystem::Exists(const char* pFile) const
+bool CheckedModelIOSystem::Exists(const char* pNamed) const
 {
+    const std::string path = NamedPath(pNamed);
+    const char* pFile = path.c_str();
     // Assimp's own test opens the file with fopen, which never returns for a FIFO.
-    DataFile file(pFile, IsMaterialLibrary(pFile) ? DataFile::MaterialLibrary : DataFile::Model);
-    if (!file.IsOpen() && !file.IsMissing())
+    // A missing model is said in the same words as every other missing data file; a
+    // missing material library only in Open's warning.
+    const bool bMaterialLibrary = IsMaterialLibrary(pFile);
+    DataFile file(pFile, bMaterialLibrary ? DataFile::MaterialLibrary : DataFile::Model);
+    if (!file.IsOpen() && (!file.IsMissing() || !bMaterialLibrary))
         Refuse(pFile, file.GetProblem());
     return file.IsOpen();
 }
 
 // Imports only ever read, so the mode is always a reading one.
-Assimp::IOStream* CheckedModelIOSystem::Open(const char* pFile, const char* /*pMode*/)
+Assimp::IOStream* CheckedModelIOSystem::Open(const char* pNamed, const char* /*pMode*/)
 {
+    const std::string path = NamedPath(pNamed);
+    const char* pFile = path.c_str();
     const bool bMaterialLibrary = IsMaterialLibrary(pFile);
     DataFile file(pFile, bMaterialLibrary ? DataFile::MaterialLibrary : DataFile::Model);
     if (!file.IsOpen())
     {
-        if (!file.IsMissing())
+        if (!file.IsMissing() || !bMaterialLibrary)
             Refuse(pFile, file.GetProblem());
         else if (bMaterialLibrary && !m_sModelPath.empty() && !m_bMissingLibraryTold)
         {

@@ -5,22 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <iostream>
-#include <sstream>
 
 namespace QORV
 {
-
-namespace
-{
-
-std::string Format(double dValue)
-{
-    std::ostringstream ss;
-    ss << dValue;
-    return ss.str();
-}
-
-} // namespace
 
 CommandLine::CommandLine(const char* pArgv0, std::string summary) : m_Summary(std::move(summary))
 {
@@ -60,6 +47,15 @@ void CommandLine::AddNumber(const char* pOption, const char* pValueName, const c
         [&dValue, dMin, dMax](const std::string& text) { return ReadNumber(text, dMin, dMax, dValue); }, expected);
 }
 
+void CommandLine::AddNumbers(const char* pOption, const char* pValueName, const char* pHelp, double dMin, double dMax,
+                             std::vector<double>& vValues)
+{
+    AddValue(
+        pOption, pValueName, pHelp,
+        [&vValues, dMin, dMax](const std::string& text) { return ReadNumbers(text, dMin, dMax, vValues); },
+        "numbers from " + Format(dMin) + " to " + Format(dMax) + " separated by commas");
+}
+
 void CommandLine::AddText(const char* pOption, const char* pValueName, const char* pHelp, std::string& value)
 {
     AddValue(pOption, pValueName, pHelp, [&value](const std::string& text) {
@@ -83,6 +79,16 @@ void CommandLine::AddOperand(const char* pValueName, const char* pHelp, std::str
     m_pOperand = &value;
 }
 
+void CommandLine::AddExclusion(const char* pFirst, const char* pSecond)
+{
+    m_vExclusions.emplace_back(pFirst, pSecond);
+}
+
+void CommandLine::AddRequirement(const char* pOption, const char* pRequired)
+{
+    m_vRequirements.emplace_back(pOption, pRequired);
+}
+
 void CommandLine::AddNotes(std::string notes)
 {
     m_Notes = std::move(notes);
@@ -96,22 +102,30 @@ const CommandLine::Option* CommandLine::Find(const std::string& name) const
     return nullptr;
 }
 
+bool CommandLine::WasGiven(const std::string& name) const
+{
+    return std::find(m_vGiven.begin(), m_vGiven.end(), name) != m_vGiven.end();
+}
+
 int CommandLine::Parse(int argc, char** argv)
 {
-    bool bOperandSeen = false;
+    m_vGiven.clear();
     for (int i = 1; i < argc; ++i)
     {
-        const std::string argument = argv[i];
+        const std::string argument = argv[i] == std::string("-h") ? "--help" : argv[i];
         if (argument.size() < 2 || argument.compare(0, 2, "--") != 0)
         {
-            if (m_pOperand == nullptr || bOperandSeen || argument.empty() || argument[0] == '-')
+            if (m_pOperand == nullptr || WasGiven(m_OperandName) || argument.empty() || argument[0] == '-')
                 return Refuse("unexpected argument '" + argument + "'");
             *m_pOperand = argument;
-            bOperandSeen = true;
+            m_vGiven.push_back(m_OperandName);
             continue;
         }
         const size_t nEquals = argument.find('=');
         const std::string name = argument.substr(0, nEquals);
+        // The last of two would win silently; the first would be dropped.
+        if (WasGiven(name))
+            return Refuse(name + " is given twice");
         const bool bInlineValue = nEquals != std::string::npos;
         if (name == "--help" || name == "--version")
         {
@@ -126,6 +140,7 @@ int CommandLine::Parse(int argc, char** argv)
         const Option* pOption = Find(name);
         if (pOption == nullptr)
             return Refuse("unknown option " + name);
+        m_vGiven.push_back(name);
         if (pOption->valueName.empty())
         {
             if (bInlineValue)
@@ -143,6 +158,17 @@ int CommandLine::Parse(int argc, char** argv)
         if (!pOption->read(value))
             return Refuse(name + " " + value + ": not " + pOption->expected);
     }
+    return RefuseCombinations();
+}
+
+int CommandLine::RefuseCombinations() const
+{
+    for (const auto& exclusion : m_vExclusions)
+        if (WasGiven(exclusion.first) && WasGiven(exclusion.second))
+            return Refuse(exclusion.first + " and " + exclusion.second + " cannot be given together");
+    for (const auto& requirement : m_vRequirements)
+        if (WasGiven(requirement.first) && !WasGiven(requirement.second))
+            return Refuse(requirement.first + " needs " + requirement.second);
     return Proceed;
 }
 
@@ -165,7 +191,7 @@ std::string CommandLine::Usage() const
 void CommandLine::PrintHelp() const
 {
     std::cout << m_Name << ": " << m_Summary << "\n\n" << Usage() << "\n";
-    size_t nWidth = std::string("--version").size();
+    size_t nWidth = std::string("--help, -h").size();
     for (const Option& option : m_vOptions)
         nWidth = std::max(nWidth, option.name.size() + (option.valueName.empty() ? 0 : option.valueName.size() + 1));
     if (m_pOperand != nullptr)
@@ -177,11 +203,19 @@ void CommandLine::PrintHelp() const
         Line(m_OperandName, m_OperandHelp);
     for (const Option& option : m_vOptions)
         Line(option.name + (option.valueName.empty() ? "" : " " + option.valueName), option.help);
-    Line("--help", "prints this and exits");
+    Line("--help, -h", "prints this and exits");
     Line("--version", "prints the name and version and exits");
     if (!m_Notes.empty())
         std::cout << "\n" << m_Notes << (m_Notes.back() == '\n' ? "" : "\n");
     std::cout << std::flush;
+}
+
+std::string CommandLine::Format(double dValue)
+{
+    char acText[64];
+    const std::to_chars_result result = std::to_chars(acText, acText + sizeof(acText), dValue,
+                                                      std::chars_format::fixed);
+    return std::string(acText, result.ptr);
 }
 
 const char* CommandLine::Version()

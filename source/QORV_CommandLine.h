@@ -1,12 +1,15 @@
 // The command line of every executable (the program builds, the capture tool, the
 // benchmark, the soak and the art generator): each declares its options here, and
-// one parser reads them all the same way. --help and --version come with every one.
-// Values are read strictly: a number must be the whole argument and within its range
-// ("1x", "5abc", "" and "1e999" are refused, not read as 1, 5, 0 or infinity).
+// one parser reads them all the same way. --help (or -h) and --version come with every
+// one. Values are read strictly: a number must be the whole argument and within its
+// range ("1x", "5abc", "" and "1e999" are refused, not read as 1, 5, 0 or infinity).
+// Nothing given is dropped: an option given twice, or two that exclude each other,
+// refuse the command line.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QORV
@@ -27,12 +30,20 @@ public:
     void AddInteger(const char* pOption, const char* pValueName, const char* pHelp, long lMin, long lMax, int& iValue);
     void AddNumber(const char* pOption, const char* pValueName, const char* pHelp, double dMin, double dMax,
                    double& dValue);
+    // Numbers separated by commas, each within the range.
+    void AddNumbers(const char* pOption, const char* pValueName, const char* pHelp, double dMin, double dMax,
+                    std::vector<double>& vValues);
     void AddText(const char* pOption, const char* pValueName, const char* pHelp, std::string& value);
     // A value of a form of its own; the reader returns false for a malformed one.
     void AddValue(const char* pOption, const char* pValueName, const char* pHelp,
                   std::function<bool(const std::string&)> read, std::string expected = std::string());
     // At most one argument that is not an option.
     void AddOperand(const char* pValueName, const char* pHelp, std::string& value);
+    // Two options (or an option and the operand, by its value name) that cannot be
+    // given together.
+    void AddExclusion(const char* pFirst, const char* pSecond);
+    // An option that means nothing without another: given alone, it would be dropped.
+    void AddRequirement(const char* pOption, const char* pRequired);
     // Printed after the options by --help.
     void AddNotes(std::string notes);
 
@@ -44,6 +55,9 @@ public:
     // Refuses the command line after parsing, for a rule between options.
     int Refuse(const std::string& problem) const;
 
+    // Whether the last Parse was given the option (or the operand, by its value name).
+    bool WasGiven(const std::string& name) const;
+
     const std::string& GetName() const { return m_Name; }
     static const char* Version();
 
@@ -53,6 +67,8 @@ public:
     static bool ReadNumbers(const std::string& text, double dMin, double dMax, std::vector<double>& vValues);
     // 1/0, true/false, yes/no, on/off, in any letter case.
     static bool ReadOnOff(const std::string& text, bool& bValue);
+    // A number as ReadNumber reads it back: 1000000, not 1e+06.
+    static std::string Format(double dValue);
 
 private:
     struct Option
@@ -68,6 +84,7 @@ private:
     std::string Usage() const;
     void PrintHelp() const;
     const Option* Find(const std::string& name) const;
+    int RefuseCombinations() const;
 
     std::string m_Name;
     std::string m_Summary;
@@ -76,6 +93,9 @@ private:
     std::string m_OperandName;
     std::string m_OperandHelp;
     std::string* m_pOperand = nullptr;
+    std::vector<std::pair<std::string, std::string>> m_vExclusions;
+    std::vector<std::pair<std::string, std::string>> m_vRequirements;
+    std::vector<std::string> m_vGiven;
 };
 
 } // namespace QORV

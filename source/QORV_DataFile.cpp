@@ -34,25 +34,6 @@ const char* NameOf(DataFile::Kind kind)
     return "a data file";
 }
 
-std::string FormatBytes(std::uint64_t nBytes)
-{
-    const char* const apUnits[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
-    double dValue = static_cast<double>(nBytes);
-    int iUnit = 0;
-    while (dValue >= 1024.0 && iUnit < 4)
-    {
-        dValue /= 1024.0;
-        ++iUnit;
-    }
-    char aText[32];
-    // Whole numbers as such, so that a cap reads "64 MiB" and a size just over it "64.0 MiB".
-    if (dValue == static_cast<double>(static_cast<std::uint64_t>(dValue)))
-        std::snprintf(aText, sizeof(aText), "%llu %s", static_cast<unsigned long long>(dValue), apUnits[iUnit]);
-    else
-        std::snprintf(aText, sizeof(aText), "%.1f %s", dValue, apUnits[iUnit]);
-    return aText;
-}
-
 std::string Unreadable()
 {
     return std::string("it cannot be read: ") + std::strerror(errno);
@@ -78,12 +59,31 @@ std::string ProblemOf(const struct stat& status, DataFile::Kind kind)
         return std::string("it is ") + pType + ", not a regular file";
     const std::uint64_t nSize = static_cast<std::uint64_t>(status.st_size);
     if (nSize > DataFile::MaxBytes(kind))
-        return "it is " + FormatBytes(nSize) + ", more than the " + FormatBytes(DataFile::MaxBytes(kind)) + " " +
-               NameOf(kind) + " may have";
+        return "it is " + DataFile::FormatBytes(nSize) + ", more than the " +
+               DataFile::FormatBytes(DataFile::MaxBytes(kind)) + " " + NameOf(kind) + " may have";
     return std::string();
 }
 
 } // namespace
+
+std::string DataFile::FormatBytes(std::uint64_t nBytes)
+{
+    const char* const apUnits[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
+    double dValue = static_cast<double>(nBytes);
+    int iUnit = 0;
+    while (dValue >= 1024.0 && iUnit < 4)
+    {
+        dValue /= 1024.0;
+        ++iUnit;
+    }
+    char aText[32];
+    // Whole numbers as such, so that a cap reads "64 MiB" and a size just over it "64.0 MiB".
+    if (dValue == static_cast<double>(static_cast<std::uint64_t>(dValue)))
+        std::snprintf(aText, sizeof(aText), "%llu %s", static_cast<unsigned long long>(dValue), apUnits[iUnit]);
+    else
+        std::snprintf(aText, sizeof(aText), "%.1f %s", dValue, apUnits[iUnit]);
+    return aText;
+}
 
 std::uint64_t DataFile::MaxBytes(Kind kind)
 {

@@ -25,6 +25,8 @@ public:
     };
 
     static std::uint64_t MaxBytes(Kind kind);
+    // "64 MiB", "64.0 MiB" for a size just over it, "300 bytes".
+    static std::string FormatBytes(std::uint64_t nBytes);
 
     // Checks and opens; on any failure the file stays closed and GetProblem says why.
     DataFile(const char* pPath, Kind kind);

@@ -50,7 +50,11 @@ bool IShader::LoadProgram(const char* pVertexShaderPath, const char* pFragmentSh
 bool IShader::CompileShader(GLenum eShaderType, const char* pPath, GLuint& glnShaderID)
 {
     m_pLogChannel->Write(LogChannel::DEBUG, "Loading: ", pPath);
-    const std::string source = ReadFile(pPath);
+    // A file that cannot be read has been named with its reason; compiling the empty
+    // text instead would add a compiler error about a source nobody wrote.
+    std::string source;
+    if (!ReadFile(pPath, source))
+        return false;
     const char* pSource = source.c_str();
 
     glnShaderID = glCreateShader(eShaderType);
@@ -69,19 +73,14 @@ bool IShader::CompileShader(GLenum eShaderType, const char* pPath, GLuint& glnSh
     return true;
 }
 
-std::string IShader::ReadFile(const char* pPath)
+bool IShader::ReadFile(const char* pPath, std::string& text)
 {
     DataFile file(pPath, DataFile::Shader);
-    std::string text;
-    if (!file.ReadAll(text))
-    {
-        // The compiler's complaint about an empty source does not name the file;
-        // this line does, on standard error: standard output carries only the
-        // program's log lines.
-        std::cerr << "Cannot read shader file " << pPath << ": " << file.GetProblem() << "\n";
-        return std::string();
-    }
-    return text;
+    if (file.ReadAll(text))
+        return true;
+    // On standard error: standard output carries only the program's log lines.
+    std::cerr << "Cannot read shader file " << pPath << ": " << file.GetProblem() << "\n";
+    return false;
 }
 
 void IShader::UseProgramCullingBackFaces()

@@ -29,9 +29,9 @@ protected:
     // True when both files compiled and the program linked.
     bool LoadProgram(const char* pVertexShaderPath, const char* pFragmentShaderPath);
 
-    // The whole text of the file, or an empty string, with a line on standard error
-    // saying why, when it is missing or not a shader file it may read.
-    static std::string ReadFile(const char* pPath);
+    // The whole text of the file; false, with a line on standard error saying why,
+    // when it is missing or not a shader file it may read.
+    static bool ReadFile(const char* pPath, std::string& text);
 
     // Writes the object's info log as one ERROR line; an empty log writes nothing.
     void PrintInfoLog(GLuint glnObjectID);

@@ -9,7 +9,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -21,6 +24,58 @@ const int OutputChannels = 2;
 const int OutputBufferFrames = 1024;
 
 bool g_bSystemCreated = false;
+
+// A sound is decoded whole into the mixer's format: a small file of few, narrow
+// samples at a low rate grows 20 times or more. Far above the largest sound of ours.
+const std::uint64_t MaxDecodedBytes = 64 * 1024 * 1024;
+
+std::uint32_t LittleEndian(const unsigned char* pBytes, int iCount)
+{
+    std::uint32_t uValue = 0;
+    for (int i = iCount - 1; i >= 0; --i)
+        uValue = (uValue << 8) | pBytes[i];
+    return uValue;
+}
+
+// What a WAV file's samples take once converted to the output format, from its
+// format chunk and the data it really holds (a header may claim more); 0 for a file
+// that is no RIFF WAVE or names no format, which the decoder then refuses itself.
+std::uint64_t DecodedWaveBytes(SDL_RWops* pFile)
+{
+    const Sint64 lFileBytes = SDL_RWsize(pFile);
+    unsigned char acHeader[12];
+    std::uint64_t nDecoded = 0;
+    std::uint32_t uChannels = 0, uRate = 0, uBits = 0;
+    if (SDL_RWread(pFile, acHeader, 1, 12) == 12 && std::memcmp(acHeader, "RIFF", 4) == 0 &&
+        std::memcmp(acHeader + 8, "WAVE", 4) == 0)
+    {
+        unsigned char acChunk[8];
+        while (SDL_RWread(pFile, acChunk, 1, 8) == 8)
+        {
+            const std::uint32_t uSize = LittleEndian(acChunk + 4, 4);
+            const Sint64 lStart = SDL_RWtell(pFile);
+            unsigned char acFormat[16];
+            if (std::memcmp(acChunk, "fmt ", 4) == 0 && uSize >= 16 && SDL_RWread(pFile, acFormat, 1, 16) == 16)
+            {
+                uChannels = LittleEndian(acFormat + 2, 2);
+                uRate = LittleEndian(acFormat + 4, 4);
+                uBits = LittleEndian(acFormat + 14, 2);
+            }
+            else if (std::memcmp(acChunk, "data", 4) == 0 && uChannels > 0 && uRate > 0 && uBits > 0)
+            {
+                const std::uint64_t nData = std::min<std::uint64_t>(uSize,
+                                                                    static_cast<std::uint64_t>(lFileBytes - lStart));
+                const std::uint64_t nFrames = nData * 8 / (uChannels * uBits);
+                nDecoded = nFrames * OutputFrequency / uRate * OutputChannels * 2;
+                break;
+            }
+            if (SDL_RWseek(pFile, lStart + uSize + (uSize & 1), RW_SEEK_SET) < 0)
+                break;
+        }
+    }
+    SDL_RWseek(pFile, 0, RW_SEEK_SET);
+    return nDecoded;
+}
 
 bool OpenOutput()
 {
@@ -167,6 +222,14 @@ SoundResult SoundSystem::CreateSound(const char* pPath, bool bLoop, Sound** ppSo
     if (eResult != FMOD_OK)
     {
         return eResult;
+    }
+    const std::uint64_t nDecoded = DecodedWaveBytes(pFile);
+    if (nDecoded > MaxDecodedBytes)
+    {
+        SDL_RWclose(pFile);
+        return ReportLoadFailure(pPath, FMOD_ERR_FILE_BAD,
+                                 "it decodes to " + DataFile::FormatBytes(nDecoded) + ", more than the " +
+                                     DataFile::FormatBytes(MaxDecodedBytes) + " a sound may take once decoded");
     }
     Mix_Chunk* pChunk = Mix_LoadWAV_RW(pFile, 1);
     if (pChunk == nullptr)

@@ -40,15 +40,13 @@ Scene* Startup::Launch(char** argv, const LaunchSettings& settings)
     return new Scene();
 }
 
-void Startup::OpenWindow(const char* pTitle, bool bWindowed)
+bool Startup::OpenWindow(const char* pTitle, bool bWindowed)
 {
     LogChannel::WriteLine(LogChannel::DEBUG, "QORVMain", "Initializing GLFW");
-    int iOk = Platform::Init() ? GL_TRUE : GL_FALSE;
-    QORV_CHECK(iOk != GL_FALSE);
-
-    iOk = Platform::OpenWindow(DisplaySettings::Width, DisplaySettings::Height,
-                               DisplaySettings::Fullscreen && !bWindowed);
-    QORV_CHECK(iOk);
+    // The platform has said in one line what is missing: no display, no 3.3 context.
+    if (!Platform::Init() || !Platform::OpenWindow(DisplaySettings::Width, DisplaySettings::Height,
+                                                   DisplaySettings::Fullscreen && !bWindowed))
+        return false;
 
     std::stringstream ssTitle;
     ssTitle << "HALCYRA - OpenGL version " << Platform::GetContextVersionMajor() << "."
@@ -62,6 +60,7 @@ void Startup::OpenWindow(const char* pTitle, bool bWindowed)
     glGetError(); // clears an error left pending by the start-up calls
 
     Platform::DisableMouseCursor();
+    return true;
 }
 
 void Startup::LoadWorld()
@@ -90,7 +89,8 @@ bool Startup::RedrawAllRequested()
 
 Scene* Startup::Start(const char* pTitle)
 {
-    OpenWindow(pTitle);
+    if (!OpenWindow(pTitle))
+        return nullptr;
     LoadWorld();
     return new Scene();
 }

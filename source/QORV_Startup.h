@@ -38,14 +38,15 @@ public:
     // Runs on large pages (by starting the process again with argv where needed),
     // enters the data folder, sets the sound driver, the input and the clock, then
     // Start (or only LoadWorld and the scene in a window that is open already).
-    // Without a data folder it returns nullptr, having said where it looked. Without
+    // Without a data folder or a window it returns nullptr, having said why. Without
     // argv the process and its working directory are the caller's: it runs in place.
     static Scene* Launch(char** argv, const LaunchSettings& settings = LaunchSettings());
 
     // Opens the build's window and loads the GL entry points. Without a title the
     // window is named as the program names it, with the context's version. The
     // window is full screen where the build is, unless bWindowed asks for a window.
-    static void OpenWindow(const char* pTitle = nullptr, bool bWindowed = false);
+    // False when there is no display or no 3.3 context, having said so in one line.
+    static bool OpenWindow(const char* pTitle = nullptr, bool bWindowed = false);
 
     // Everything the frames draw, for a context that is already current.
     static void LoadWorld();
@@ -54,7 +55,8 @@ public:
     // (1/0, true/false, yes/no, on/off); any other value is said in one warning line.
     static bool RedrawAllRequested();
 
-    // OpenWindow, LoadWorld, then the scene, which lives until the process ends.
+    // OpenWindow, LoadWorld, then the scene, which lives until the process ends;
+    // nullptr when the window could not open.
     static Scene* Start(const char* pTitle = nullptr);
 };
 

@@ -1,12 +1,15 @@
 // The generator makes the same bytes every time: a fresh run into a scratch
-// directory reproduces the resources the build generated, file for file.
+// directory reproduces the resources the build generated, file for file, and says
+// each job as it finishes, with a count.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -24,8 +27,25 @@ TEST(Generator, ReproducesTheBuiltResourcesByteForByte)
     const fs::path scratch = HALCYRA_ART_SCRATCH;
     fs::remove_all(scratch);
     fs::create_directories(scratch);
-    const std::string command = std::string("\"") + HALCYRA_ARTGEN + "\" \"" + scratch.string() + "\" > /dev/null";
+    const fs::path progress = scratch.string() + "-progress.txt";
+    const std::string command = std::string("\"") + HALCYRA_ARTGEN + "\" \"" + scratch.string() +
+                                "\" > /dev/null 2> \"" + progress.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0);
+
+    std::ifstream progressLines(progress);
+    std::vector<std::string> vLines;
+    for (std::string line; std::getline(progressLines, line);)
+        vLines.push_back(line);
+    ASSERT_FALSE(vLines.empty()) << "no progress";
+    const std::regex lineForm("halcyra-artgen: ([0-9]+) of ([0-9]+): .+");
+    for (size_t i = 0; i < vLines.size(); ++i)
+    {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(vLines[i], match, lineForm)) << vLines[i];
+        EXPECT_EQ(match[1].str(), std::to_string(i + 1)) << vLines[i];
+        EXPECT_EQ(match[2].str(), std::to_string(vLines.size())) << vLines[i];
+    }
+    fs::remove(progress);
 
     size_t nFiles = 0;
     for (const char* pDir : {"textures", "models", "sounds"})

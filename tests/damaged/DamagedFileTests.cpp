@@ -73,6 +73,7 @@ enum class End
 {
     Texture,  // "bOk == true"; stdout ends with the file's "Loading texture: " line
     Default,  // "bOk == true"; a default texture has no loading line: stderr names it
+    Unread,   // "bOk == true"; stdout ends with the file's "Loading: ", stderr says why it cannot be read
     Compile,  // "bOk == true"; stdout ends with the file's "Loading: ", "Error at compiling: " and the info log
     Link,     // "bOk == true"; stdout ends with the pair's two "Loading: " lines and the link log
     Model,    // "pScene != NULL"; stderr names the file
@@ -87,8 +88,8 @@ struct FileRow
     End aeEnd[DamageCount]; // missing, empty, truncated, garbage
 };
 
-const End T = End::Texture, D = End::Default, C = End::Compile, L = End::Link, M = End::Model, S = End::Sound,
-          F = End::SkyFaces, R = End::Runs;
+const End T = End::Texture, D = End::Default, U = End::Unread, C = End::Compile, L = End::Link, M = End::Model,
+          S = End::Sound, F = End::SkyFaces, R = End::Runs;
 
 // Every file the program loads, from the program's own list, with how each damage
 // ends by the file's kind. A shader is cut just before its main function: what is
@@ -108,7 +109,7 @@ FileRow RowOf(const QORV::DataFileEntry& entry)
     switch (entry.kind)
     {
     case QORV::DataFile::Shader:
-        return {entry.pPath, {C, C, L, C}};
+        return {entry.pPath, {U, C, L, C}};
     case QORV::DataFile::Texture:
         if (std::string(entry.pName) == "default")
             return {entry.pPath, {D, D, D, D}};
@@ -149,7 +150,7 @@ const struct
     const char* pPath;
     End eEnd;
 } kHostileFiles[] = {
-    {"shader/SimpleColoring.vert", C},  {"resources/textures/earth.tga", T}, {"resources/models/kapsel.obj", M},
+    {"shader/SimpleColoring.vert", U},  {"resources/textures/earth.tga", T}, {"resources/models/kapsel.obj", M},
     {"resources/models/kapsel.mtl", M}, {"resources/sounds/sound1.mp3", S},
 };
 const Damage kHostileDamages[] = {Fifo, EndlessDevice, Directory};
@@ -348,6 +349,12 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result, long lPeakRe
         // The defaults load before any named texture, right after GLEW starts.
         EXPECT_EQ(out[iLast], "DEBUG(QORVMain): Initializing GLEW");
         EXPECT_NE(result.stderrText.find("Cannot load texture file " + path), std::string::npos);
+        break;
+    case End::Unread:
+        // The file's loading line, then nothing compiled: stderr alone says why.
+        EXPECT_EQ(out[iLast], "DEBUG(IShader): Loading: " + path);
+        EXPECT_NE(result.stderrText.find("Cannot read shader file " + path + ": "), std::string::npos);
+        EXPECT_EQ(result.stdoutText.find("Error at compiling: "), std::string::npos);
         break;
     case End::Compile:
     {

@@ -288,7 +288,7 @@ TEST_F(Model, UnusableModelFilesStopTheProgram)
         const char* pMaterialLibrary;
         const char* pReason;
     } aCases[] = {
-        {"missing.obj", "", false, nullptr, nullptr},
+        {"missing.obj", "", false, nullptr, "it does not exist"},
         {"empty.obj", "", true, nullptr, nullptr},
         {"garbage.obj", garbage, true, nullptr, nullptr},
         {"no_geometry.obj", "this is not a model\nat all\n", true, nullptr, nullptr},
@@ -317,6 +317,9 @@ TEST_F(Model, UnusableModelFilesStopTheProgram)
         // Named as itself whatever the model calls it.
         {"library_named_otherwise.obj", "mtllib library.data\n" + triangle, true, nullptr,
          "material library .*/library.data: it is a directory, not a regular file"},
+        // An absolute name is the file meant, not a name under the model's folder.
+        {"library_on_a_device.obj", "mtllib /dev/zero\n" + triangle, true, nullptr,
+         "material library /dev/zero: it is a character device, not a regular file"},
     };
     for (const auto& c : aCases)
     {

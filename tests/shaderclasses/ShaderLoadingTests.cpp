@@ -93,6 +93,8 @@ private:
         Write("bad.frag", "#version 330 core\n"
                           "out vec4 v4Color;\n"
                           "void main() { v4Color = vec4(1.0) }\n");
+        Write("bad.vert", "#version 330 core\n"
+                          "void main() { gl_Position = vec4(1.0) }\n");
     }
 
     void Write(const char* pName, const char* pText) const { std::ofstream(Path(pName)) << pText; }
@@ -171,15 +173,29 @@ TEST_P(ShaderLoadingFailure, ReportsTheFailingFileThenTheInfoLog)
     EXPECT_GT(infoLog.size(), 1u) << "the driver's info log is missing";
     EXPECT_EQ(infoLog.find("Loading: "), std::string::npos);
     EXPECT_EQ(CountOf(console.err, "ERROR(IShader): "), 2u) << console.err;
-    if (GetParam().bVertexFails)
-    {
-        EXPECT_NE(console.err.find("Cannot read shader file " + vertex + ": it does not exist"), std::string::npos)
-            << console.err;
-    }
+}
+
+// A file that cannot be read is said once, with its reason, and not compiled: the
+// compiler's complaint about an empty text would name no file and no real fault.
+TEST(ShaderLoading, AnUnreadableFileIsSaidOnceAndNotCompiled)
+{
+    QORV::Test::EnsureGLContext();
+    const ShaderFiles& files = ShaderFiles::Get();
+    const std::string vertex = files.Path("absent.vert");
+    const std::string fragment = files.Path("good.frag");
+
+    FixtureShader shader;
+    bool bOk = true;
+    const Console console = CaptureConsole([&] { bOk = shader.LoadProgram(vertex.c_str(), fragment.c_str()); });
+
+    EXPECT_FALSE(bOk);
+    EXPECT_EQ(shader.GetProgramID(), 0u);
+    EXPECT_EQ(console.out, "DEBUG(IShader): Loading: " + vertex + "\n");
+    EXPECT_EQ(console.err, "Cannot read shader file " + vertex + ": it does not exist\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShaderLoadingFailure,
-                         testing::Values(FailureCase{"MissingVertexFile", "absent.vert", "good.frag", true},
+                         testing::Values(FailureCase{"VertexSyntaxError", "bad.vert", "good.frag", true},
                                          FailureCase{"FragmentSyntaxError", "good.vert", "bad.frag", false}),
                          [](const testing::TestParamInfo<FailureCase>& info) { return info.param.pName; });
 

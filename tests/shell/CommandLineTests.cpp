@@ -66,6 +66,18 @@ TEST(CommandLine, NumbersAreTheWholeArgumentFiniteAndWithinTheirRange)
         EXPECT_FALSE(CommandLine::ReadNumbers(pText, -100.0, 100.0, vValues)) << pText;
 }
 
+TEST(CommandLine, RangesAreSaidAsTheParserReadsThem)
+{
+    for (double dValue : {1000000.0, 0.1, -2.5, 80.0, 0.0})
+    {
+        const std::string text = CommandLine::Format(dValue);
+        double dRead = 7.0;
+        EXPECT_TRUE(CommandLine::ReadNumber(text, -1e7, 1e7, dRead)) << text;
+        EXPECT_EQ(dRead, dValue) << text;
+    }
+    EXPECT_EQ(CommandLine::Format(1000000.0), "1000000");
+}
+
 TEST(CommandLine, OnAndOffWords)
 {
     for (const char* pOn : {"1", "true", "yes", "on", "ON", "True"})
@@ -94,6 +106,7 @@ struct Parsed
     int iFrames = 30;
     double dAt = 32.0;
     bool bOverlay = false;
+    bool bStill = false;
     std::string operand;
 };
 
@@ -105,6 +118,10 @@ Parsed Parse(std::vector<std::string> arguments)
     commandLine.AddNumber("--at", "SECONDS", "where", 0.0, 80.0, parsed.dAt);
     commandLine.AddFlag("--overlay", "with the overlay", parsed.bOverlay);
     commandLine.AddOperand("ROOT", "a folder", parsed.operand);
+    commandLine.AddFlag("--still", "not moving", parsed.bStill);
+    commandLine.AddExclusion("--still", "--at");
+    commandLine.AddExclusion("--still", "ROOT");
+    commandLine.AddRequirement("--frames", "--overlay");
     arguments.insert(arguments.begin(), "/usr/bin/tool");
     std::vector<char*> vArgv;
     for (std::string& argument : arguments)
@@ -139,9 +156,12 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput)
     EXPECT_EQ(help.iStatus, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("tool: a tool for tests.\n", 0), 0u) << help.out;
-    for (const char* pText : {"usage: tool [--frames N] [--at SECONDS] [--overlay] [ROOT] [--help] [--version]",
-                              "--frames N", "a whole number from 1 to 1000, default 30", "--version"})
+    for (const char* pText :
+         {"usage: tool [--frames N] [--at SECONDS] [--overlay] [--still] [ROOT] [--help] [--version]", "--frames N",
+          "a whole number from 1 to 1000, default 30", "--version"})
         EXPECT_NE(help.out.find(pText), std::string::npos) << pText << " in\n" << help.out;
+
+    EXPECT_EQ(Parse({"-h"}).out, help.out) << "-h is --help";
 
     const Parsed version = Parse({"--version"});
     EXPECT_EQ(version.iStatus, 0);
@@ -150,7 +170,8 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput)
 
 TEST(CommandLine, ARefusedArgumentIsNamedInOneLineThenTheUsage)
 {
-    const std::string usage = "usage: tool [--frames N] [--at SECONDS] [--overlay] [ROOT] [--help] [--version]\n";
+    const std::string usage =
+        "usage: tool [--frames N] [--at SECONDS] [--overlay] [--still] [ROOT] [--help] [--version]\n";
     const struct
     {
         std::vector<std::string> arguments;
@@ -165,6 +186,12 @@ TEST(CommandLine, ARefusedArgumentIsNamedInOneLineThenTheUsage)
         {{"--help=1"}, "tool: --help takes no value"},
         {{"one", "two"}, "tool: unexpected argument 'two'"},
         {{"-x"}, "tool: unexpected argument '-x'"},
+        {{"--frames", "1", "--frames=2"}, "tool: --frames is given twice"},
+        {{"--overlay", "--overlay"}, "tool: --overlay is given twice"},
+        {{"--still", "--at", "1"}, "tool: --still and --at cannot be given together"},
+        {{"here", "--still"}, "tool: --still and ROOT cannot be given together"},
+        {{"--frames", "3"}, "tool: --frames needs --overlay"},
+        {{"--at", "1e+06"}, "tool: --at 1e+06: not a number from 0 to 80"},
     };
     for (const auto& c : aCases)
     {

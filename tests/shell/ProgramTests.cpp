@@ -184,12 +184,17 @@ TEST(Program, AWindowedBuildOnASmallerScreenSaysSoInOneLine)
 
 TEST(Program, WithoutADisplayFailsWithAClearMessage)
 {
-    const ProgramResult result = RunProgram({BinaryPath("halcyra")}, HALCYRA_SOURCE_DIR, kTimeLimit, {"DISPLAY"});
-    ASSERT_TRUE(result.bExited);
-    EXPECT_NE(result.iExitStatus, 0);
-    EXPECT_NE(result.stderrText.find("needs a display"), std::string::npos) << result.stderrText;
-    EXPECT_NE(result.stderrText.find("iOk != GL_FALSE"), std::string::npos) << result.stderrText;
-    EXPECT_EQ(result.StdoutLines().back(), "DEBUG(QORVMain): Initializing GLFW");
+    // Every executable that starts the program's world starts it the same way.
+    for (const char* pName : {"halcyra", "halcyra-capture-800x600", "halcyra-bench", "halcyra-soak"})
+    {
+        const ProgramResult result = RunProgram({BinaryPath(pName)}, HALCYRA_SOURCE_DIR, kTimeLimit, {"DISPLAY"});
+        ASSERT_TRUE(result.bExited) << pName;
+        EXPECT_NE(result.iExitStatus, 0) << pName;
+        EXPECT_NE(result.stderrText.find("needs a display"), std::string::npos) << pName << ": " << result.stderrText;
+        EXPECT_EQ(result.stderrText.find("Assertion failed"), std::string::npos) << pName << " said it twice:\n"
+                                                                                 << result.stderrText;
+        EXPECT_EQ(result.StdoutLines().back(), "DEBUG(QORVMain): Initializing GLFW") << pName;
+    }
 }
 
 } // namespace

@@ -74,23 +74,35 @@ std::string Path(const std::string& sName)
     return (folder.path / sName).string();
 }
 
+// A mono PCM WAV file's header, its data chunk claiming uDataBytes.
+std::string MonoWavHeader(uint32_t uRate, uint32_t uBits, uint32_t uDataBytes)
+{
+    std::string sHeader = "RIFF";
+    PutLittleEndian(sHeader, 36 + uDataBytes, 4);
+    sHeader += "WAVEfmt ";
+    PutLittleEndian(sHeader, 16, 4);                // format chunk size
+    PutLittleEndian(sHeader, 1, 2);                 // PCM
+    PutLittleEndian(sHeader, 1, 2);                 // mono
+    PutLittleEndian(sHeader, uRate, 4);             // frames per second
+    PutLittleEndian(sHeader, uRate * uBits / 8, 4); // bytes per second
+    PutLittleEndian(sHeader, uBits / 8, 2);         // bytes per frame
+    PutLittleEndian(sHeader, uBits, 2);             // bits per sample
+    sHeader += "data";
+    PutLittleEndian(sHeader, uDataBytes, 4);
+    return sHeader;
+}
+
+void WriteSilentWav8(const std::string& sPath, uint32_t uRate, uint32_t uDataBytes, uint32_t uClaimedBytes)
+{
+    WriteBytes(sPath, MonoWavHeader(uRate, 8, uClaimedBytes) + std::string(uDataBytes, '\x80'));
+}
+
 void WriteSineWav(const std::string& sPath, double dSeconds, double dFrequency, double dAmplitude)
 {
     const std::vector<int16_t> vSamples = SineSamples(dSeconds, dFrequency, dAmplitude);
     const uint32_t uDataBytes = static_cast<uint32_t>(vSamples.size() * sizeof(int16_t));
 
-    std::string sFile = "RIFF";
-    PutLittleEndian(sFile, 36 + uDataBytes, 4);
-    sFile += "WAVEfmt ";
-    PutLittleEndian(sFile, 16, 4);             // format chunk size
-    PutLittleEndian(sFile, 1, 2);              // PCM
-    PutLittleEndian(sFile, 1, 2);              // mono
-    PutLittleEndian(sFile, SampleRate, 4);     // frames per second
-    PutLittleEndian(sFile, SampleRate * 2, 4); // bytes per second
-    PutLittleEndian(sFile, 2, 2);              // bytes per frame
-    PutLittleEndian(sFile, 16, 2);             // bits per sample
-    sFile += "data";
-    PutLittleEndian(sFile, uDataBytes, 4);
+    std::string sFile = MonoWavHeader(SampleRate, 16, uDataBytes);
     for (int16_t iSample : vSamples)
     {
         PutLittleEndian(sFile, static_cast<uint16_t>(iSample), 2);

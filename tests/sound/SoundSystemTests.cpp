@@ -260,6 +260,30 @@ TEST_F(SoundSystemTest, MissingOrDamagedFilesAreReportedNotFatal)
     }
 }
 
+// A sound is decoded whole: a small file of few, narrow samples at a low rate would
+// grow far past its size, so it is refused before decoding, by what it decodes to.
+TEST_F(SoundSystemTest, ASoundThatWouldDecodeTooLargeIsRefusedBeforeDecoding)
+{
+    // 3.5 MiB of 8 kHz mono 8-bit: 3.5 MiB x 44100 / 8000 x 2 channels x 2 bytes.
+    const uint32_t uLarge = 3584 * 1024;
+    SoundFixtures::WriteSilentWav8(SoundFixtures::Path("large.wav"), 8000, uLarge, uLarge);
+    // The same claim in a header over a short file decodes only what the file holds.
+    SoundFixtures::WriteSilentWav8(SoundFixtures::Path("claims_large.wav"), 8000, 8000, uLarge);
+
+    Sound* pSound = nullptr;
+    testing::internal::CaptureStderr();
+    const std::string sLarge = SoundFixtures::Path("large.wav");
+    EXPECT_EQ(m_pSystem->CreateSound(sLarge.c_str(), false, &pSound), FMOD_ERR_FILE_BAD);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot load sound file " + sLarge +
+                  ": it decodes to 77.2 MiB, more than the 64 MiB a sound may take once decoded\n");
+    EXPECT_EQ(pSound, nullptr);
+
+    EXPECT_NE(Open("claims_large.wav", false, false), nullptr);
+    // Streamed music is decoded as it plays, a slice at a time.
+    EXPECT_NE(Open("large.wav", true, false), nullptr);
+}
+
 // A file can open as music and still hold nothing to play; the failure to start it
 // must name the file like every other sound failure.
 TEST_F(SoundSystemTest, MusicThatOpensButCannotPlayIsNamed)

@@ -1,5 +1,6 @@
 #include "GLTestWindow.h"
 
+#include "QORV_Check.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
 #include "QORV_Startup.h"
@@ -14,7 +15,7 @@ void EnsureGLContext()
         return;
     // The program's own window and entry points, always in a window: a test must not
     // take over the screen.
-    Startup::OpenWindow("HALCYRA test", true);
+    QORV_CHECK(Startup::OpenWindow("HALCYRA test", true));
     s_bReady = true;
 }
 

@@ -5,14 +5,17 @@
 //
 //   halcyra-capture [--times 0.5,10,26 | --all] [--fps 30] [--out DIR]
 //                   [--astronaut | --pose x,y,z,yaw,pitch]
-//                   [--overlay] [--switch shadows=off,bloom=off,...] [--force]
+//                   [--overlay] [--switch shadows=off,bloom=off,...] [--force | --resume]
 //
-// A file's name says what it holds: the time or the pose, then the overlay and the
-// switches where given ("frame_032.000_overlay_bloom-off.png"), so that captures of
-// the same moment with other settings sit side by side. An existing file is kept:
-// the tool refuses to start unless --force allows it to replace them.
+// A file's name says what it holds: the time of the frame drawn or the pose, then the
+// overlay and the switches where given ("frame_032.000_overlay_bloom-off.png"), so
+// that captures of the same moment with other settings sit side by side. An existing
+// file is kept: the tool refuses to start unless --force allows it to replace them,
+// or --resume goes on from the first frame missing.
+#include "CapturePlan.h"
 #include "QORV_CommandLine.h"
 #include "QORV_DisplaySettings.h"
+#include "QORV_OutputPath.h"
 #include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
@@ -27,12 +30,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -61,29 +65,30 @@ struct Options
     bool bOverlay = false;
     bool bAstronaut = false;
     bool bForce = false;
+    bool bResume = false;
 };
 
 void DeclareOptions(CommandLine& commandLine, Options& options)
 {
-    commandLine.AddValue(
-        "--times", "T1,T2,...", "seconds of the flight to capture (default 0.5)",
-        [&options](const std::string& text) { return CommandLine::ReadNumbers(text, 0.0, 1000000.0, options.vTimes); });
+    commandLine.AddNumbers("--times", "T1,T2,...", "seconds of the flight to capture (default 0.5)", 0.0, 1000000.0,
+                           options.vTimes);
     commandLine.AddFlag("--all", "captures the whole 80 s loop, every frame (an MP4 too where ffmpeg is installed)",
                         options.bAll);
     commandLine.AddNumber("--fps", "N", "the time step's frames per second", 0.1, 1000.0, options.dFps);
     commandLine.AddText("--out", "DIR", "the folder for the frames (default out/capture)", options.outDir);
     commandLine.AddFlag("--astronaut", "the astronaut's camera while the flight plays on", options.bAstronaut);
-    commandLine.AddValue("--pose", "x,y,z,yaw,pitch", "free mode, the camera at x,y,z turned by yaw and pitch",
-                         [&options](const std::string& text) {
-                             std::vector<double> vNumbers;
-                             if (!CommandLine::ReadNumbers(text, -1000000.0, 1000000.0, vNumbers) ||
-                                 vNumbers.size() != 5)
-                                 return false;
-                             options.eView = View::Pose;
-                             for (int k = 0; k < 5; ++k)
-                                 options.afPose[k] = static_cast<float>(vNumbers[k]);
-                             return true;
-                         });
+    commandLine.AddValue(
+        "--pose", "x,y,z,yaw,pitch", "free mode, the camera at x,y,z turned by yaw and pitch",
+        [&options](const std::string& text) {
+            std::vector<double> vNumbers;
+            if (!CommandLine::ReadNumbers(text, -1000000.0, 1000000.0, vNumbers) || vNumbers.size() != 5)
+                return false;
+            options.eView = View::Pose;
+            for (int k = 0; k < 5; ++k)
+                options.afPose[k] = static_cast<float>(vNumbers[k]);
+            return true;
+        },
+        "five numbers from -1000000 to 1000000 separated by commas");
     commandLine.AddValue(
         "--switch", "NAME=on|off,...",
         "sets switches before the first frame: shadows, parallax, environment_map, bloom, flares, "
@@ -91,6 +96,14 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
         [&options](const std::string& text) { return Switches::ReadSettings(text, options.vSwitches); });
     commandLine.AddFlag("--overlay", "opens the overlay", options.bOverlay);
     commandLine.AddFlag("--force", "replaces frames that already exist", options.bForce);
+    commandLine.AddFlag("--resume", "goes on with a stopped run from its first missing frame", options.bResume);
+    // Each chooses what is captured: given together, one would be dropped.
+    commandLine.AddExclusion("--all", "--times");
+    commandLine.AddExclusion("--pose", "--times");
+    commandLine.AddExclusion("--pose", "--all");
+    commandLine.AddExclusion("--astronaut", "--pose");
+    commandLine.AddExclusion("--force", "--resume");
+    commandLine.AddExclusion("--pose", "--resume");
 }
 
 // What the file names add after the time or pose: the overlay and each switch given.
@@ -110,30 +123,22 @@ std::string PoseName(const Options& options)
     return acName;
 }
 
-bool MakeDirectories(const std::string& path)
-{
-    for (size_t nSlash = path.find('/', 1);; nSlash = path.find('/', nSlash + 1))
-    {
-        const std::string prefix = path.substr(0, nSlash);
-        if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-        if (nSlash == std::string::npos)
-            return true;
-    }
-}
-
 // The frame the last RenderFrame drew, from the back buffer, top row first.
 bool WriteBackBuffer(const std::string& path)
 {
     const int iWidth = DisplaySettings::Width;
     const int iHeight = DisplaySettings::Height;
     std::vector<unsigned char> vRGB(static_cast<size_t>(iWidth) * iHeight * 3);
+    // Written whole under another name first: a stopped run leaves no half frame that
+    // --resume would take for a finished one.
+    const std::string partPath = path + ".part";
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, iWidth, iHeight, GL_RGB, GL_UNSIGNED_BYTE, vRGB.data());
     stbi_flip_vertically_on_write(1);
-    return stbi_write_png(path.c_str(), iWidth, iHeight, 3, vRGB.data(), iWidth * 3) != 0;
+    return stbi_write_png(partPath.c_str(), iWidth, iHeight, 3, vRGB.data(), iWidth * 3) != 0 &&
+           std::rename(partPath.c_str(), path.c_str()) == 0;
 }
 
 // One frame of direction with a key held, then released: what a short key tap is
@@ -167,7 +172,7 @@ public:
                 const std::string path = m_Options.outDir + "/" + name + ".png";
                 if (!WriteBackBuffer(path))
                 {
-                    std::cerr << "halcyra-capture: cannot write " << path << std::endl;
+                    std::cerr << "halcyra-capture: cannot write " << path << ": " << std::strerror(errno) << std::endl;
                     return false;
                 }
                 std::cout << path << std::endl;
@@ -182,13 +187,6 @@ private:
     const Options& m_Options;
     long m_iFrame = 0;
 };
-
-std::string TimeName(const char* pPrefix, double dTime)
-{
-    char acName[64];
-    std::snprintf(acName, sizeof(acName), "%s_%07.3f", pPrefix, dTime);
-    return acName;
-}
 
 // The frames of this run only: the time's digits and this run's settings, so that
 // frames of other settings in the same folder stay out of the video.
@@ -210,32 +208,32 @@ void WriteVideo(const Options& options, const char* pPrefix, const std::string& 
         std::cout << video << std::endl;
 }
 
-typedef std::vector<std::pair<long, std::string>> FramePlan;
-
 // Every frame this run writes, by its number at the time step and its file name.
-FramePlan PlanFrames(const Options& options, const char* pPrefix, const std::string& suffix)
+bool PlanFrames(const Options& options, const char* pPrefix, const std::string& suffix, capture::FramePlan& plan,
+                std::string& problem)
 {
-    FramePlan vFrames;
     if (options.eView == View::Pose)
-        vFrames.emplace_back(2, PoseName(options) + suffix);
+        plan = {{2, PoseName(options) + suffix}};
     else if (options.bAll)
-    {
-        // The whole loop: frame k shows the clock at k time steps.
-        const long iFrames = std::lround(Scene::kLoopSeconds * options.dFps);
-        for (long iFrame = 1; iFrame <= iFrames; ++iFrame)
-            vFrames.emplace_back(iFrame, TimeName(pPrefix, static_cast<double>(iFrame) / options.dFps) + suffix);
-    }
+        plan = capture::PlanLoop(Scene::kLoopSeconds, options.dFps, pPrefix, suffix);
     else
-    {
-        long iLastFrame = 0;
-        for (double dTime : options.vTimes)
-        {
-            const long iFrame = std::max(iLastFrame + 1, std::max(1L, std::lround(dTime * options.dFps)));
-            vFrames.emplace_back(iFrame, TimeName(pPrefix, dTime) + suffix);
-            iLastFrame = iFrame;
-        }
-    }
-    return vFrames;
+        return capture::PlanTimes(options.vTimes, options.dFps, pPrefix, suffix, plan, problem);
+    return true;
+}
+
+// With --resume, the frames a stopped run wrote are kept and the run goes on after
+// them; otherwise every frame is drawn.
+size_t FirstFrameToDraw(const Options& options, const capture::FramePlan& plan)
+{
+    if (!options.bResume)
+        return 0;
+    const size_t nFirst = capture::FirstMissing(plan, options.outDir);
+    if (nFirst == plan.size())
+        std::cerr << "halcyra-capture: all " << plan.size() << " frames exist" << std::endl;
+    else if (nFirst > 0)
+        std::cerr << "halcyra-capture: " << nFirst << " of " << plan.size() << " frames exist; going on from "
+                  << plan[nFirst].name << std::endl;
+    return nFirst;
 }
 
 // Names the first of the files that exists already; true when none does.
@@ -290,15 +288,19 @@ int main(int argc, char** argv)
     const int iStatus = commandLine.Parse(argc, argv);
     if (iStatus != CommandLine::Proceed)
         return iStatus;
-    if (options.bAstronaut && options.eView == View::Pose)
-        return commandLine.Refuse("--astronaut and --pose cannot be used together");
     if (options.bAstronaut)
         options.eView = View::Astronaut;
     std::sort(options.vTimes.begin(), options.vTimes.end());
+    const char* pPrefix = options.eView == View::Astronaut ? "astronaut" : "frame";
+    const std::string suffix = SettingsSuffix(options);
+    capture::FramePlan vFrames;
+    std::string problem;
+    if (!PlanFrames(options, pPrefix, suffix, vFrames, problem))
+        return commandLine.Refuse(problem);
 
-    if (!MakeDirectories(options.outDir))
+    if (!OutputPath::PrepareFolder(options.outDir, problem))
     {
-        std::cerr << commandLine.GetName() << ": cannot create " << options.outDir << std::endl;
+        std::cerr << commandLine.GetName() << ": " << problem << std::endl;
         return 1;
     }
     // The frames go where the caller meant, also when the data is read from elsewhere.
@@ -309,14 +311,13 @@ int main(int argc, char** argv)
 
     // Every file this run writes, known before the first frame, so that nothing is
     // replaced without --force and a refusal costs no rendering.
-    const char* pPrefix = options.eView == View::Astronaut ? "astronaut" : "frame";
-    const std::string suffix = SettingsSuffix(options);
-    const FramePlan vFrames = PlanFrames(options, pPrefix, suffix);
+    const size_t nFirst = FirstFrameToDraw(options, vFrames);
     std::vector<std::string> vPaths;
-    for (const auto& frame : vFrames)
-        vPaths.push_back(options.outDir + "/" + frame.second + ".png");
+    for (size_t i = nFirst; i < vFrames.size(); ++i)
+        vPaths.push_back(options.outDir + "/" + vFrames[i].name + ".png");
     const bool bVideo = options.eView != View::Pose && (options.bAll || options.vTimes.size() > 1);
-    if (bVideo)
+    // A resumed run makes its video anew from all its frames.
+    if (bVideo && !options.bResume)
         vPaths.push_back(options.outDir + "/" + VideoName(pPrefix, suffix));
     if (!options.bForce && !NoneExists(commandLine, vPaths))
         return 1;
@@ -330,8 +331,13 @@ int main(int argc, char** argv)
 
     Capture capture(*pScene, options);
     bool bOk = true;
-    for (size_t i = 0; bOk && i < vFrames.size(); ++i)
-        bOk = capture.CaptureFrame(vFrames[i].first, vFrames[i].second);
+    capture::Progress progress(vFrames.size(), nFirst, isatty(STDERR_FILENO) == 1);
+    for (size_t i = nFirst; bOk && i < vFrames.size(); ++i)
+    {
+        bOk = capture.CaptureFrame(vFrames[i].iFrame, vFrames[i].name);
+        if (bOk && options.bAll)
+            progress.FrameDone();
+    }
     if (bOk && bVideo)
         WriteVideo(options, pPrefix, suffix, options.bAll ? options.dFps : 2.0);
     std::fflush(stdout);

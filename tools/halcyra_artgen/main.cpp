@@ -1,6 +1,8 @@
 // halcyra-artgen: writes every texture, model and sound the program loads, made
 // entirely by code, into <root>/resources. Jobs run on two threads; each job's
 // output depends only on its own seeds, so the bytes never change between runs.
+// Every folder is tried for writing before the first job, and each finished job is
+// said with a count on standard error, since the whole takes most of a minute.
 //
 //   halcyra-artgen <root>                          generate everything
 //   halcyra-artgen --contact-sheet <out.png> <root> tile all textures into one PNG
@@ -10,11 +12,56 @@
 #include "Icon.h"
 #include "ListedFiles.h"
 #include "QORV_CommandLine.h"
+#include "QORV_OutputPath.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <set>
 #include <thread>
+
+namespace
+{
+
+const char kName[] = "halcyra-artgen";
+
+// One line for a file the generator cannot write; false so that a caller can return it.
+bool SayProblem(const std::string& problem)
+{
+    std::fprintf(stderr, "%s: %s\n", kName, problem.c_str());
+    return false;
+}
+
+// Where a single file goes, tried before it is made.
+bool WriteSingleFile(const std::string& path, const std::function<bool(const std::string&)>& write)
+{
+    std::string problem;
+    if (!QORV::OutputPath::CheckFile(path, problem))
+        return SayProblem(problem);
+    errno = 0;
+    if (!write(path))
+        return SayProblem("cannot write " + path + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
+    return true;
+}
+
+// Every folder a listed file goes into, made and tried before the first job.
+bool PrepareFolders(const std::string& rootArgument)
+{
+    std::set<std::string> folders;
+    for (const QORV::DataFileEntry& entry : QORV::DataFileList::All())
+        folders.insert((std::filesystem::path(rootArgument) / entry.pPath).parent_path().string());
+    std::string problem;
+    for (const std::string& folder : folders)
+        if (!QORV::OutputPath::PrepareFolder(folder, problem))
+            return SayProblem(problem);
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -24,20 +71,27 @@ int main(int argc, char** argv)
     commandLine.AddOperand("ROOT", "the folder to write resources/ into", rootArgument);
     commandLine.AddText("--contact-sheet", "FILE", "tiles the textures under ROOT into one PNG instead", contactSheet);
     commandLine.AddText("--icon", "FILE", "writes the 256 x 256 application icon as a PNG instead", icon);
+    // The icon reads no tree: a ROOT given with it would be dropped.
+    commandLine.AddExclusion("--icon", "--contact-sheet");
+    commandLine.AddExclusion("--icon", "ROOT");
     const int iStatus = commandLine.Parse(argc, argv);
     if (iStatus != QORV::CommandLine::Proceed)
         return iStatus;
     if (!icon.empty())
-        return artgen::WriteIcon(icon) ? 0 : 1;
+        return WriteSingleFile(icon, artgen::WriteIcon) ? 0 : 1;
     if (rootArgument.empty())
         return commandLine.Refuse("ROOT is missing");
     if (!contactSheet.empty())
-        return artgen::WriteContactSheet(rootArgument, contactSheet) ? 0 : 1;
+    {
+        const auto Write = [&rootArgument](const std::string& path) {
+            return artgen::WriteContactSheet(rootArgument, path);
+        };
+        return WriteSingleFile(contactSheet, Write) ? 0 : 1;
+    }
 
     const std::string root = rootArgument + "/resources";
-    std::error_code error;
-    for (const QORV::DataFileEntry& entry : QORV::DataFileList::All())
-        std::filesystem::create_directories((std::filesystem::path(rootArgument) / entry.pPath).parent_path(), error);
+    if (!PrepareFolders(rootArgument))
+        return 1;
 
     std::vector<artgen::Job> vJobs;
     // Longest jobs first, so the two threads finish close together.
@@ -50,12 +104,23 @@ int main(int argc, char** argv)
 
     std::atomic<size_t> nNext{0};
     std::atomic<bool> bFailed{false};
+    std::mutex reportMutex;
+    size_t nFinished = 0;
     auto Worker = [&]() {
         for (size_t i = nNext++; i < vJobs.size(); i = nNext++)
         {
-            if (!vJobs[i].run(root))
+            errno = 0;
+            const bool bOk = vJobs[i].run(root);
+            const int iError = errno;
+            const std::lock_guard<std::mutex> lock(reportMutex);
+            ++nFinished;
+            if (bOk)
+                std::fprintf(stderr, "%s: %zu of %zu: %s\n", kName, nFinished, vJobs.size(), vJobs[i].name.c_str());
+            else
             {
-                std::fprintf(stderr, "halcyra-artgen: failed: %s\n", vJobs[i].name.c_str());
+                std::fprintf(stderr, "%s: %zu of %zu: %s failed under %s%s%s\n", kName, nFinished, vJobs.size(),
+                             vJobs[i].name.c_str(), root.c_str(), iError != 0 ? ": " : "",
+                             iError != 0 ? std::strerror(iError) : "");
                 bFailed = true;
             }
         }
