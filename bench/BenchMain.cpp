@@ -97,7 +97,7 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
 void ProgramFrame(Scene& scene, double dDelta, FramePassObserver* pObserver)
 {
     scene.SetPassObserver(pObserver);
-    scene.RenderFrame(dDelta);
+    Startup::DrawFrame(scene, dDelta);
     Platform::SwapBuffers();
     scene.SetPassObserver(nullptr);
 }
@@ -107,7 +107,7 @@ void FloorFrame(Scene& scene, Bench::FloorRenderer& floor, double dDelta, FrameP
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     scene.Direct(dDelta);
-    floor.RenderFrame(*scene.GetActiveCamera(), pObserver);
+    floor.RenderFrame(*scene.GetActiveCamera(), pObserver, scene.GetFrame().bLensFlaresDrawn);
     Platform::SwapBuffers();
 }
 
@@ -127,8 +127,7 @@ void MeasureRounds(Scene& scene, Bench::FloorRenderer* pFloor, const Options& op
         reuse.TimeFrame([&] { ProgramFrame(scene, dDelta, nullptr); });
         nProgramAllocations += Bench::ProgramAllocations() - nProgramBefore;
         nProcessAllocations += Bench::ProcessAllocations() - nProcessBefore;
-        results.bLensFlaresDrawn = results.bLensFlaresDrawn ||
-                                   PostProcessingEffects::GetInstance()->AreLensFlaresDrawn();
+        results.bLensFlaresDrawn = results.bLensFlaresDrawn || scene.GetFrame().bLensFlaresDrawn;
         reuse.TimePasses([&](FramePassObserver* pTimer) { ProgramFrame(scene, dDelta, pTimer); });
 
         // Every pass redrawn, as the reuse switch's off position draws them.

@@ -76,18 +76,18 @@ FloorRenderer::FloorRenderer()
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void FloorRenderer::RenderFrame(const Camera& camera, FramePassObserver* pObserver)
+void FloorRenderer::RenderFrame(const Camera& camera, FramePassObserver* pObserver, bool bLensFlaresDrawn)
 {
     ObjectManager::GetInstance()->GetSkybox()->SetPosition(camera.GetPosition());
     const glm::mat4 m4ViewProjection = camera.GetProjectionMatrix() * camera.GetViewMatrix();
-    WalkFramePasses(pObserver, [this, &m4ViewProjection](FramePass ePass) { RenderPass(ePass, m4ViewProjection); });
+    WalkFramePasses(pObserver, [this, &m4ViewProjection, bLensFlaresDrawn](FramePass ePass) {
+        RenderPass(ePass, m4ViewProjection, bLensFlaresDrawn);
+    });
 }
 
-void FloorRenderer::RenderPass(FramePass ePass, glm::mat4 m4ViewProjection)
+void FloorRenderer::RenderPass(FramePass ePass, glm::mat4 m4ViewProjection, bool bLensFlares)
 {
     ObjectManager* pObjects = ObjectManager::GetInstance();
-    // Flares only where the program's last frame drew them (the sun was on screen).
-    const bool bLensFlares = PostProcessingEffects::GetInstance()->AreLensFlaresDrawn();
     switch (ePass)
     {
     case FramePass::CubeMap:

@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     for (int iFrame = 1; iFrame <= iLastFrame; ++iFrame)
     {
         clock.Advance(dStep);
-        pScene->RenderFrame(dStep);
+        Startup::DrawFrame(*pScene, dStep);
         Platform::SwapBuffers();
         if (iFrame % options.iSampleEvery != 0)
             continue;

@@ -24,6 +24,9 @@ public:
         Sound
     };
 
+    // The largest side of a texture image the program reads.
+    static constexpr int MaxTextureSide = 8192;
+
     static std::uint64_t MaxBytes(Kind kind);
 
     // Checks and opens; on any failure the file stays closed and GetProblem says why.

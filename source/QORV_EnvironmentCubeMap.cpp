@@ -2,8 +2,6 @@
 
 #include "QORV_DisplaySettings.h"
 #include "QORV_ObjectManager.h"
-#include "QORV_ShadowMap.h"
-#include "QORV_Switches.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -40,6 +38,15 @@ glm::mat4 EnvironmentCubeMap::FaceViewMatrix(glm::vec3 v3Center, int iFace)
 glm::mat4 EnvironmentCubeMap::FaceProjectionMatrix()
 {
     return kFaceProjection;
+}
+
+FrameView EnvironmentCubeMap::FaceView(glm::vec3 v3Center, int iFace)
+{
+    FrameView view;
+    view.v3Eye = v3Center;
+    view.m4View = FaceViewMatrix(v3Center, iFace);
+    view.m4ViewProjection = kFaceProjection * view.m4View;
+    return view;
 }
 
 EnvironmentCubeMap* EnvironmentCubeMap::GetInstance()
@@ -87,17 +94,16 @@ bool EnvironmentCubeMap::StillInputs::operator==(const StillInputs& other) const
            nShadowGeneration == other.nShadowGeneration && bShadows == other.bShadows && bParallax == other.bParallax;
 }
 
-EnvironmentCubeMap::StillInputs EnvironmentCubeMap::CurrentStillInputs(glm::vec3 v3ReflectionCenter) const
+EnvironmentCubeMap::StillInputs EnvironmentCubeMap::CurrentStillInputs(const FrameContext& frame,
+                                                                       glm::vec3 v3ReflectionCenter)
 {
-    ObjectManager* pObjectManager = ObjectManager::GetInstance();
     StillInputs inputs;
     inputs.v3Center = v3ReflectionCenter;
-    inputs.v3Light = pObjectManager->GetLight1()->GetPosition();
-    inputs.nShadowGeneration = ShadowMap::GetInstance()->GetGeneration();
-    const Switches* pSwitches = Switches::GetInstance();
-    inputs.bShadows = pSwitches->IsOn(Switch::Shadows);
-    inputs.bParallax = pSwitches->IsOn(Switch::Parallax);
-    inputs.am4Models = pObjectManager->GetLitModelMatrices();
+    inputs.v3Light = frame.v3Light;
+    inputs.nShadowGeneration = frame.shadow.nGeneration;
+    inputs.bShadows = frame.switches.IsOn(Switch::Shadows);
+    inputs.bParallax = frame.switches.IsOn(Switch::Parallax);
+    inputs.am4Models = ObjectManager::GetInstance()->GetLitModelMatrices();
     return inputs;
 }
 
@@ -106,9 +112,9 @@ bool EnvironmentCubeMap::FaceInputs::operator==(const FaceInputs& other) const
     return still == other.still && m4SkyModel == other.m4SkyModel;
 }
 
-void EnvironmentCubeMap::Render(glm::vec3 v3ReflectionCenter, bool bSeen)
+void EnvironmentCubeMap::Render(const FrameContext& frame, glm::vec3 v3ReflectionCenter, bool bSeen)
 {
-    const bool bReuse = Switches::GetInstance()->IsOn(Switch::Reuse);
+    const bool bReuse = frame.switches.IsOn(Switch::Reuse);
     // Left as they are, the faces keep what they were drawn from, so the next frame
     // that sees them compares its inputs with those and redraws what changed.
     if (!bSeen && bReuse && m_oFaceInputs)
@@ -117,7 +123,7 @@ void EnvironmentCubeMap::Render(glm::vec3 v3ReflectionCenter, bool bSeen)
         glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
         return;
     }
-    const FaceInputs faceInputs{CurrentStillInputs(v3ReflectionCenter),
+    const FaceInputs faceInputs{CurrentStillInputs(frame, v3ReflectionCenter),
                                 ObjectManager::GetInstance()->GetSkybox()->GetModelMatrix()};
     // The first frame draws its faces whole: its still layer would be outdated by the
     // shadow map the same frame draws next, and the scene's first draws (and first
@@ -125,13 +131,13 @@ void EnvironmentCubeMap::Render(glm::vec3 v3ReflectionCenter, bool bSeen)
     // still layer would give for these inputs, so a kept still layer of the same
     // inputs stays good.
     if (!bReuse || !m_oFaceInputs)
-        RenderWholeFaces(v3ReflectionCenter);
+        RenderWholeFaces(frame, v3ReflectionCenter);
     else
     {
         const bool bStillChanged = !(m_oStillLayerInputs == faceInputs.still);
         if (bStillChanged)
         {
-            RenderStillLayer(v3ReflectionCenter);
+            RenderStillLayer(frame, v3ReflectionCenter);
             m_oStillLayerInputs = faceInputs.still;
         }
         if (bStillChanged || !(m_oFaceInputs == faceInputs))
@@ -151,28 +157,26 @@ void EnvironmentCubeMap::BindFace(int iFace)
                            m_glnCubeMapTextureID, 0);
 }
 
-void EnvironmentCubeMap::RenderWholeFaces(glm::vec3 v3ReflectionCenter)
+void EnvironmentCubeMap::RenderWholeFaces(const FrameContext& frame, glm::vec3 v3ReflectionCenter)
 {
     ObjectManager* pObjectManager = ObjectManager::GetInstance();
     for (int i = 0; i < 6; ++i)
     {
         BindFace(i);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const glm::mat4 m4View = FaceViewMatrix(v3ReflectionCenter, i);
-        pObjectManager->RenderScene(v3ReflectionCenter, kFaceProjection * m4View, m4View);
+        pObjectManager->RenderScene(FaceView(v3ReflectionCenter, i), frame);
         ++m_nFaceDraws;
     }
 }
 
-void EnvironmentCubeMap::RenderStillLayer(glm::vec3 v3ReflectionCenter)
+void EnvironmentCubeMap::RenderStillLayer(const FrameContext& frame, glm::vec3 v3ReflectionCenter)
 {
     // The models as the whole face draws them after the sky box has cleared the depth.
     ObjectManager* pObjectManager = ObjectManager::GetInstance();
     for (int i = 0; i < 6; ++i)
     {
         m_pStillLayer->BeginFace(i);
-        const glm::mat4 m4View = FaceViewMatrix(v3ReflectionCenter, i);
-        pObjectManager->RenderModels(v3ReflectionCenter, kFaceProjection * m4View, m4View);
+        pObjectManager->RenderModels(FaceView(v3ReflectionCenter, i), frame);
         m_pStillLayer->EndFace();
         ++m_nFaceDraws;
     }

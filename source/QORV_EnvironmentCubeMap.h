@@ -12,6 +12,7 @@
 #pragma once
 
 #include "QORV_CubeStillLayer.h"
+#include "QORV_FrameContext.h"
 #include "QORV_ObjectManager.h"
 
 #include <GL/glew.h>
@@ -32,11 +33,13 @@ public:
     // How face iFace (GL_TEXTURE_CUBE_MAP_POSITIVE_X + iFace) sees the scene from v3Center.
     static glm::mat4 FaceViewMatrix(glm::vec3 v3Center, int iFace);
     static glm::mat4 FaceProjectionMatrix();
+    static FrameView FaceView(glm::vec3 v3Center, int iFace);
 
+    // The faces as the frame's record shades them (its light, shadow map and switches).
     // bSeen false: no mirroring mesh is on screen this frame, so with reuse on nothing
     // is drawn (the first frame draws anyway, to keep its order of first draws). With
     // the reuse switch off, every face is drawn whole, as if everything changed.
-    void Render(glm::vec3 v3ReflectionCenter, bool bSeen = true);
+    void Render(const FrameContext& frame, glm::vec3 v3ReflectionCenter, bool bSeen = true);
     GLuint GetCubeMapTextureID() const { return m_glnCubeMapTextureID; }
 
     // Faces drawn so far, each drawing counted once: a whole face, a still-layer face
@@ -61,7 +64,7 @@ private:
         ObjectManager::LitModelMatrices am4Models;
         bool operator==(const StillInputs& other) const;
     };
-    StillInputs CurrentStillInputs(glm::vec3 v3ReflectionCenter) const;
+    static StillInputs CurrentStillInputs(const FrameContext& frame, glm::vec3 v3ReflectionCenter);
 
     // What the faces show depends on these alone: the still layer's inputs and the sky.
     struct FaceInputs
@@ -72,8 +75,8 @@ private:
     };
 
     void BindFace(int iFace);
-    void RenderWholeFaces(glm::vec3 v3ReflectionCenter);
-    void RenderStillLayer(glm::vec3 v3ReflectionCenter);
+    void RenderWholeFaces(const FrameContext& frame, glm::vec3 v3ReflectionCenter);
+    void RenderStillLayer(const FrameContext& frame, glm::vec3 v3ReflectionCenter);
     void RenderSkyUnderStillLayer(glm::vec3 v3ReflectionCenter);
 
     GLuint m_glnCubeMapTextureID = 0;

@@ -59,7 +59,7 @@ void EnvironmentMappingShader::Render(IModel* pModel, GLuint glnCubeMapTextureID
     glUniform3fv(m_iTransformedLightPositionLocation, 1, glm::value_ptr(v3TransformedLightPosition));
     glUniform3fv(m_iCameraPositionLocation, 1, glm::value_ptr(v3CameraPosition));
     glUniform3fv(m_iTransformedCameraPositionLocation, 1, glm::value_ptr(v3TransformedCameraPosition));
-    glUniform1i(m_iEnvironmentMapOffLocation, m_bEnvironmentMap ? 0 : 1);
+    glUniform1i(m_iEnvironmentMapOffLocation, glnCubeMapTextureID != 0 ? 0 : 1);
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, glnCubeMapTextureID);

@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     double dDelta = dPrevious - dStart;
     while (Platform::GetKey(Key::Escape) != KeyPress)
     {
-        scene.RenderFrame(dDelta);
+        Startup::DrawFrame(scene, dDelta);
         Platform::SwapBuffers();
         const double dNow = Platform::GetTime();
         dDelta = dNow - dPrevious;

@@ -4,12 +4,9 @@
 #include "QORV_ColorShader.h"
 #include "QORV_DataFileList.h"
 #include "QORV_DisplaySettings.h"
-#include "QORV_EnvironmentCubeMap.h"
 #include "QORV_EnvironmentMappingShader.h"
 #include "QORV_ParallaxMappingShader.h"
-#include "QORV_ShadowMap.h"
 #include "QORV_SimpleTextureShader.h"
-#include "QORV_Switches.h"
 #include "QORV_ViewFrustum.h"
 
 namespace QORV
@@ -92,10 +89,10 @@ ObjectManager::LitModelMatrices ObjectManager::GetLitModelMatrices() const
     return am4Models;
 }
 
-void ObjectManager::RenderScene(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix)
+void ObjectManager::RenderScene(const FrameView& view, const FrameContext& frame)
 {
-    RenderSky(m4ViewProjectionMatrix);
-    RenderModels(v3CameraPosition, m4ViewProjectionMatrix, m4ViewMatrix);
+    RenderSky(view.m4ViewProjection);
+    RenderModels(view, frame);
 }
 
 void ObjectManager::RenderSky(glm::mat4 m4ViewProjectionMatrix)
@@ -107,26 +104,20 @@ void ObjectManager::RenderSky(glm::mat4 m4ViewProjectionMatrix)
     glCullFace(GL_BACK);
 }
 
-void ObjectManager::RenderModels(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix)
+void ObjectManager::RenderModels(const FrameView& view, const FrameContext& frame)
 {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 
     // The earth and the moon are far away and unlit: their textures carry the light.
-    SimpleTextureShader::GetInstance()->Render(m_pEarth, m4ViewProjectionMatrix);
-    SimpleTextureShader::GetInstance()->Render(m_pMoon, m4ViewProjectionMatrix);
+    SimpleTextureShader::GetInstance()->Render(m_pEarth, view.m4ViewProjection);
+    SimpleTextureShader::GetInstance()->Render(m_pMoon, view.m4ViewProjection);
 
-    ShadowMap* pShadowMap = ShadowMap::GetInstance();
-    const glm::vec3 v3LightPosition = GetLight1()->GetPosition();
-    const Switches* pSwitches = Switches::GetInstance();
-    ParallaxMappingShader::GetInstance()->SetTechniques(pSwitches->IsOn(Switch::Shadows),
-                                                        pSwitches->IsOn(Switch::Parallax));
-    ParallaxMappingShader::GetInstance()->Render(m_pAstronaut, pShadowMap->GetDepthTextureID(), v3LightPosition,
-                                                 v3CameraPosition, pShadowMap->GetShadowMatrix(),
-                                                 m4ViewProjectionMatrix, m4ViewMatrix);
-    ParallaxMappingShader::GetInstance()->Render(m_pCapsule, pShadowMap->GetDepthTextureID(), v3LightPosition,
-                                                 v3CameraPosition, pShadowMap->GetShadowMatrix(),
-                                                 m4ViewProjectionMatrix, m4ViewMatrix);
+    const ParallaxTechniques techniques{frame.switches.IsOn(Switch::Shadows), frame.switches.IsOn(Switch::Parallax)};
+    for (TexturedModel* pModel : {m_pAstronaut, m_pCapsule})
+        ParallaxMappingShader::GetInstance()->Render(pModel, frame.shadow.glnDepthTextureID, frame.v3Light, view.v3Eye,
+                                                     frame.shadow.m4ShadowMatrix, view.m4ViewProjection, view.m4View,
+                                                     techniques);
 }
 
 void ObjectManager::RenderShadowCasters(glm::mat4 m4LightViewProjectionMatrix)
@@ -137,16 +128,10 @@ void ObjectManager::RenderShadowCasters(glm::mat4 m4LightViewProjectionMatrix)
         ColorShader::GetInstance()->Render(pModel, m4LightViewProjectionMatrix);
 }
 
-void ObjectManager::RenderEnvironmentMapped(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix,
-                                            glm::mat4 m4ViewMatrix)
+void ObjectManager::RenderEnvironmentMapped(const FrameView& view, const FrameContext& frame)
 {
-    // Switched off, the cube map is not even created: the visor reads no texture.
-    const bool bMirror = Switches::GetInstance()->IsOn(Switch::EnvironmentMap);
-    const GLuint glnCubeMapTextureID = bMirror ? EnvironmentCubeMap::GetInstance()->GetCubeMapTextureID() : 0;
-    EnvironmentMappingShader* pShader = EnvironmentMappingShader::GetInstance();
-    pShader->SetEnvironmentMapEnabled(bMirror);
-    pShader->Render(m_pAstronaut, glnCubeMapTextureID, GetLight1()->GetPosition(), v3CameraPosition,
-                    m4ViewProjectionMatrix, m4ViewMatrix);
+    EnvironmentMappingShader::GetInstance()->Render(m_pAstronaut, frame.glnCubeMapTextureID, frame.v3Light, view.v3Eye,
+                                                    view.m4ViewProjection, view.m4View);
 }
 
 bool ObjectManager::IsEnvironmentMappedInView(const glm::mat4& m4ViewProjectionMatrix) const

@@ -8,7 +8,6 @@
 #include "QORV_GaussShader1.h"
 #include "QORV_GaussShader2.h"
 #include "QORV_LensFlareShader.h"
-#include "QORV_ObjectManager.h"
 #include "QORV_Platform.h"
 #include "QORV_SimpleTextureShader.h"
 #include "QORV_TextureManager.h"
@@ -170,7 +169,6 @@ void PostProcessingEffects::BeginFrame()
     SelectColorAttachment0();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    m_bLensFlaresDrawn = false;
 }
 
 void PostProcessingEffects::RenderBloom()
@@ -213,22 +211,21 @@ void PostProcessingEffects::RenderBloom()
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
 }
 
-void PostProcessingEffects::RenderLensFlares(glm::mat4 m4ViewProjectionMatrix)
+bool PostProcessingEffects::RenderLensFlares(const FrameContext& frame)
 {
-    const glm::vec3 v3Light = ObjectManager::GetInstance()->GetLight1()->GetPosition();
-    const glm::vec4 v4Clip = m4ViewProjectionMatrix * glm::vec4(v3Light, 1.0f);
+    const glm::vec4 v4Clip = frame.view.m4ViewProjection * glm::vec4(frame.v3Light, 1.0f);
     const float fNdcX = v4Clip.x / v4Clip.w;
     const float fNdcY = v4Clip.y / v4Clip.w;
     const float fNdcZ = v4Clip.z / v4Clip.w;
     // Strict bounds: a comparison with a non-finite value (w = 0) fails too.
     const bool bOnScreen = fNdcX > -1.0f && fNdcX < 1.0f && fNdcY > -1.0f && fNdcY < 1.0f && v4Clip.z > 0.0f;
     if (!bOnScreen)
-        return;
+        return false;
 
     // The sprites are added onto a copy of the glowing image. The copy is a block
     // transfer, not a shaded quad: the same texels, without a fragment program.
-    CopyImage(GetGlowingFramebuffer(), m_Targets.lensFlare.glnFramebufferID, 0, 0, DisplaySettings::Width,
-              DisplaySettings::Height, GL_NEAREST);
+    CopyImage(GetGlowingTarget(frame).glnFramebufferID, m_Targets.lensFlare.glnFramebufferID, 0, 0,
+              DisplaySettings::Width, DisplaySettings::Height, GL_NEAREST);
     BindTarget(m_Targets.lensFlare);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
     SelectColorAttachment0();
@@ -253,13 +250,12 @@ void PostProcessingEffects::RenderLensFlares(glm::mat4 m4ViewProjectionMatrix)
     glEnable(GL_DEPTH_TEST);
     BindTarget(kWindow);
     glDisable(GL_BLEND);
-    m_bLensFlaresDrawn = true;
+    return true;
 }
 
-void PostProcessingEffects::Present()
+void PostProcessingEffects::Present(const FrameContext& frame)
 {
-    const GLuint glnFinishedFramebufferID = m_bLensFlaresDrawn ? m_Targets.lensFlare.glnFramebufferID
-                                                               : GetGlowingFramebuffer();
+    const GLuint glnFinishedFramebufferID = GetFinishedTarget(frame).glnFramebufferID;
     const WindowFit fit = WindowFit::ForWindow();
     if (fit.bAsBuilt)
     {

@@ -5,7 +5,6 @@
 #include "QORV_DisplaySettings.h"
 #include "QORV_EnvironmentCubeMap.h"
 #include "QORV_ObjectManager.h"
-#include "QORV_Overlay.h"
 #include "QORV_Platform.h"
 #include "QORV_PostProcessingEffects.h"
 #include "QORV_ShadowMap.h"
@@ -58,7 +57,8 @@ Scene::Scene()
       m_pVaderSound(nullptr),
       m_pMusicChannel(nullptr),
       m_pVaderChannel(nullptr),
-      m_pPassObserver(nullptr)
+      m_pPassObserver(nullptr),
+      m_pOverlayPassObserver(nullptr)
 {
     Platform::SetMousePos(m_iMouseCentreX, m_iMouseCentreY);
 
@@ -98,9 +98,6 @@ void Scene::RenderFrame(double dDelta)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     Direct(dDelta);
     RenderPasses();
-    // Last, over the finished image.
-    if (Switches::GetInstance()->IsOn(Switch::Overlay))
-        Overlay::GetInstance()->Draw(*this);
 }
 
 void Scene::Direct(double dDelta)
@@ -240,67 +237,82 @@ void Scene::SetSoundMix()
     m_pVaderChannel->SetPaused(!bAstronautView);
 }
 
+FrameContext Scene::ReadFrameContext(const FrameView& view)
+{
+    FrameContext frame;
+    frame.view = view;
+    frame.switches = Switches::GetInstance()->GetStates();
+    frame.v3Light = ObjectManager::GetInstance()->GetLight1()->GetPosition();
+    frame.shadow = ShadowMap::GetInstance()->GetProducts();
+    // Switched off, the cube map is not even created: the visor reads no texture.
+    if (frame.switches.IsOn(Switch::EnvironmentMap))
+        frame.glnCubeMapTextureID = EnvironmentCubeMap::GetInstance()->GetCubeMapTextureID();
+    return frame;
+}
+
 void Scene::RenderPasses()
 {
     // The active camera's matrices and position serve every pass of the frame.
     FrameView view;
+    view.v3Eye = m_pActiveCamera->GetPosition();
     view.m4View = m_pActiveCamera->GetViewMatrix();
     view.m4ViewProjection = m_pActiveCamera->GetProjectionMatrix() * view.m4View;
-    view.v3Eye = m_pActiveCamera->GetPosition();
+    m_Frame = ReadFrameContext(view);
 
     // The sky box follows the camera, so its stars stay at infinity.
     ObjectManager::GetInstance()->GetSkybox()->SetPosition(view.v3Eye);
 
     // The overlay times the passes while it is open; closed, nothing is timed.
     FramePassObserver* pObserver = m_pPassObserver;
-    if (pObserver == nullptr && Switches::GetInstance()->IsOn(Switch::Overlay))
-        pObserver = Overlay::GetInstance()->GetPassTimer();
-    WalkFramePasses(pObserver, [this, &view](FramePass ePass) { RenderPass(ePass, view); });
+    if (pObserver == nullptr && m_Frame.switches.IsOn(Switch::Overlay))
+        pObserver = m_pOverlayPassObserver;
+    WalkFramePasses(pObserver, [this](FramePass ePass) { RenderPass(ePass); });
 }
 
-void Scene::RenderPass(FramePass ePass, const FrameView& view)
+void Scene::RenderPass(FramePass ePass)
 {
     ObjectManager* pObjectManager = ObjectManager::GetInstance();
     // A switched-off technique's pass draws nothing at all.
-    const Switches* pSwitches = Switches::GetInstance();
+    const SwitchStates& switches = m_Frame.switches;
+    const FrameView& view = m_Frame.view;
     switch (ePass)
     {
     case FramePass::CubeMap:
-        if (!pSwitches->IsOn(Switch::EnvironmentMap))
+        if (!switches.IsOn(Switch::EnvironmentMap))
             break;
-        EnvironmentCubeMap::GetInstance()->Render(pObjectManager->GetAstronaut()->GetReflectionCenter(),
+        EnvironmentCubeMap::GetInstance()->Render(m_Frame, pObjectManager->GetAstronaut()->GetReflectionCenter(),
                                                   pObjectManager->IsEnvironmentMappedInView(view.m4ViewProjection));
         break;
     case FramePass::ShadowMap:
-        ShadowMap::GetInstance()->UpdateMatrices(pObjectManager->GetLight1()->GetPosition(), glm::vec3(0.0f));
-        if (pSwitches->IsOn(Switch::Shadows))
-            ShadowMap::GetInstance()->Render();
+        ShadowMap::GetInstance()->UpdateMatrices(m_Frame.v3Light, glm::vec3(0.0f));
+        if (switches.IsOn(Switch::Shadows))
+            ShadowMap::GetInstance()->Render(m_Frame);
+        m_Frame.shadow = ShadowMap::GetInstance()->GetProducts();
         break;
     case FramePass::Scene:
         // The camera's view goes into the off-screen scene target.
         PostProcessingEffects::GetInstance()->BeginFrame();
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        pObjectManager->RenderScene(view.v3Eye, view.m4ViewProjection, view.m4View);
+        pObjectManager->RenderScene(view, m_Frame);
         break;
     case FramePass::Visor:
-        pObjectManager->RenderEnvironmentMapped(view.v3Eye, view.m4ViewProjection, view.m4View);
+        pObjectManager->RenderEnvironmentMapped(view, m_Frame);
         // Back to the window.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
         break;
     case FramePass::Bloom:
-        PostProcessingEffects::GetInstance()->SetBloomEnabled(pSwitches->IsOn(Switch::Bloom));
-        if (pSwitches->IsOn(Switch::Bloom))
+        if (switches.IsOn(Switch::Bloom))
             PostProcessingEffects::GetInstance()->RenderBloom();
         break;
     case FramePass::Flares:
-        if (pSwitches->IsOn(Switch::Flares))
-            PostProcessingEffects::GetInstance()->RenderLensFlares(view.m4ViewProjection);
+        m_Frame.bLensFlaresDrawn = switches.IsOn(Switch::Flares) &&
+                                   PostProcessingEffects::GetInstance()->RenderLensFlares(m_Frame);
         break;
     case FramePass::Present:
-        PostProcessingEffects::GetInstance()->Present();
+        PostProcessingEffects::GetInstance()->Present(m_Frame);
         break;
     }
 }

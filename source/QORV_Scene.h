@@ -4,6 +4,7 @@
 #pragma once
 
 #include "QORV_Camera.h"
+#include "QORV_FrameContext.h"
 #include "QORV_FramePass.h"
 #include "QORV_Sound.h"
 #include "QORV_SoundChannel.h"
@@ -33,8 +34,16 @@ public:
     void Direct(double dDelta);
     void RenderPasses();
 
+    // The record a frame seen through view begins with: the switches, the light and
+    // the shadow map as they stand now, and the cube map's texture where it is on.
+    static FrameContext ReadFrameContext(const FrameView& view);
+    // The record of the last frame drawn, with what its passes produced.
+    const FrameContext& GetFrame() const { return m_Frame; }
+
     // Told where each pass begins and ends; nullptr (the default) for nobody.
     void SetPassObserver(FramePassObserver* pObserver) { m_pPassObserver = pObserver; }
+    // Told instead, while the overlay is switched on and nobody else is told (the overlay's timer).
+    void SetOverlayPassObserver(FramePassObserver* pObserver) { m_pOverlayPassObserver = pObserver; }
 
     double GetTime() const { return m_dTime; }
     bool IsAutoFlight() const { return m_bAutoFlight; }
@@ -56,14 +65,7 @@ private:
     void SetSoundMix();
     void StartSound();
 
-    // What every pass of a frame sees of the active camera.
-    struct FrameView
-    {
-        glm::mat4 m4View;
-        glm::mat4 m4ViewProjection;
-        glm::vec3 v3Eye;
-    };
-    void RenderPass(FramePass ePass, const FrameView& view);
+    void RenderPass(FramePass ePass);
 
     double m_dTime;
     int m_iMouseCentreX;
@@ -80,6 +82,8 @@ private:
     SoundChannel* m_pMusicChannel;
     SoundChannel* m_pVaderChannel;
     FramePassObserver* m_pPassObserver;
+    FramePassObserver* m_pOverlayPassObserver;
+    FrameContext m_Frame;
 };
 
 } // namespace QORV

@@ -3,7 +3,6 @@
 #include "QORV_DisplaySettings.h"
 #include "QORV_LogChannel.h"
 #include "QORV_ObjectManager.h"
-#include "QORV_Switches.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -73,14 +72,22 @@ ShadowMap::Inputs ShadowMap::CurrentInputs() const
     return inputs;
 }
 
-void ShadowMap::Render()
+ShadowProducts ShadowMap::GetProducts() const
+{
+    ShadowProducts products;
+    products.glnDepthTextureID = m_glnDepthTextureID;
+    products.m4ShadowMatrix = m_m4ShadowMatrix;
+    products.nGeneration = m_nGeneration;
+    return products;
+}
+
+void ShadowMap::Render(const FrameContext& frame)
 {
     // Drawn again from the same inputs, the map comes out the same: only a change of
     // input makes a new generation.
     const Inputs inputs = CurrentInputs();
     const bool bChanged = m_nGeneration == 0 || !(inputs == m_DrawnInputs);
-    const Switches& switches = *Switches::GetInstance();
-    if (bChanged || !switches.IsOn(Switch::Reuse))
+    if (bChanged || !frame.switches.IsOn(Switch::Reuse))
         Draw();
     if (bChanged)
     {

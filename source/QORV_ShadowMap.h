@@ -5,6 +5,7 @@
 // depths itself, so no compare mode is set on the texture.
 #pragma once
 
+#include "QORV_FrameContext.h"
 #include "QORV_ObjectManager.h"
 
 #include <GL/glew.h>
@@ -22,9 +23,11 @@ public:
 
     // The light's eye sits a quarter of the way from the origin to the light.
     void UpdateMatrices(glm::vec3 v3LightPosition, glm::vec3 v3Target);
-    // Draws the depth map when something it shows has changed, or when the reuse
-    // switch is off: then every frame, as if everything changed.
-    void Render();
+    // Draws the depth map when something it shows has changed, or when the frame's
+    // reuse switch is off: then every frame, as if everything changed.
+    void Render(const FrameContext& frame);
+    // The map, its matrix and its generation as they stand: what the frame's record carries.
+    ShadowProducts GetProducts() const;
 
     // Counts the changes of the depth map's contents, so that readers know when it changed.
     unsigned int GetGeneration() const { return m_nGeneration; }

@@ -7,6 +7,7 @@
 #include "QORV_LargePages.h"
 #include "QORV_LogChannel.h"
 #include "QORV_ObjectManager.h"
+#include "QORV_Overlay.h"
 #include "QORV_Platform.h"
 #include "QORV_ShadowMap.h"
 #include "QORV_Switches.h"
@@ -20,6 +21,17 @@
 
 namespace QORV
 {
+
+namespace
+{
+// The scene, its passes timed by the overlay while the overlay is open.
+Scene* NewScene()
+{
+    Scene* pScene = new Scene();
+    pScene->SetOverlayPassObserver(Overlay::GetInstance()->GetPassTimer());
+    return pScene;
+}
+} // namespace
 
 Scene* Startup::Launch(char** argv, const LaunchSettings& settings)
 {
@@ -37,7 +49,7 @@ Scene* Startup::Launch(char** argv, const LaunchSettings& settings)
     if (!settings.bWindowOpen)
         return Start(settings.pTitle);
     LoadWorld();
-    return new Scene();
+    return NewScene();
 }
 
 void Startup::OpenWindow(const char* pTitle, bool bWindowed)
@@ -92,7 +104,14 @@ Scene* Startup::Start(const char* pTitle)
 {
     OpenWindow(pTitle);
     LoadWorld();
-    return new Scene();
+    return NewScene();
+}
+
+void Startup::DrawFrame(Scene& scene, double dDelta)
+{
+    scene.RenderFrame(dDelta);
+    if (Switches::GetInstance()->IsOn(Switch::Overlay))
+        Overlay::GetInstance()->Draw(scene);
 }
 
 } // namespace QORV

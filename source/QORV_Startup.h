@@ -56,6 +56,10 @@ public:
 
     // OpenWindow, LoadWorld, then the scene, which lives until the process ends.
     static Scene* Start(const char* pTitle = nullptr);
+
+    // One frame as the window shows it: the scene's frame, then the overlay over the
+    // finished image while it is switched on.
+    static void DrawFrame(Scene& scene, double dDelta);
 };
 
 } // namespace QORV

@@ -43,6 +43,14 @@ void Switches::Set(Switch eSwitch, bool bOn)
     m_abOn[static_cast<int>(eSwitch)] = bOn;
 }
 
+SwitchStates Switches::GetStates() const
+{
+    SwitchStates states;
+    for (int i = 0; i < SwitchCount; ++i)
+        states.abOn[i] = m_abOn[i];
+    return states;
+}
+
 void Switches::ReadKeys()
 {
     for (int i = 0; i < SwitchCount; ++i)

@@ -56,7 +56,7 @@ public:
     {
         const unsigned long nFacesBefore = EnvironmentCubeMap::GetInstance()->GetFaceDrawCount();
         const unsigned long nShadowsBefore = ShadowMap::GetInstance()->GetDrawCount();
-        m_Scene.RenderFrame(dDelta);
+        Startup::DrawFrame(m_Scene, dDelta);
         glFinish();
         std::printf("drawn %-16s faces=%lu shadow_maps=%lu\n", pLabel,
                     EnvironmentCubeMap::GetInstance()->GetFaceDrawCount() - nFacesBefore,

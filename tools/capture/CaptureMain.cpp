@@ -161,7 +161,7 @@ public:
             m_Scene.Direct(dDelta);
         for (; m_iFrame < iFrame; ++m_iFrame)
         {
-            m_Scene.RenderFrame(dDelta);
+            Startup::DrawFrame(m_Scene, dDelta);
             if (m_iFrame + 1 == iFrame)
             {
                 const std::string path = m_Options.outDir + "/" + name + ".png";
