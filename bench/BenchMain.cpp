@@ -65,6 +65,20 @@ struct Options
     std::vector<std::pair<Switch, bool>> vSwitches;
 };
 
+// The switches a caller may set: all but the overlay and reuse, as "shadows, parallax, ...".
+std::string TechniqueSwitchNames()
+{
+    std::string names;
+    for (int i = 0; i < SwitchCount; ++i)
+    {
+        const Switch eSwitch = static_cast<Switch>(i);
+        if (eSwitch == Switch::Overlay || eSwitch == Switch::Reuse)
+            continue;
+        names += (names.empty() ? "" : ", ") + std::string(Switches::GetName(eSwitch));
+    }
+    return names;
+}
+
 void DeclareOptions(CommandLine& commandLine, Options& options)
 {
     commandLine.AddInteger("--frames", "N", "measured rounds of frames", 1, 100000, options.iFrames);
@@ -75,22 +89,20 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
     commandLine.AddFlag("--sweep", "measures every place of the flight, a step apart, instead of one", options.bSweep);
     commandLine.AddInteger("--sweep-frames", "N", "measured rounds at each place of the sweep (default 4)", 1, 100000,
                            options.iSweepFrames);
-    commandLine.AddNumber("--sweep-step", "SECONDS", "the sweep's step along the flight (default 5)", 0.1, 80.0,
-                          options.dSweepStep);
+    commandLine.AddNumber("--sweep-step", "SECONDS", "the sweep's step along the flight (default 5)", 0.1,
+                          Scene::kLoopSeconds, options.dSweepStep);
     // Reuse is the benchmark's own to switch, and the overlay its own to open.
-    commandLine.AddValue("--switch", "NAME=on|off,...",
-                         "sets switches before the first frame: shadows, parallax, environment_map, "
-                         "bloom, flares",
-                         [&options](const std::string& text) {
-                             const size_t nBefore = options.vSwitches.size();
-                             if (!Switches::ReadSettings(text, options.vSwitches))
-                                 return false;
-                             for (size_t i = nBefore; i < options.vSwitches.size(); ++i)
-                                 if (options.vSwitches[i].first == Switch::Reuse ||
-                                     options.vSwitches[i].first == Switch::Overlay)
-                                     return false;
-                             return true;
-                         });
+    commandLine.AddValue(
+        "--switch", "NAME=on|off,...", ("sets switches before the first frame: " + TechniqueSwitchNames()).c_str(),
+        [&options](const std::string& text) {
+            const size_t nBefore = options.vSwitches.size();
+            if (!Switches::ReadSettings(text, options.vSwitches))
+                return false;
+            for (size_t i = nBefore; i < options.vSwitches.size(); ++i)
+                if (options.vSwitches[i].first == Switch::Reuse || options.vSwitches[i].first == Switch::Overlay)
+                    return false;
+            return true;
+        });
 }
 
 // The program's frame as the frame loop draws it.
@@ -194,7 +206,7 @@ void MeasureFlight(Scene& scene, Bench::FloorRenderer& floor, const Options& opt
 {
     Options placeOptions = options;
     placeOptions.iFrames = options.iSweepFrames;
-    for (double dPlace = 0.0; dPlace < 80.0; dPlace += options.dSweepStep)
+    for (double dPlace = 0.0; dPlace < Scene::kLoopSeconds; dPlace += options.dSweepStep)
     {
         while (scene.GetTime() + 0.5 * dDelta < dPlace)
             scene.Direct(dDelta);
@@ -218,8 +230,10 @@ void MeasureFlight(Scene& scene, Bench::FloorRenderer& floor, const Options& opt
 int main(int argc, char** argv)
 {
     Options options;
-    CommandLine commandLine(argv[0], "the benchmark: the program's frame at 1280 x 800 in a window, measured "
-                                     "as it runs, with every pass redrawn, and against a pass-through floor.");
+    CommandLine commandLine(argv[0], "the benchmark: the program's frame at " + std::to_string(DisplaySettings::Width) +
+                                         " x " + std::to_string(DisplaySettings::Height) +
+                                         " in a window, measured as it runs, with every pass redrawn, and against a "
+                                         "pass-through floor.");
     DeclareOptions(commandLine, options);
     const int iStatus = commandLine.Parse(argc, argv);
     if (iStatus != CommandLine::Proceed)
@@ -238,7 +252,7 @@ int main(int argc, char** argv)
     Results results;
     results.iFrames = options.iFrames;
     results.dAt = options.dAt;
-    const double dDelta = 1.0 / 30.0;
+    const double dDelta = Scene::kScriptedStep;
 
     // Start-up: from the process's start to the first frame on screen.
     Scene& scene = *pScene;
@@ -255,8 +269,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < options.iWarmup; ++i)
         ProgramFrame(scene, dDelta, nullptr);
     // The program's memory, before the floor adds targets and a program of its own.
-    results.dPeakRssMiB = ResidentMiB("VmHWM:");
-    results.dRssMiB = ResidentMiB("VmRSS:");
+    results.dPeakRssMiB = ResidentKiB("VmHWM:") / 1024.0;
+    results.dRssMiB = ResidentKiB("VmRSS:") / 1024.0;
     Bench::FloorRenderer floor;
     for (int i = 0; i < options.iWarmup; ++i)
         FloorFrame(scene, floor, dDelta, nullptr);

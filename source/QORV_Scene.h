@@ -23,6 +23,10 @@ public:
     static constexpr float kFar = 1000.0f;
     // The scripted flight's length; it starts again after it.
     static constexpr double kLoopSeconds = 80.0;
+    // The tools that play the flight themselves step it at 30 frames a second.
+    static constexpr int kScriptedFramesPerSecond = 30;
+    static constexpr double kScriptedStep = 1.0 / kScriptedFramesPerSecond;
+    static constexpr int kLoopFrames = static_cast<int>(kLoopSeconds) * kScriptedFramesPerSecond;
 
     Scene();
 

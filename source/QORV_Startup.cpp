@@ -44,12 +44,50 @@ Scene* Startup::Launch(char** argv, const LaunchSettings& settings)
     if (settings.bSilentAudio)
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Installed before the scene exists, so that the scene parks the mouse it reads.
-    Platform::SetClock(settings.pClock);
-    Platform::SetInputSource(settings.pInput);
-    if (!settings.bWindowOpen)
-        return Start(settings.pTitle);
+    if (settings.eUpTo == LaunchStage::Scene)
+    {
+        Platform::SetClock(settings.pClock);
+        Platform::SetInputSource(settings.pInput);
+    }
+    static bool s_bWindowOpen = false;
+    if (!s_bWindowOpen)
+        OpenWindow(settings.pTitle, settings.bWindowed);
+    s_bWindowOpen = true;
+    if (settings.eUpTo == LaunchStage::Window)
+        return nullptr;
     LoadWorld();
+    if (settings.eUpTo == LaunchStage::World)
+        return nullptr;
     return NewScene();
+}
+
+bool Startup::Launch(char** argv, const LaunchSettings& settings, const FrameLoop& loop)
+{
+    Scene* pScene = Launch(argv, settings);
+    if (pScene == nullptr)
+        return false;
+    Scene& scene = *pScene;
+
+    // Events that arrived while loading (an early Escape, say) are seen before the first frame.
+    Platform::PollEvents();
+
+    // The first delta is the gap between two timer reads: nothing moves in frame one.
+    const double dStart = Platform::GetTime();
+    double dPrevious = Platform::GetTime();
+    double dDelta = loop.dFixedStep > 0.0 ? loop.dFixedStep : dPrevious - dStart;
+    while (loop.isDone ? !loop.isDone(scene) : Platform::GetKey(Key::Escape) != KeyPress)
+    {
+        if (loop.step)
+            loop.step(scene, dDelta);
+        else
+            DrawFrame(scene, dDelta);
+        Platform::SwapBuffers();
+        const double dNow = Platform::GetTime();
+        if (loop.dFixedStep <= 0.0)
+            dDelta = dNow - dPrevious;
+        dPrevious = dNow;
+    }
+    return true;
 }
 
 void Startup::OpenWindow(const char* pTitle, bool bWindowed)
@@ -98,13 +136,6 @@ bool Startup::RedrawAllRequested()
         std::cerr << "Warning: HALCYRA_REDRAW_ALL=" << pRedrawAll
                   << " is none of 1/0, true/false, yes/no, on/off; unchanged passes are reused" << std::endl;
     return bRedrawAll;
-}
-
-Scene* Startup::Start(const char* pTitle)
-{
-    OpenWindow(pTitle);
-    LoadWorld();
-    return NewScene();
 }
 
 void Startup::DrawFrame(Scene& scene, double dDelta)

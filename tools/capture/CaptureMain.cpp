@@ -13,7 +13,6 @@
 // the tool refuses to start unless --force allows it to replace them.
 #include "QORV_CommandLine.h"
 #include "QORV_DisplaySettings.h"
-#include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
 #include "QORV_Startup.h"
@@ -146,41 +145,57 @@ void TapKey(Scene& scene, ScriptedInput& input, Key eKey, double dDelta)
     scene.Direct(dDelta);
 }
 
+void SetUpView(Scene& scene, ScriptedInput& input, const Options& options);
+
+// The capture's frame step: for each requested frame, direction alone carries the clock
+// to the frame before it (the timeline moves exactly as whole frames would), and the
+// frame loop draws that frame and the requested one, which is written.
 class Capture
 {
 public:
-    Capture(Scene& scene, const Options& options) : m_Scene(scene), m_Options(options) {}
-
-    // Advances the clock to frame iFrame, rendering only the last iRendered frames
-    // before it: direction alone moves the timeline exactly as whole frames would.
-    bool CaptureFrame(long iFrame, const std::string& name)
+    Capture(const Options& options, ScriptedInput& input, const std::vector<std::pair<long, std::string>>& vFrames)
+        : m_Options(options),
+          m_Input(input),
+          m_vFrames(vFrames)
     {
+    }
+
+    // Every requested frame written, or one that could not be.
+    bool IsDone() const { return !m_bOk || m_iNext == m_vFrames.size(); }
+    bool IsOk() const { return m_bOk; }
+
+    void DrawFrame(Scene& scene, double dDelta)
+    {
+        if (!m_bViewSetUp)
+            SetUpView(scene, m_Input, m_Options);
+        m_bViewSetUp = true;
         const long iRendered = 2;
-        const double dDelta = 1.0 / m_Options.dFps;
+        const long iFrame = m_vFrames[m_iNext].first;
         for (; m_iFrame < iFrame - iRendered; ++m_iFrame)
-            m_Scene.Direct(dDelta);
-        for (; m_iFrame < iFrame; ++m_iFrame)
-        {
-            Startup::DrawFrame(m_Scene, dDelta);
-            if (m_iFrame + 1 == iFrame)
-            {
-                const std::string path = m_Options.outDir + "/" + name + ".png";
-                if (!WriteBackBuffer(path))
-                {
-                    std::cerr << "halcyra-capture: cannot write " << path << std::endl;
-                    return false;
-                }
-                std::cout << path << std::endl;
-            }
-            Platform::SwapBuffers();
-        }
-        return true;
+            scene.Direct(dDelta);
+        Startup::DrawFrame(scene, dDelta);
+        ++m_iFrame;
+        if (m_iFrame < iFrame)
+            return;
+        const std::string path = m_Options.outDir + "/" + m_vFrames[m_iNext].second + ".png";
+        m_bOk = WriteBackBuffer(path);
+        if (m_bOk)
+            std::cout << path << std::endl;
+        else
+            std::cerr << "halcyra-capture: cannot write " << path << std::endl;
+        // A frame requested twice, or one the clock has passed, is written once.
+        for (++m_iNext; m_iNext < m_vFrames.size() && m_vFrames[m_iNext].first <= m_iFrame; ++m_iNext)
+            ;
     }
 
 private:
-    Scene& m_Scene;
     const Options& m_Options;
+    ScriptedInput& m_Input;
+    const std::vector<std::pair<long, std::string>>& m_vFrames;
+    size_t m_iNext = 0;
     long m_iFrame = 0;
+    bool m_bViewSetUp = false;
+    bool m_bOk = true;
 };
 
 std::string TimeName(const char* pPrefix, double dTime)
@@ -323,15 +338,14 @@ int main(int argc, char** argv)
 
     // Silent audio unless the caller chose a driver: tools must not need a sound card.
     ScriptedInput input;
-    Scene* pScene = Startup::Launch(argv, LaunchSettings::Scripted("HALCYRA capture", &input));
-    if (pScene == nullptr)
+    Capture capture(options, input, vFrames);
+    FrameLoop loop;
+    loop.dFixedStep = 1.0 / options.dFps;
+    loop.isDone = [&capture](Scene&) { return capture.IsDone(); };
+    loop.step = [&capture](Scene& scene, double dDelta) { capture.DrawFrame(scene, dDelta); };
+    if (!Startup::Launch(argv, LaunchSettings::Scripted("HALCYRA capture", &input), loop))
         return 1;
-    SetUpView(*pScene, input, options);
-
-    Capture capture(*pScene, options);
-    bool bOk = true;
-    for (size_t i = 0; bOk && i < vFrames.size(); ++i)
-        bOk = capture.CaptureFrame(vFrames[i].first, vFrames[i].second);
+    const bool bOk = capture.IsOk();
     if (bOk && bVideo)
         WriteVideo(options, pPrefix, suffix, options.bAll ? options.dFps : 2.0);
     std::fflush(stdout);
