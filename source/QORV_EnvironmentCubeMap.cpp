@@ -117,7 +117,7 @@ void EnvironmentCubeMap::Render(const FrameContext& frame, glm::vec3 v3Reflectio
     const bool bReuse = frame.switches.IsOn(Switch::Reuse);
     // Left as they are, the faces keep what they were drawn from, so the next frame
     // that sees them compares its inputs with those and redraws what changed.
-    if (!bSeen && bReuse && m_oFaceInputs)
+    if (!bSeen && bReuse && !m_FaceInputs.IsEmpty())
     {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
@@ -130,20 +130,20 @@ void EnvironmentCubeMap::Render(const FrameContext& frame, glm::vec3 v3Reflectio
     // checks) come in the order of a whole face. The whole faces are what sky and
     // still layer would give for these inputs, so a kept still layer of the same
     // inputs stays good.
-    if (!bReuse || !m_oFaceInputs)
+    if (!bReuse || m_FaceInputs.IsEmpty())
         RenderWholeFaces(frame, v3ReflectionCenter);
     else
     {
-        const bool bStillChanged = !(m_oStillLayerInputs == faceInputs.still);
+        const bool bStillChanged = m_StillLayerInputs.HasChanged(faceInputs.still);
         if (bStillChanged)
         {
             RenderStillLayer(frame, v3ReflectionCenter);
-            m_oStillLayerInputs = faceInputs.still;
+            m_StillLayerInputs.Keep(faceInputs.still);
         }
-        if (bStillChanged || !(m_oFaceInputs == faceInputs))
+        if (bStillChanged || m_FaceInputs.HasChanged(faceInputs))
             RenderSkyUnderStillLayer(v3ReflectionCenter);
     }
-    m_oFaceInputs = faceInputs;
+    m_FaceInputs.Keep(faceInputs);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);

@@ -13,12 +13,11 @@
 
 #include "QORV_CubeStillLayer.h"
 #include "QORV_FrameContext.h"
+#include "QORV_KeptInputs.h"
 #include "QORV_ObjectManager.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
-
-#include <optional>
 
 namespace QORV
 {
@@ -83,9 +82,9 @@ private:
     GLuint m_glnFramebufferID = 0;
     GLuint m_glnDepthRenderbufferID = 0;
     CubeStillLayer* m_pStillLayer = nullptr;
-    // What the still layer and the faces were last drawn from; empty before their first drawing.
-    std::optional<StillInputs> m_oStillLayerInputs;
-    std::optional<FaceInputs> m_oFaceInputs;
+    // What the still layer and the faces were last drawn from.
+    KeptInputs<StillInputs> m_StillLayerInputs;
+    KeptInputs<FaceInputs> m_FaceInputs;
     unsigned long m_nFaceDraws = 0;
 };
 

@@ -77,7 +77,7 @@ ShadowProducts ShadowMap::GetProducts() const
     ShadowProducts products;
     products.glnDepthTextureID = m_glnDepthTextureID;
     products.m4ShadowMatrix = m_m4ShadowMatrix;
-    products.nGeneration = m_nGeneration;
+    products.nGeneration = m_DrawnInputs.GetGeneration();
     return products;
 }
 
@@ -86,14 +86,10 @@ void ShadowMap::Render(const FrameContext& frame)
     // Drawn again from the same inputs, the map comes out the same: only a change of
     // input makes a new generation.
     const Inputs inputs = CurrentInputs();
-    const bool bChanged = m_nGeneration == 0 || !(inputs == m_DrawnInputs);
+    const bool bChanged = m_DrawnInputs.HasChanged(inputs);
     if (bChanged || !frame.switches.IsOn(Switch::Reuse))
         Draw();
-    if (bChanged)
-    {
-        m_DrawnInputs = inputs;
-        ++m_nGeneration;
-    }
+    m_DrawnInputs.Keep(inputs);
 
     // The window's state after the pass is the same whether the map was drawn or kept.
     glEnable(GL_CULL_FACE);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "QORV_FrameContext.h"
+#include "QORV_KeptInputs.h"
 #include "QORV_ObjectManager.h"
 
 #include <GL/glew.h>
@@ -30,7 +31,7 @@ public:
     ShadowProducts GetProducts() const;
 
     // Counts the changes of the depth map's contents, so that readers know when it changed.
-    unsigned int GetGeneration() const { return m_nGeneration; }
+    unsigned int GetGeneration() const { return m_DrawnInputs.GetGeneration(); }
     // How many times the depth map has been drawn (a kept map is not drawn).
     unsigned long GetDrawCount() const { return m_nDraws; }
 
@@ -60,9 +61,8 @@ private:
     glm::mat4 m_m4ViewProjectionMatrix{1.0f};
     glm::mat4 m_m4BiasMatrix{1.0f};
     glm::mat4 m_m4ShadowMatrix{1.0f};
-    unsigned int m_nGeneration = 0;
     unsigned long m_nDraws = 0;
-    Inputs m_DrawnInputs;
+    KeptInputs<Inputs> m_DrawnInputs;
 };
 
 } // namespace QORV
