@@ -1,7 +1,6 @@
 #include "QORV_EnvironmentMappingShader.h"
 
 #include "QORV_Check.h"
-#include "QORV_DataFileList.h"
 #include "QORV_IModel.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -19,8 +18,7 @@ EnvironmentMappingShader* EnvironmentMappingShader::GetInstance()
 
 EnvironmentMappingShader::EnvironmentMappingShader()
 {
-    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "EnvironmentMapping.vert"),
-                           DataFileList::PathOf(DataFile::Shader, "EnvironmentMapping.frag"));
+    const bool bOk = LoadListedProgram("EnvironmentMapping.vert", "EnvironmentMapping.frag");
     QORV_CHECK(bOk == true);
 
     m_iModelViewProjectionMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");

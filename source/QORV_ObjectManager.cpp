@@ -6,6 +6,7 @@
 #include "QORV_DisplaySettings.h"
 #include "QORV_EnvironmentMappingShader.h"
 #include "QORV_ParallaxMappingShader.h"
+#include "QORV_ScenePlacement.h"
 #include "QORV_SimpleTextureShader.h"
 #include "QORV_ViewFrustum.h"
 
@@ -29,19 +30,20 @@ ObjectManager::ObjectManager()
     m_pCapsule->SetMeshTextures(1, "hull15");
     m_pCapsule->SetMeshTextures(3, "container14");
     m_pCapsule->SetMeshTextures(2, "container16");
-    m_pCapsule->Scale(0.07f);
+    m_pCapsule->SetPosition(ScenePlacement::kCapsule.v3Position);
+    m_pCapsule->Scale(ScenePlacement::kCapsule.fScale);
 
     m_pEarth = new TexturedModel();
     m_pEarth->Load(DataFileList::PathOf(DataFile::Model, "earth"));
     m_pEarth->SetTextures("earth");
-    m_pEarth->SetPosition(0.0f, -100.0f, 0.0f);
-    m_pEarth->Scale(10.0f);
+    m_pEarth->SetPosition(ScenePlacement::kEarth.v3Position);
+    m_pEarth->Scale(ScenePlacement::kEarth.fScale);
 
     m_pMoon = new TexturedModel();
     m_pMoon->Load(DataFileList::PathOf(DataFile::Model, "moon"));
     m_pMoon->SetTextures("moon");
-    m_pMoon->SetPosition(-20.0f, 0.0f, 0.0f);
-    m_pMoon->Scale(0.3f);
+    m_pMoon->SetPosition(ScenePlacement::kMoon.v3Position);
+    m_pMoon->Scale(ScenePlacement::kMoon.fScale);
 
     // The light is a plain model: its position is the scene's one light position.
     // The earlier revision starts it low and lets it rise during the first seconds.
@@ -58,10 +60,10 @@ ObjectManager::ObjectManager()
     m_pAstronaut->SetTextures("astronaut");
     m_pAstronaut->SetMeshTextures(0, "default");
     m_pAstronaut->SetMeshTextures(2, "default");
-    m_pAstronaut->SetEnvironmentMapped(14, true);
-    m_pAstronaut->SetReflectionCenter(glm::vec3(0.0f, 1.04f, 1.39f));
-    m_pAstronaut->SetPosition(0.0f, 0.04f, 1.3f);
-    m_pAstronaut->Scale(0.035f);
+    m_pAstronaut->SetEnvironmentMapped(ScenePlacement::kVisorMesh, true);
+    m_pAstronaut->SetReflectionCenter(ScenePlacement::kReflectionCenter);
+    m_pAstronaut->SetPosition(ScenePlacement::kAstronaut.v3Position);
+    m_pAstronaut->Scale(ScenePlacement::kAstronaut.fScale);
 
     m_apLitModels[0] = m_pEarth;
     m_apLitModels[1] = m_pMoon;

@@ -1,7 +1,6 @@
 #include "QORV_ParallaxMappingShader.h"
 
 #include "QORV_Check.h"
-#include "QORV_DataFileList.h"
 #include "QORV_TexturedModel.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -19,8 +18,7 @@ ParallaxMappingShader* ParallaxMappingShader::GetInstance()
 
 ParallaxMappingShader::ParallaxMappingShader()
 {
-    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "Parallax.vert"),
-                           DataFileList::PathOf(DataFile::Shader, "Parallax.frag"));
+    const bool bOk = LoadListedProgram("Parallax.vert", "Parallax.frag");
     QORV_CHECK(bOk == true);
 
     m_iModelViewProjectionMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");

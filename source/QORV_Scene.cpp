@@ -36,6 +36,12 @@ struct MovementKey
     float fUp;
 };
 
+// Cameras take their position as three numbers.
+void PlaceCamera(Camera* pCamera, glm::vec3 v3Position)
+{
+    pCamera->SetPosition(v3Position.x, v3Position.y, v3Position.z);
+}
+
 const MovementKey kMovementKeys[] = {
     {Key::Up, 1.0f, 0.0f, 0.0f},    {Key::Down, -1.0f, 0.0f, 0.0f},  {Key::Right, 0.0f, 1.0f, 0.0f},
     {Key::Left, 0.0f, -1.0f, 0.0f}, {Key::PageUp, 0.0f, 0.0f, 1.0f}, {Key::PageDown, 0.0f, 0.0f, -1.0f},
@@ -66,11 +72,10 @@ Scene::Scene()
     glEnable(GL_DEPTH_TEST);
 
     m_pFlightCamera = new Camera(kFieldOfView, DisplaySettings::AspectRatio, kFlightNear, kFar);
-    m_pFlightCamera->SetPosition(0.0f, 1.0f, 3.0f);
+    PlaceCamera(m_pFlightCamera, ScenePlacement::kFlightCameraStart);
 
-    // Inside the helmet, 0.03 behind the visor's reflection centre, looking out.
     m_pAstronautCamera = new Camera(kFieldOfView, DisplaySettings::AspectRatio, kAstronautNear, kFar);
-    m_pAstronautCamera->SetPosition(0.0f, 1.04f, 1.36f);
+    PlaceCamera(m_pAstronautCamera, ScenePlacement::kAstronautCamera);
     m_pAstronautCamera->Yaw(180.0f);
 
     m_pActiveCamera = m_pFlightCamera;
@@ -187,7 +192,7 @@ void Scene::PlayTimeline(double dDelta)
     if (m_dTime == 0.0)
     {
         pCamera->Reset(kFieldOfView, DisplaySettings::AspectRatio, kFlightNear, kFar);
-        pCamera->SetPosition(0.0f, 1.0f, 3.0f);
+        PlaceCamera(pCamera, ScenePlacement::kFlightCameraStart);
     }
     m_dTime += dDelta;
 

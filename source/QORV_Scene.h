@@ -6,6 +6,7 @@
 #include "QORV_Camera.h"
 #include "QORV_FrameContext.h"
 #include "QORV_FramePass.h"
+#include "QORV_ScenePlacement.h"
 #include "QORV_Sound.h"
 #include "QORV_SoundChannel.h"
 #include "QORV_SoundSystem.h"
@@ -16,11 +17,11 @@ namespace QORV
 class Scene
 {
 public:
-    // The cameras' lens: field of view in degrees, near planes and far plane.
-    static constexpr float kFieldOfView = 45.0f;
-    static constexpr float kFlightNear = 0.1f;
-    static constexpr float kAstronautNear = 0.001f;
-    static constexpr float kFar = 1000.0f;
+    // The cameras' lens, as the placement table gives it.
+    static constexpr float kFieldOfView = ScenePlacement::kFieldOfView;
+    static constexpr float kFlightNear = ScenePlacement::kFlightNear;
+    static constexpr float kAstronautNear = ScenePlacement::kAstronautNear;
+    static constexpr float kFar = ScenePlacement::kFar;
     // The scripted flight's length; it starts again after it.
     static constexpr double kLoopSeconds = 80.0;
     // The tools that play the flight themselves step it at 30 frames a second.
