@@ -5,6 +5,7 @@
 
 #include "QORV_Camera.h"
 #include "QORV_FramePass.h"
+#include "QORV_RenderTarget.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
@@ -36,13 +37,10 @@ private:
 
     GLuint m_glnProgramID = 0;
     GLint m_iMatrixLocation = -1;
-    // Targets of its own for the cube map and the shadow map, so that the program's
-    // kept passes are never drawn over.
-    GLuint m_glnCubeMapTextureID = 0;
-    GLuint m_glnShadowDepthTextureID = 0;
-    GLuint m_glnCubeFramebufferID = 0;
-    GLuint m_glnCubeDepthRenderbufferID = 0;
-    GLuint m_glnShadowFramebufferID = 0;
+    // Targets of its own for the cube map and the shadow map, made as the program's
+    // are, so that the program's kept passes are never drawn over.
+    RenderTarget m_CubeTarget;
+    RenderTarget m_ShadowTarget;
 };
 
 } // namespace QORV::Bench

@@ -2,6 +2,7 @@
 
 #include "QORV_DisplaySettings.h"
 #include "QORV_ObjectManager.h"
+#include "QORV_ScenePlacement.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -25,9 +26,9 @@ const CubeFace kFaces[6] = {
     {{0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f}}, {{0.0f, 0.0f, -1.0f}, {0.0f, -1.0f, 0.0f}},
 };
 
-// A 90-degree square frustum per face; the near plane is tiny because the centre
-// sits right on the visor, inside the helmet.
-const glm::mat4 kFaceProjection = glm::perspective(glm::radians(90.0f), 1.0f, 0.001f, 100.0f);
+// A 90-degree square frustum per face.
+const glm::mat4 kFaceProjection = glm::perspective(glm::radians(90.0f), 1.0f, ScenePlacement::kCubeNear,
+                                                   ScenePlacement::kCubeFar);
 } // namespace
 
 glm::mat4 EnvironmentCubeMap::FaceViewMatrix(glm::vec3 v3Center, int iFace)
@@ -55,10 +56,11 @@ EnvironmentCubeMap* EnvironmentCubeMap::GetInstance()
     return s_pInstance;
 }
 
-EnvironmentCubeMap::EnvironmentCubeMap()
+RenderTarget EnvironmentCubeMap::CreateTarget()
 {
-    glGenTextures(1, &m_glnCubeMapTextureID);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, m_glnCubeMapTextureID);
+    RenderTarget target;
+    glGenTextures(1, &target.glnTextureID);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, target.glnTextureID);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
@@ -75,16 +77,21 @@ EnvironmentCubeMap::EnvironmentCubeMap()
                      i == 0 ? vWhite.data() : vGrey.data());
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 
-    glGenFramebuffers(1, &m_glnFramebufferID);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebufferID);
-    glGenRenderbuffers(1, &m_glnDepthRenderbufferID);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_glnDepthRenderbufferID);
+    glGenFramebuffers(1, &target.glnFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.glnFramebufferID);
+    glGenRenderbuffers(1, &target.glnRenderbufferID);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.glnRenderbufferID);
     // With stencil, so that a kept face's coverage can be copied in with it.
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, FaceSize, FaceSize);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_glnDepthRenderbufferID);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.glnRenderbufferID);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return target;
+}
 
+EnvironmentCubeMap::EnvironmentCubeMap()
+{
+    m_Target = CreateTarget();
     m_pStillLayer = new CubeStillLayer(FaceSize);
 }
 
@@ -152,9 +159,9 @@ void EnvironmentCubeMap::Render(const FrameContext& frame, glm::vec3 v3Reflectio
 void EnvironmentCubeMap::BindFace(int iFace)
 {
     glViewport(0, 0, FaceSize, FaceSize);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Target.glnFramebufferID);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + iFace,
-                           m_glnCubeMapTextureID, 0);
+                           m_Target.glnTextureID, 0);
 }
 
 void EnvironmentCubeMap::RenderWholeFaces(const FrameContext& frame, glm::vec3 v3ReflectionCenter)
@@ -188,7 +195,7 @@ void EnvironmentCubeMap::RenderSkyUnderStillLayer(glm::vec3 v3ReflectionCenter)
     for (int i = 0; i < 6; ++i)
     {
         BindFace(i);
-        m_pStillLayer->BeginUncovered(i, m_glnFramebufferID);
+        m_pStillLayer->BeginUncovered(i, m_Target.glnFramebufferID);
         pObjectManager->RenderSky(kFaceProjection * FaceViewMatrix(v3ReflectionCenter, i));
         m_pStillLayer->EndUncovered();
         ++m_nFaceDraws;

@@ -15,6 +15,7 @@
 #include "QORV_FrameContext.h"
 #include "QORV_KeptInputs.h"
 #include "QORV_ObjectManager.h"
+#include "QORV_RenderTarget.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
@@ -29,6 +30,11 @@ public:
 
     static EnvironmentCubeMap* GetInstance();
 
+    // A target like the cube map's: a cube texture of six FaceSize faces (+X white, the
+    // others mid grey, until they are drawn) and a frame buffer with a depth and stencil
+    // render buffer the faces share; a face is attached when it is drawn.
+    static RenderTarget CreateTarget();
+
     // How face iFace (GL_TEXTURE_CUBE_MAP_POSITIVE_X + iFace) sees the scene from v3Center.
     static glm::mat4 FaceViewMatrix(glm::vec3 v3Center, int iFace);
     static glm::mat4 FaceProjectionMatrix();
@@ -39,7 +45,7 @@ public:
     // is drawn (the first frame draws anyway, to keep its order of first draws). With
     // the reuse switch off, every face is drawn whole, as if everything changed.
     void Render(const FrameContext& frame, glm::vec3 v3ReflectionCenter, bool bSeen = true);
-    GLuint GetCubeMapTextureID() const { return m_glnCubeMapTextureID; }
+    GLuint GetCubeMapTextureID() const { return m_Target.glnTextureID; }
 
     // Faces drawn so far, each drawing counted once: a whole face, a still-layer face
     // or the sky laid under one. Kept faces count nothing.
@@ -78,9 +84,7 @@ private:
     void RenderStillLayer(const FrameContext& frame, glm::vec3 v3ReflectionCenter);
     void RenderSkyUnderStillLayer(glm::vec3 v3ReflectionCenter);
 
-    GLuint m_glnCubeMapTextureID = 0;
-    GLuint m_glnFramebufferID = 0;
-    GLuint m_glnDepthRenderbufferID = 0;
+    RenderTarget m_Target;
     CubeStillLayer* m_pStillLayer = nullptr;
     // What the still layer and the faces were last drawn from.
     KeptInputs<StillInputs> m_StillLayerInputs;

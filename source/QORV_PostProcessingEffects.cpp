@@ -69,7 +69,7 @@ void SelectColorAttachment0()
 
 } // namespace
 
-RenderTarget PostProcessingEffects::CreateTarget(int iWidth, int iHeight, bool bClampToEdge)
+RenderTarget PostProcessingEffects::CreateTarget(int iWidth, int iHeight, bool bClampToEdge, bool bDepthTexture)
 {
     RenderTarget target;
     glGenTextures(1, &target.glnTextureID);
@@ -82,14 +82,27 @@ RenderTarget PostProcessingEffects::CreateTarget(int iWidth, int iHeight, bool b
     }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, iWidth, iHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
 
-    glGenRenderbuffers(1, &target.glnRenderbufferID);
-    glBindRenderbuffer(GL_RENDERBUFFER, target.glnRenderbufferID);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, iWidth, iHeight);
+    if (bDepthTexture)
+    {
+        glGenTextures(1, &target.glnDepthTextureID);
+        glBindTexture(GL_TEXTURE_2D, target.glnDepthTextureID);
+        SetLinearSingleLevel();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, iWidth, iHeight, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    }
+    else
+    {
+        glGenRenderbuffers(1, &target.glnRenderbufferID);
+        glBindRenderbuffer(GL_RENDERBUFFER, target.glnRenderbufferID);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, iWidth, iHeight);
+    }
 
     glGenFramebuffers(1, &target.glnFramebufferID);
     glBindFramebuffer(GL_FRAMEBUFFER, target.glnFramebufferID);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.glnTextureID, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.glnRenderbufferID);
+    if (bDepthTexture)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, target.glnDepthTextureID, 0);
+    else
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.glnRenderbufferID);
     QORV_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -131,26 +144,9 @@ PostProcessingEffects::PostProcessingEffects()
     const int iWidth = DisplaySettings::Width;
     const int iHeight = DisplaySettings::Height;
 
-    RenderTarget& scene = m_Targets.scene;
-    glGenTextures(1, &scene.glnTextureID);
-    glBindTexture(GL_TEXTURE_2D, scene.glnTextureID);
-    SetLinearSingleLevel();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, iWidth, iHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-
-    // The scene's depth is a texture, not a render buffer: the flares read it to
-    // find out whether something covers the sun.
-    glGenTextures(1, &scene.glnDepthTextureID);
-    glBindTexture(GL_TEXTURE_2D, scene.glnDepthTextureID);
-    SetLinearSingleLevel();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, iWidth, iHeight, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-
-    glGenFramebuffers(1, &scene.glnFramebufferID);
-    glBindFramebuffer(GL_FRAMEBUFFER, scene.glnFramebufferID);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.glnTextureID, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, scene.glnDepthTextureID, 0);
-    QORV_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The scene's depth is a texture, not a render buffer: the flares read it to find
+    // out whether something covers the sun.
+    m_Targets.scene = CreateTarget(iWidth, iHeight, false, true);
 
     const int iQuarterWidth = DisplaySettings::QuarterWidth;
     const int iQuarterHeight = DisplaySettings::QuarterHeight;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "QORV_FrameContext.h"
+#include "QORV_RenderTarget.h"
 #include "QORV_TexturedModel.h"
 
 #include <GL/glew.h>
@@ -13,16 +14,6 @@
 
 namespace QORV
 {
-
-// One off-screen target: a frame buffer with a colour texture, and a depth buffer for
-// the depth test, as a render buffer or, where a pass reads the depth, as a texture.
-struct RenderTarget
-{
-    GLuint glnFramebufferID = 0;
-    GLuint glnTextureID = 0;
-    GLuint glnRenderbufferID = 0;
-    GLuint glnDepthTextureID = 0;
-};
 
 // The chain's targets, in the order a frame fills them. Only the scene's depth is a
 // texture: the flares read it to find out whether something covers the sun.
@@ -48,10 +39,10 @@ public:
     static int GetLensFlareSpriteCount();
     static float GetLensFlareSpriteHalfSize(int iSprite);
 
-    // A colour texture with a depth render buffer, as every target of the chain but the
-    // scene's is made. Targets read with an offset (the blur taps) clamp at the edge, so
-    // that no texel wraps around from the far side.
-    static RenderTarget CreateTarget(int iWidth, int iHeight, bool bClampToEdge);
+    // A colour texture with a depth render buffer, or with a depth texture where a pass
+    // reads the depth (the scene's). Targets read with an offset (the blur taps) clamp
+    // at the edge, so that no texel wraps around from the far side.
+    static RenderTarget CreateTarget(int iWidth, int iHeight, bool bClampToEdge, bool bDepthTexture = false);
 
     // The build-size colour image of one frame buffer into a rectangle of another, as
     // a block transfer (no fragment program); frame buffer 0 is bound afterwards.

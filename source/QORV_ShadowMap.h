@@ -8,6 +8,7 @@
 #include "QORV_FrameContext.h"
 #include "QORV_KeptInputs.h"
 #include "QORV_ObjectManager.h"
+#include "QORV_RenderTarget.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
@@ -22,6 +23,9 @@ public:
 
     static ShadowMap* GetInstance();
 
+    // A target like the map's: a Size x Size depth texture and no colour.
+    static RenderTarget CreateTarget();
+
     // The light's eye sits a quarter of the way from the origin to the light.
     void UpdateMatrices(glm::vec3 v3LightPosition, glm::vec3 v3Target);
     // Draws the depth map when something it shows has changed, or when the frame's
@@ -35,7 +39,7 @@ public:
     // How many times the depth map has been drawn (a kept map is not drawn).
     unsigned long GetDrawCount() const { return m_nDraws; }
 
-    GLuint GetDepthTextureID() const { return m_glnDepthTextureID; }
+    GLuint GetDepthTextureID() const { return m_Target.glnDepthTextureID; }
     glm::mat4 GetShadowMatrix() const { return m_m4ShadowMatrix; }
     glm::mat4 GetViewProjectionMatrix() const { return m_m4ViewProjectionMatrix; }
 
@@ -55,8 +59,7 @@ private:
     Inputs CurrentInputs() const;
     void Draw();
 
-    GLuint m_glnDepthTextureID = 0;
-    GLuint m_glnFramebufferID = 0;
+    RenderTarget m_Target;
     glm::mat4 m_m4ProjectionMatrix{1.0f};
     glm::mat4 m_m4ViewProjectionMatrix{1.0f};
     glm::mat4 m_m4BiasMatrix{1.0f};
