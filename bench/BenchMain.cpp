@@ -65,20 +65,6 @@ struct Options
     std::vector<std::pair<Switch, bool>> vSwitches;
 };
 
-// The switches a caller may set: all but the overlay and reuse, as "shadows, parallax, ...".
-std::string TechniqueSwitchNames()
-{
-    std::string names;
-    for (int i = 0; i < SwitchCount; ++i)
-    {
-        const Switch eSwitch = static_cast<Switch>(i);
-        if (eSwitch == Switch::Overlay || eSwitch == Switch::Reuse)
-            continue;
-        names += (names.empty() ? "" : ", ") + std::string(Switches::GetName(eSwitch));
-    }
-    return names;
-}
-
 void DeclareOptions(CommandLine& commandLine, Options& options)
 {
     commandLine.AddInteger("--frames", "N", "measured rounds of frames", 1, 100000, options.iFrames);
@@ -93,7 +79,8 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
                           Scene::kLoopSeconds, options.dSweepStep);
     // Reuse is the benchmark's own to switch, and the overlay its own to open.
     commandLine.AddValue(
-        "--switch", "NAME=on|off,...", ("sets switches before the first frame: " + TechniqueSwitchNames()).c_str(),
+        "--switch", "NAME=on|off,...",
+        ("sets switches before the first frame: " + Switches::ListNames({Switch::Overlay, Switch::Reuse})).c_str(),
         [&options](const std::string& text) {
             const size_t nBefore = options.vSwitches.size();
             if (!Switches::ReadSettings(text, options.vSwitches))

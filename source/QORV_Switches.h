@@ -7,6 +7,7 @@
 #include "QORV_InputSource.h"
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,8 @@ public:
     static const char* GetKeyName(Switch eSwitch); // "F2" to "F8"
     // A short lower-case name: "overlay", "shadows", "parallax", "environment_map", ...
     static const char* GetName(Switch eSwitch);
+    // Every switch's name but those left out, in the table's order: "shadows, parallax, ...".
+    static std::string ListNames(std::initializer_list<Switch> leftOut);
     // False when no switch has that name.
     static bool FindByName(const char* pName, Switch& eSwitch);
     // "shadows=off,bloom=off": each item a switch's name, "=", then on or off (or 1/0,
