@@ -1,5 +1,5 @@
 // The capture tool: replays the scripted flight at a fixed time step through the
-// program's own frame (Scene::RenderFrame) and writes chosen frames as PNG images,
+// program's own frame (Startup::DrawFrame) and writes chosen frames as PNG images,
 // read back from the back buffer before the swap. Keys and mouse come from a script,
 // so nothing typed on the machine can change what is captured.
 //
@@ -120,7 +120,7 @@ bool MakeDirectories(const std::string& path)
     }
 }
 
-// The frame the last RenderFrame drew, from the back buffer, top row first.
+// The frame the last DrawFrame drew, from the back buffer, top row first.
 bool WriteBackBuffer(const std::string& path)
 {
     const int iWidth = DisplaySettings::Width;
