@@ -78,24 +78,23 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
     commandLine.AddFlag("--sweep", "measures every place of the flight, a step apart, instead of one", options.bSweep);
     commandLine.AddInteger("--sweep-frames", "N", "measured rounds at each place of the sweep", 1, 100000,
                            options.iSweepFrames);
-    commandLine.AddNumber("--sweep-step", "SECONDS", "the sweep's step along the flight", 0.1, 80.0,
+    commandLine.AddNumber("--sweep-step", "SECONDS", "the sweep's step along the flight", 0.1, Scene::kLoopSeconds,
                           options.dSweepStep);
     commandLine.AddRequirement("--sweep-frames", "--sweep");
     commandLine.AddRequirement("--sweep-step", "--sweep");
     // Reuse is the benchmark's own to switch, and the overlay its own to open.
-    commandLine.AddValue("--switch", "NAME=on|off,...",
-                         "sets switches before the first frame: shadows, parallax, environment_map, "
-                         "bloom, flares",
-                         [&options](const std::string& text) {
-                             const size_t nBefore = options.vSwitches.size();
-                             if (!Switches::ReadSettings(text, options.vSwitches))
-                                 return false;
-                             for (size_t i = nBefore; i < options.vSwitches.size(); ++i)
-                                 if (options.vSwitches[i].first == Switch::Reuse ||
-                                     options.vSwitches[i].first == Switch::Overlay)
-                                     return false;
-                             return true;
-                         });
+    commandLine.AddValue(
+        "--switch", "NAME=on|off,...",
+        ("sets switches before the first frame: " + Switches::ListNames({Switch::Overlay, Switch::Reuse})).c_str(),
+        [&options](const std::string& text) {
+            const size_t nBefore = options.vSwitches.size();
+            if (!Switches::ReadSettings(text, options.vSwitches))
+                return false;
+            for (size_t i = nBefore; i < options.vSwitches.size(); ++i)
+                if (options.vSwitches[i].first == Switch::Reuse || options.vSwitches[i].first == Switch::Overlay)
+                    return false;
+            return true;
+        });
 }
 
 // Tried before start-up: a report that cannot be written is said before minutes of
@@ -113,7 +112,7 @@ bool JsonCanBeWritten(const std::string& jsonPath)
 void ProgramFrame(Scene& scene, double dDelta, FramePassObserver* pObserver)
 {
     scene.SetPassObserver(pObserver);
-    scene.RenderFrame(dDelta);
+    Startup::DrawFrame(scene, dDelta);
     Platform::SwapBuffers();
     scene.SetPassObserver(nullptr);
 }
@@ -123,7 +122,7 @@ void FloorFrame(Scene& scene, Bench::FloorRenderer& floor, double dDelta, FrameP
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     scene.Direct(dDelta);
-    floor.RenderFrame(*scene.GetActiveCamera(), pObserver);
+    floor.RenderFrame(*scene.GetActiveCamera(), pObserver, scene.GetFrame().bLensFlaresDrawn);
     Platform::SwapBuffers();
 }
 
@@ -143,8 +142,7 @@ void MeasureRounds(Scene& scene, Bench::FloorRenderer* pFloor, const Options& op
         reuse.TimeFrame([&] { ProgramFrame(scene, dDelta, nullptr); });
         nProgramAllocations += Bench::ProgramAllocations() - nProgramBefore;
         nProcessAllocations += Bench::ProcessAllocations() - nProcessBefore;
-        results.bLensFlaresDrawn = results.bLensFlaresDrawn ||
-                                   PostProcessingEffects::GetInstance()->AreLensFlaresDrawn();
+        results.bLensFlaresDrawn = results.bLensFlaresDrawn || scene.GetFrame().bLensFlaresDrawn;
         reuse.TimePasses([&](FramePassObserver* pTimer) { ProgramFrame(scene, dDelta, pTimer); });
 
         // Every pass redrawn, as the reuse switch's off position draws them.
@@ -211,7 +209,7 @@ void MeasureFlight(Scene& scene, Bench::FloorRenderer& floor, const Options& opt
 {
     Options placeOptions = options;
     placeOptions.iFrames = options.iSweepFrames;
-    for (double dPlace = 0.0; dPlace < 80.0; dPlace += options.dSweepStep)
+    for (double dPlace = 0.0; dPlace < Scene::kLoopSeconds; dPlace += options.dSweepStep)
     {
         while (scene.GetTime() + 0.5 * dDelta < dPlace)
             scene.Direct(dDelta);
@@ -235,8 +233,10 @@ void MeasureFlight(Scene& scene, Bench::FloorRenderer& floor, const Options& opt
 int main(int argc, char** argv)
 {
     Options options;
-    CommandLine commandLine(argv[0], "the benchmark: the program's frame at 1280 x 800 in a window, measured "
-                                     "as it runs, with every pass redrawn, and against a pass-through floor.");
+    CommandLine commandLine(argv[0], "the benchmark: the program's frame at " + std::to_string(DisplaySettings::Width) +
+                                         " x " + std::to_string(DisplaySettings::Height) +
+                                         " in a window, measured as it runs, with every pass redrawn, and against a "
+                                         "pass-through floor.");
     DeclareOptions(commandLine, options);
     const int iStatus = commandLine.Parse(argc, argv);
     if (iStatus != CommandLine::Proceed)
@@ -257,7 +257,7 @@ int main(int argc, char** argv)
     Results results;
     results.iFrames = options.iFrames;
     results.dAt = options.dAt;
-    const double dDelta = 1.0 / 30.0;
+    const double dDelta = Scene::kScriptedStep;
 
     // Start-up: from the process's start to the first frame on screen.
     Scene& scene = *pScene;
@@ -274,8 +274,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < options.iWarmup; ++i)
         ProgramFrame(scene, dDelta, nullptr);
     // The program's memory, before the floor adds targets and a program of its own.
-    results.dPeakRssMiB = ResidentMiB("VmHWM:");
-    results.dRssMiB = ResidentMiB("VmRSS:");
+    results.dPeakRssMiB = ResidentKiB("VmHWM:") / 1024.0;
+    results.dRssMiB = ResidentKiB("VmRSS:") / 1024.0;
     Bench::FloorRenderer floor;
     for (int i = 0; i < options.iWarmup; ++i)
         FloorFrame(scene, floor, dDelta, nullptr);

@@ -48,15 +48,15 @@ double SecondsSinceProcessStart()
 }
 
 // A line of /proc/self/status in kB ("VmHWM:", the peak, or "VmRSS:", the present), in MiB.
-double ResidentMiB(const char* pField)
+long ResidentKiB(const char* pField)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     const size_t nLength = std::char_traits<char>::length(pField);
     while (std::getline(status, line))
         if (line.compare(0, nLength, pField) == 0)
-            return std::stod(line.substr(nLength)) / 1024.0;
-    return 0.0;
+            return std::stol(line.substr(nLength));
+    return -1;
 }
 
 double ProcessCpuMilliseconds()

@@ -22,8 +22,8 @@ double Median(std::vector<double> vValues);
 double Ratio(double dValue, double dReference);
 // Seconds since this process was started by the kernel (before the dynamic loader ran).
 double SecondsSinceProcessStart();
-// A line of /proc/self/status in kB ("VmHWM:", the peak, or "VmRSS:", the present), in MiB.
-double ResidentMiB(const char* pField);
+// A line of /proc/self/status in kB ("VmHWM:", the peak, or "VmRSS:", the present); -1 without it.
+long ResidentKiB(const char* pField);
 // The CPU time of the whole process, the renderer's threads included.
 double ProcessCpuMilliseconds();
 

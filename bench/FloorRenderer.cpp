@@ -45,49 +45,23 @@ FloorRenderer::FloorRenderer()
     m_glnProgramID = CheckedProgram::Build(vertexSource.c_str(), fragmentSource.c_str());
     m_iMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");
 
-    // A cube map and a shadow depth texture like the program's.
-    glGenTextures(1, &m_glnCubeMapTextureID);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, m_glnCubeMapTextureID);
-    for (int i = 0; i < 6; ++i)
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, GL_RGBA, EnvironmentCubeMap::FaceSize,
-                     EnvironmentCubeMap::FaceSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-    glGenTextures(1, &m_glnShadowDepthTextureID);
-    glBindTexture(GL_TEXTURE_2D, m_glnShadowDepthTextureID);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMap::Size, ShadowMap::Size, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
-
-    glGenRenderbuffers(1, &m_glnCubeDepthRenderbufferID);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_glnCubeDepthRenderbufferID);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, EnvironmentCubeMap::FaceSize,
-                          EnvironmentCubeMap::FaceSize);
-    glGenFramebuffers(1, &m_glnCubeFramebufferID);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnCubeFramebufferID);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_glnCubeDepthRenderbufferID);
-
-    glGenFramebuffers(1, &m_glnShadowFramebufferID);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnShadowFramebufferID);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_glnShadowDepthTextureID, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    QORV_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A cube map and a shadow map made as the program's passes make theirs.
+    m_CubeTarget = EnvironmentCubeMap::CreateTarget();
+    m_ShadowTarget = ShadowMap::CreateTarget();
 }
 
-void FloorRenderer::RenderFrame(const Camera& camera, FramePassObserver* pObserver)
+void FloorRenderer::RenderFrame(const Camera& camera, FramePassObserver* pObserver, bool bLensFlaresDrawn)
 {
     ObjectManager::GetInstance()->GetSkybox()->SetPosition(camera.GetPosition());
     const glm::mat4 m4ViewProjection = camera.GetProjectionMatrix() * camera.GetViewMatrix();
-    WalkFramePasses(pObserver, [this, &m4ViewProjection](FramePass ePass) { RenderPass(ePass, m4ViewProjection); });
+    WalkFramePasses(pObserver, [this, &m4ViewProjection, bLensFlaresDrawn](FramePass ePass) {
+        RenderPass(ePass, m4ViewProjection, bLensFlaresDrawn);
+    });
 }
 
-void FloorRenderer::RenderPass(FramePass ePass, glm::mat4 m4ViewProjection)
+void FloorRenderer::RenderPass(FramePass ePass, glm::mat4 m4ViewProjection, bool bLensFlares)
 {
     ObjectManager* pObjects = ObjectManager::GetInstance();
-    // Flares only where the program's last frame drew them (the sun was on screen).
-    const bool bLensFlares = PostProcessingEffects::GetInstance()->AreLensFlaresDrawn();
     switch (ePass)
     {
     case FramePass::CubeMap:
@@ -155,11 +129,11 @@ void FloorRenderer::RenderCubeMap(glm::vec3 v3Center)
 {
     const glm::mat4 m4Projection = EnvironmentCubeMap::FaceProjectionMatrix();
     glViewport(0, 0, EnvironmentCubeMap::FaceSize, EnvironmentCubeMap::FaceSize);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnCubeFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_CubeTarget.glnFramebufferID);
     for (int i = 0; i < 6; ++i)
     {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + i,
-                               m_glnCubeMapTextureID, 0);
+                               m_CubeTarget.glnTextureID, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const glm::mat4 m4View = EnvironmentCubeMap::FaceViewMatrix(v3Center, i);
         DrawSceneModels(m4Projection * m4View);
@@ -174,7 +148,7 @@ void FloorRenderer::RenderShadowMap(glm::mat4 m4LightViewProjection)
     glViewport(0, 0, ShadowMap::Size, ShadowMap::Size);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnShadowFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_ShadowTarget.glnFramebufferID);
     glClear(GL_DEPTH_BUFFER_BIT);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glUseProgram(m_glnProgramID);

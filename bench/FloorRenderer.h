@@ -5,6 +5,7 @@
 
 #include "QORV_Camera.h"
 #include "QORV_FramePass.h"
+#include "QORV_RenderTarget.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
@@ -17,11 +18,12 @@ class FloorRenderer
 public:
     FloorRenderer();
 
-    // The frame's passes, in the frame's order, seen from the camera.
-    void RenderFrame(const Camera& camera, FramePassObserver* pObserver);
+    // The frame's passes, in the frame's order, seen from the camera; flares only where
+    // the program's last frame drew them (the sun was on screen).
+    void RenderFrame(const Camera& camera, FramePassObserver* pObserver, bool bLensFlaresDrawn);
 
 private:
-    void RenderPass(FramePass ePass, glm::mat4 m4ViewProjection);
+    void RenderPass(FramePass ePass, glm::mat4 m4ViewProjection, bool bLensFlares);
     void RenderCubeMap(glm::vec3 v3Center);
     void RenderShadowMap(glm::mat4 m4LightViewProjection);
     void RenderScene(glm::mat4 m4ViewProjection);
@@ -35,13 +37,10 @@ private:
 
     GLuint m_glnProgramID = 0;
     GLint m_iMatrixLocation = -1;
-    // Targets of its own for the cube map and the shadow map, so that the program's
-    // kept passes are never drawn over.
-    GLuint m_glnCubeMapTextureID = 0;
-    GLuint m_glnShadowDepthTextureID = 0;
-    GLuint m_glnCubeFramebufferID = 0;
-    GLuint m_glnCubeDepthRenderbufferID = 0;
-    GLuint m_glnShadowFramebufferID = 0;
+    // Targets of its own for the cube map and the shadow map, made as the program's
+    // are, so that the program's kept passes are never drawn over.
+    RenderTarget m_CubeTarget;
+    RenderTarget m_ShadowTarget;
 };
 
 } // namespace QORV::Bench

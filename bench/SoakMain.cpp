@@ -13,8 +13,8 @@
 //
 //   halcyra-soak [--frames N] [--warm-up-frames N] [--sample-every N] [--max-growth-kib N]
 //                [--no-memory-check]
+#include "BenchMeasurement.h"
 #include "QORV_CommandLine.h"
-#include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
 #include "QORV_Startup.h"
@@ -26,7 +26,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -38,7 +37,7 @@ namespace
 struct Options
 {
     int iFrames = 2000;
-    int iWarmUpFrames = 2400; // one loop of the flight at 30 frames per second
+    int iWarmUpFrames = Scene::kLoopFrames;
     int iSampleEvery = 100;
     int iMaxGrowthKiB = 1024;
     bool bMemoryCheck = true;
@@ -56,24 +55,6 @@ void DeclareOptions(CommandLine& commandLine, Options& options, bool& bNoMemoryC
                            options.iMaxGrowthKiB);
     commandLine.AddFlag("--no-memory-check", "only draws the frames (for the sanitizer and valgrind runs)",
                         bNoMemoryCheck);
-}
-
-// Resident memory of this process in KiB, from /proc/self/status.
-long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key)
-    {
-        if (key == "VmRSS:")
-        {
-            long lKiB = 0;
-            status >> lKiB;
-            return lKiB;
-        }
-        status.ignore(4096, '\n');
-    }
-    return -1;
 }
 
 } // namespace
@@ -95,41 +76,46 @@ int main(int argc, char** argv)
     ScriptedInput input;
     LaunchSettings settings = LaunchSettings::Scripted("HALCYRA soak", &input);
     settings.pClock = &clock;
-    Scene* pScene = Startup::Launch(argv, settings);
-    if (pScene == nullptr)
-        return 1;
-
-    const double dStep = 1.0 / 30.0;
-    const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point start;
     auto Seconds = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     long lLowKiB = 0, lHighKiB = 0;
     int iBaselineFrame = 0;
-    std::printf("frame  VmRSS_KiB  seconds\n");
     const int iLastFrame = options.iWarmUpFrames + options.iFrames;
-    for (int iFrame = 1; iFrame <= iLastFrame; ++iFrame)
-    {
+    int iFrame = 0;
+    FrameLoop loop;
+    loop.dFixedStep = Scene::kScriptedStep;
+    loop.isDone = [&](Scene&) { return iFrame == iLastFrame; };
+    // Each frame's clock one step on, and every few frames a sample of the resident memory.
+    loop.step = [&](Scene& scene, double dStep) {
+        if (iFrame == 0)
+        {
+            start = std::chrono::steady_clock::now();
+            std::printf("frame  VmRSS_KiB  seconds\n");
+        }
+        ++iFrame;
         clock.Advance(dStep);
-        pScene->RenderFrame(dStep);
-        Platform::SwapBuffers();
+        Startup::DrawFrame(scene, dStep);
         if (iFrame % options.iSampleEvery != 0)
-            continue;
+            return;
         glFinish();
-        const long lKiB = ResidentKiB();
+        const long lKiB = Bench::ResidentKiB("VmRSS:");
         const bool bWarmingUp = iFrame <= options.iWarmUpFrames;
         std::printf("%5d  %9ld  %7.1f%s\n", iFrame, lKiB, Seconds(), bWarmingUp ? "  warm-up" : "");
         std::fflush(stdout);
         if (bWarmingUp)
-            continue;
+            return;
         // The first sample after the warm-up is the baseline.
         if (iBaselineFrame == 0)
         {
             iBaselineFrame = iFrame;
             lLowKiB = lHighKiB = lKiB;
-            continue;
+            return;
         }
         lLowKiB = std::min(lLowKiB, lKiB);
         lHighKiB = std::max(lHighKiB, lKiB);
-    }
+    };
+    if (!Startup::Launch(argv, settings, loop))
+        return 1;
 
     const long lSpreadKiB = lHighKiB - lLowKiB;
     std::printf("frames %d after a warm-up of %d, resident memory from frame %d on: %ld..%ld KiB (spread %ld KiB)\n",

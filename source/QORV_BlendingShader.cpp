@@ -1,7 +1,6 @@
 #include "QORV_BlendingShader.h"
 
 #include "QORV_Check.h"
-#include "QORV_DataFileList.h"
 #include "QORV_TexturedModel.h"
 
 #include <cstddef>
@@ -17,8 +16,7 @@ BlendingShader* BlendingShader::GetInstance()
 
 BlendingShader::BlendingShader()
 {
-    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "Blending.vert"),
-                           DataFileList::PathOf(DataFile::Shader, "Blending.frag"));
+    const bool bOk = LoadListedProgram("Blending.vert", "Blending.frag");
     QORV_CHECK(bOk == true);
 
     m_iColorTexture1Location = glGetUniformLocation(m_glnProgramID, "tColorTexture1");

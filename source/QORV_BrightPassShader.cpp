@@ -1,7 +1,6 @@
 #include "QORV_BrightPassShader.h"
 
 #include "QORV_Check.h"
-#include "QORV_DataFileList.h"
 #include "QORV_TexturedModel.h"
 
 #include <cstddef>
@@ -17,8 +16,7 @@ BrightPassShader* BrightPassShader::GetInstance()
 
 BrightPassShader::BrightPassShader()
 {
-    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "BrightPass.vert"),
-                           DataFileList::PathOf(DataFile::Shader, "BrightPass.frag"));
+    const bool bOk = LoadListedProgram("BrightPass.vert", "BrightPass.frag");
     QORV_CHECK(bOk == true);
 
     m_iColorTextureLocation = glGetUniformLocation(m_glnProgramID, "tColorTexture");

@@ -1,7 +1,6 @@
 #include "QORV_ColorShader.h"
 
 #include "QORV_Check.h"
-#include "QORV_DataFileList.h"
 #include "QORV_IModel.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -19,8 +18,7 @@ ColorShader* ColorShader::GetInstance()
 
 ColorShader::ColorShader()
 {
-    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "SimpleColoring.vert"),
-                           DataFileList::PathOf(DataFile::Shader, "SimpleColoring.frag"));
+    const bool bOk = LoadListedProgram("SimpleColoring.vert", "SimpleColoring.frag");
     QORV_CHECK(bOk == true);
 
     m_iModelViewProjectionMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");

@@ -21,20 +21,21 @@ GLuint CreateFaceArray(GLenum eInternalFormat, GLenum eFormat, GLenum eType, int
 
 CubeStillLayer::CubeStillLayer(int iFaceSize) : m_iFaceSize(iFaceSize)
 {
-    m_glnColorArrayID = CreateFaceArray(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, iFaceSize);
-    m_glnDepthStencilArrayID = CreateFaceArray(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, iFaceSize);
-    glGenFramebuffers(1, &m_glnFramebufferID);
+    m_Target.glnTextureID = CreateFaceArray(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, iFaceSize);
+    m_Target.glnDepthTextureID = CreateFaceArray(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
+                                                 iFaceSize);
+    glGenFramebuffers(1, &m_Target.glnFramebufferID);
 }
 
 void CubeStillLayer::AttachFace(int iFace)
 {
-    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, m_glnColorArrayID, 0, iFace);
-    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, m_glnDepthStencilArrayID, 0, iFace);
+    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, m_Target.glnTextureID, 0, iFace);
+    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, m_Target.glnDepthTextureID, 0, iFace);
 }
 
 void CubeStillLayer::BeginFace(int iFace)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Target.glnFramebufferID);
     AttachFace(iFace);
     glViewport(0, 0, m_iFaceSize, m_iFaceSize);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -54,7 +55,7 @@ void CubeStillLayer::EndFace()
 
 void CubeStillLayer::BeginUncovered(int iFace, GLuint glnDrawFramebufferID)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Target.glnFramebufferID);
     AttachFace(iFace);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, glnDrawFramebufferID);
     glBlitFramebuffer(0, 0, m_iFaceSize, m_iFaceSize, 0, 0, m_iFaceSize, m_iFaceSize,

@@ -6,6 +6,8 @@
 // the cost.
 #pragma once
 
+#include "QORV_RenderTarget.h"
+
 #include <GL/glew.h>
 
 namespace QORV
@@ -33,9 +35,8 @@ private:
     void AttachFace(int iFace);
 
     int m_iFaceSize;
-    GLuint m_glnFramebufferID = 0;
-    GLuint m_glnColorArrayID = 0;
-    GLuint m_glnDepthStencilArrayID = 0;
+    // The kept faces as layers of a colour array and a depth-and-stencil array.
+    RenderTarget m_Target;
 };
 
 } // namespace QORV

@@ -1,7 +1,5 @@
 #include "QORV_DataFile.h"
 
-#include "QORV_TGAImage.h"
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -95,7 +93,7 @@ std::uint64_t DataFile::MaxBytes(Kind kind)
     // The largest image the decoder takes, uncompressed, with room for its palette,
     // its ID field and the optional extension area.
     case Texture:
-        return static_cast<std::uint64_t>(TGAImage::MaxSide) * TGAImage::MaxSide * 4 + 1 * MiB;
+        return static_cast<std::uint64_t>(MaxTextureSide) * MaxTextureSide * 4 + 1 * MiB;
     // Assimp takes about 20 times an OBJ file's size in memory.
     case Model:
         return 16 * MiB;

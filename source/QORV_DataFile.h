@@ -24,6 +24,9 @@ public:
         Sound
     };
 
+    // The largest side of a texture image the program reads.
+    static constexpr int MaxTextureSide = 8192;
+
     static std::uint64_t MaxBytes(Kind kind);
     // "64 MiB", "64.0 MiB" for a size just over it, "300 bytes".
     static std::string FormatBytes(std::uint64_t nBytes);

@@ -2,8 +2,7 @@
 
 #include "QORV_DisplaySettings.h"
 #include "QORV_ObjectManager.h"
-#include "QORV_ShadowMap.h"
-#include "QORV_Switches.h"
+#include "QORV_ScenePlacement.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -27,9 +26,9 @@ const CubeFace kFaces[6] = {
     {{0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f}}, {{0.0f, 0.0f, -1.0f}, {0.0f, -1.0f, 0.0f}},
 };
 
-// A 90-degree square frustum per face; the near plane is tiny because the centre
-// sits right on the visor, inside the helmet.
-const glm::mat4 kFaceProjection = glm::perspective(glm::radians(90.0f), 1.0f, 0.001f, 100.0f);
+// A 90-degree square frustum per face.
+const glm::mat4 kFaceProjection = glm::perspective(glm::radians(90.0f), 1.0f, ScenePlacement::kCubeNear,
+                                                   ScenePlacement::kCubeFar);
 } // namespace
 
 glm::mat4 EnvironmentCubeMap::FaceViewMatrix(glm::vec3 v3Center, int iFace)
@@ -42,16 +41,26 @@ glm::mat4 EnvironmentCubeMap::FaceProjectionMatrix()
     return kFaceProjection;
 }
 
+FrameView EnvironmentCubeMap::FaceView(glm::vec3 v3Center, int iFace)
+{
+    FrameView view;
+    view.v3Eye = v3Center;
+    view.m4View = FaceViewMatrix(v3Center, iFace);
+    view.m4ViewProjection = kFaceProjection * view.m4View;
+    return view;
+}
+
 EnvironmentCubeMap* EnvironmentCubeMap::GetInstance()
 {
     static EnvironmentCubeMap* s_pInstance = new EnvironmentCubeMap();
     return s_pInstance;
 }
 
-EnvironmentCubeMap::EnvironmentCubeMap()
+RenderTarget EnvironmentCubeMap::CreateTarget()
 {
-    glGenTextures(1, &m_glnCubeMapTextureID);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, m_glnCubeMapTextureID);
+    RenderTarget target;
+    glGenTextures(1, &target.glnTextureID);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, target.glnTextureID);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
@@ -68,16 +77,21 @@ EnvironmentCubeMap::EnvironmentCubeMap()
                      i == 0 ? vWhite.data() : vGrey.data());
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 
-    glGenFramebuffers(1, &m_glnFramebufferID);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebufferID);
-    glGenRenderbuffers(1, &m_glnDepthRenderbufferID);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_glnDepthRenderbufferID);
+    glGenFramebuffers(1, &target.glnFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.glnFramebufferID);
+    glGenRenderbuffers(1, &target.glnRenderbufferID);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.glnRenderbufferID);
     // With stencil, so that a kept face's coverage can be copied in with it.
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, FaceSize, FaceSize);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_glnDepthRenderbufferID);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.glnRenderbufferID);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return target;
+}
 
+EnvironmentCubeMap::EnvironmentCubeMap()
+{
+    m_Target = CreateTarget();
     m_pStillLayer = new CubeStillLayer(FaceSize);
 }
 
@@ -87,17 +101,16 @@ bool EnvironmentCubeMap::StillInputs::operator==(const StillInputs& other) const
            nShadowGeneration == other.nShadowGeneration && bShadows == other.bShadows && bParallax == other.bParallax;
 }
 
-EnvironmentCubeMap::StillInputs EnvironmentCubeMap::CurrentStillInputs(glm::vec3 v3ReflectionCenter) const
+EnvironmentCubeMap::StillInputs EnvironmentCubeMap::CurrentStillInputs(const FrameContext& frame,
+                                                                       glm::vec3 v3ReflectionCenter)
 {
-    ObjectManager* pObjectManager = ObjectManager::GetInstance();
     StillInputs inputs;
     inputs.v3Center = v3ReflectionCenter;
-    inputs.v3Light = pObjectManager->GetLight1()->GetPosition();
-    inputs.nShadowGeneration = ShadowMap::GetInstance()->GetGeneration();
-    const Switches* pSwitches = Switches::GetInstance();
-    inputs.bShadows = pSwitches->IsOn(Switch::Shadows);
-    inputs.bParallax = pSwitches->IsOn(Switch::Parallax);
-    inputs.am4Models = pObjectManager->GetLitModelMatrices();
+    inputs.v3Light = frame.v3Light;
+    inputs.nShadowGeneration = frame.shadow.nGeneration;
+    inputs.bShadows = frame.switches.IsOn(Switch::Shadows);
+    inputs.bParallax = frame.switches.IsOn(Switch::Parallax);
+    inputs.am4Models = ObjectManager::GetInstance()->GetLitModelMatrices();
     return inputs;
 }
 
@@ -106,38 +119,38 @@ bool EnvironmentCubeMap::FaceInputs::operator==(const FaceInputs& other) const
     return still == other.still && m4SkyModel == other.m4SkyModel;
 }
 
-void EnvironmentCubeMap::Render(glm::vec3 v3ReflectionCenter, bool bSeen)
+void EnvironmentCubeMap::Render(const FrameContext& frame, glm::vec3 v3ReflectionCenter, bool bSeen)
 {
-    const bool bReuse = Switches::GetInstance()->IsOn(Switch::Reuse);
+    const bool bReuse = frame.switches.IsOn(Switch::Reuse);
     // Left as they are, the faces keep what they were drawn from, so the next frame
     // that sees them compares its inputs with those and redraws what changed.
-    if (!bSeen && bReuse && m_oFaceInputs)
+    if (!bSeen && bReuse && !m_FaceInputs.IsEmpty())
     {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
         return;
     }
-    const FaceInputs faceInputs{CurrentStillInputs(v3ReflectionCenter),
+    const FaceInputs faceInputs{CurrentStillInputs(frame, v3ReflectionCenter),
                                 ObjectManager::GetInstance()->GetSkybox()->GetModelMatrix()};
     // The first frame draws its faces whole: its still layer would be outdated by the
     // shadow map the same frame draws next, and the scene's first draws (and first
     // checks) come in the order of a whole face. The whole faces are what sky and
     // still layer would give for these inputs, so a kept still layer of the same
     // inputs stays good.
-    if (!bReuse || !m_oFaceInputs)
-        RenderWholeFaces(v3ReflectionCenter);
+    if (!bReuse || m_FaceInputs.IsEmpty())
+        RenderWholeFaces(frame, v3ReflectionCenter);
     else
     {
-        const bool bStillChanged = !(m_oStillLayerInputs == faceInputs.still);
+        const bool bStillChanged = m_StillLayerInputs.HasChanged(faceInputs.still);
         if (bStillChanged)
         {
-            RenderStillLayer(v3ReflectionCenter);
-            m_oStillLayerInputs = faceInputs.still;
+            RenderStillLayer(frame, v3ReflectionCenter);
+            m_StillLayerInputs.Keep(faceInputs.still);
         }
-        if (bStillChanged || !(m_oFaceInputs == faceInputs))
+        if (bStillChanged || m_FaceInputs.HasChanged(faceInputs))
             RenderSkyUnderStillLayer(v3ReflectionCenter);
     }
-    m_oFaceInputs = faceInputs;
+    m_FaceInputs.Keep(faceInputs);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
@@ -146,33 +159,31 @@ void EnvironmentCubeMap::Render(glm::vec3 v3ReflectionCenter, bool bSeen)
 void EnvironmentCubeMap::BindFace(int iFace)
 {
     glViewport(0, 0, FaceSize, FaceSize);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Target.glnFramebufferID);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + iFace,
-                           m_glnCubeMapTextureID, 0);
+                           m_Target.glnTextureID, 0);
 }
 
-void EnvironmentCubeMap::RenderWholeFaces(glm::vec3 v3ReflectionCenter)
+void EnvironmentCubeMap::RenderWholeFaces(const FrameContext& frame, glm::vec3 v3ReflectionCenter)
 {
     ObjectManager* pObjectManager = ObjectManager::GetInstance();
     for (int i = 0; i < 6; ++i)
     {
         BindFace(i);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const glm::mat4 m4View = FaceViewMatrix(v3ReflectionCenter, i);
-        pObjectManager->RenderScene(v3ReflectionCenter, kFaceProjection * m4View, m4View);
+        pObjectManager->RenderScene(FaceView(v3ReflectionCenter, i), frame);
         ++m_nFaceDraws;
     }
 }
 
-void EnvironmentCubeMap::RenderStillLayer(glm::vec3 v3ReflectionCenter)
+void EnvironmentCubeMap::RenderStillLayer(const FrameContext& frame, glm::vec3 v3ReflectionCenter)
 {
     // The models as the whole face draws them after the sky box has cleared the depth.
     ObjectManager* pObjectManager = ObjectManager::GetInstance();
     for (int i = 0; i < 6; ++i)
     {
         m_pStillLayer->BeginFace(i);
-        const glm::mat4 m4View = FaceViewMatrix(v3ReflectionCenter, i);
-        pObjectManager->RenderModels(v3ReflectionCenter, kFaceProjection * m4View, m4View);
+        pObjectManager->RenderModels(FaceView(v3ReflectionCenter, i), frame);
         m_pStillLayer->EndFace();
         ++m_nFaceDraws;
     }
@@ -184,7 +195,7 @@ void EnvironmentCubeMap::RenderSkyUnderStillLayer(glm::vec3 v3ReflectionCenter)
     for (int i = 0; i < 6; ++i)
     {
         BindFace(i);
-        m_pStillLayer->BeginUncovered(i, m_glnFramebufferID);
+        m_pStillLayer->BeginUncovered(i, m_Target.glnFramebufferID);
         pObjectManager->RenderSky(kFaceProjection * FaceViewMatrix(v3ReflectionCenter, i));
         m_pStillLayer->EndUncovered();
         ++m_nFaceDraws;

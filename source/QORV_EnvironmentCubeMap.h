@@ -12,12 +12,13 @@
 #pragma once
 
 #include "QORV_CubeStillLayer.h"
+#include "QORV_FrameContext.h"
+#include "QORV_KeptInputs.h"
 #include "QORV_ObjectManager.h"
+#include "QORV_RenderTarget.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
-
-#include <optional>
 
 namespace QORV
 {
@@ -29,15 +30,22 @@ public:
 
     static EnvironmentCubeMap* GetInstance();
 
+    // A target like the cube map's: a cube texture of six FaceSize faces (+X white, the
+    // others mid grey, until they are drawn) and a frame buffer with a depth and stencil
+    // render buffer the faces share; a face is attached when it is drawn.
+    static RenderTarget CreateTarget();
+
     // How face iFace (GL_TEXTURE_CUBE_MAP_POSITIVE_X + iFace) sees the scene from v3Center.
     static glm::mat4 FaceViewMatrix(glm::vec3 v3Center, int iFace);
     static glm::mat4 FaceProjectionMatrix();
+    static FrameView FaceView(glm::vec3 v3Center, int iFace);
 
+    // The faces as the frame's record shades them (its light, shadow map and switches).
     // bSeen false: no mirroring mesh is on screen this frame, so with reuse on nothing
     // is drawn (the first frame draws anyway, to keep its order of first draws). With
     // the reuse switch off, every face is drawn whole, as if everything changed.
-    void Render(glm::vec3 v3ReflectionCenter, bool bSeen = true);
-    GLuint GetCubeMapTextureID() const { return m_glnCubeMapTextureID; }
+    void Render(const FrameContext& frame, glm::vec3 v3ReflectionCenter, bool bSeen = true);
+    GLuint GetCubeMapTextureID() const { return m_Target.glnTextureID; }
 
     // Faces drawn so far, each drawing counted once: a whole face, a still-layer face
     // or the sky laid under one. Kept faces count nothing.
@@ -61,7 +69,7 @@ private:
         ObjectManager::LitModelMatrices am4Models;
         bool operator==(const StillInputs& other) const;
     };
-    StillInputs CurrentStillInputs(glm::vec3 v3ReflectionCenter) const;
+    static StillInputs CurrentStillInputs(const FrameContext& frame, glm::vec3 v3ReflectionCenter);
 
     // What the faces show depends on these alone: the still layer's inputs and the sky.
     struct FaceInputs
@@ -72,17 +80,15 @@ private:
     };
 
     void BindFace(int iFace);
-    void RenderWholeFaces(glm::vec3 v3ReflectionCenter);
-    void RenderStillLayer(glm::vec3 v3ReflectionCenter);
+    void RenderWholeFaces(const FrameContext& frame, glm::vec3 v3ReflectionCenter);
+    void RenderStillLayer(const FrameContext& frame, glm::vec3 v3ReflectionCenter);
     void RenderSkyUnderStillLayer(glm::vec3 v3ReflectionCenter);
 
-    GLuint m_glnCubeMapTextureID = 0;
-    GLuint m_glnFramebufferID = 0;
-    GLuint m_glnDepthRenderbufferID = 0;
+    RenderTarget m_Target;
     CubeStillLayer* m_pStillLayer = nullptr;
-    // What the still layer and the faces were last drawn from; empty before their first drawing.
-    std::optional<StillInputs> m_oStillLayerInputs;
-    std::optional<FaceInputs> m_oFaceInputs;
+    // What the still layer and the faces were last drawn from.
+    KeptInputs<StillInputs> m_StillLayerInputs;
+    KeptInputs<FaceInputs> m_FaceInputs;
     unsigned long m_nFaceDraws = 0;
 };
 

@@ -1,7 +1,6 @@
 #include "QORV_EnvironmentMappingShader.h"
 
 #include "QORV_Check.h"
-#include "QORV_DataFileList.h"
 #include "QORV_IModel.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -19,8 +18,7 @@ EnvironmentMappingShader* EnvironmentMappingShader::GetInstance()
 
 EnvironmentMappingShader::EnvironmentMappingShader()
 {
-    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "EnvironmentMapping.vert"),
-                           DataFileList::PathOf(DataFile::Shader, "EnvironmentMapping.frag"));
+    const bool bOk = LoadListedProgram("EnvironmentMapping.vert", "EnvironmentMapping.frag");
     QORV_CHECK(bOk == true);
 
     m_iModelViewProjectionMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");
@@ -59,7 +57,7 @@ void EnvironmentMappingShader::Render(IModel* pModel, GLuint glnCubeMapTextureID
     glUniform3fv(m_iTransformedLightPositionLocation, 1, glm::value_ptr(v3TransformedLightPosition));
     glUniform3fv(m_iCameraPositionLocation, 1, glm::value_ptr(v3CameraPosition));
     glUniform3fv(m_iTransformedCameraPositionLocation, 1, glm::value_ptr(v3TransformedCameraPosition));
-    glUniform1i(m_iEnvironmentMapOffLocation, m_bEnvironmentMap ? 0 : 1);
+    glUniform1i(m_iEnvironmentMapOffLocation, glnCubeMapTextureID != 0 ? 0 : 1);
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, glnCubeMapTextureID);

@@ -17,11 +17,9 @@ class EnvironmentMappingShader : public IShader
 public:
     static EnvironmentMappingShader* GetInstance();
 
+    // Cube map 0 (the environment map switched off, so none exists): a plain dark glass.
     void Render(IModel* pModel, GLuint glnCubeMapTextureID, glm::vec3 v3LightPosition, glm::vec3 v3CameraPosition,
                 glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix);
-
-    // Live switch for the draws that follow; on at start.
-    void SetEnvironmentMapEnabled(bool bEnabled) { m_bEnvironmentMap = bEnabled; }
 
 private:
     EnvironmentMappingShader();
@@ -36,7 +34,6 @@ private:
     GLint m_iTransformedCameraPositionLocation;
     GLint m_iCubeMapLocation;
     GLint m_iEnvironmentMapOffLocation;
-    bool m_bEnvironmentMap = true;
 };
 
 } // namespace QORV

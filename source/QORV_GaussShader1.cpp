@@ -1,7 +1,6 @@
 #include "QORV_GaussShader1.h"
 
 #include "QORV_Check.h"
-#include "QORV_DataFileList.h"
 #include "QORV_DisplaySettings.h"
 
 namespace QORV
@@ -15,8 +14,7 @@ GaussShader1* GaussShader1::GetInstance()
 
 GaussShader1::GaussShader1() : GaussShader(DisplaySettings::BlurOffsetX)
 {
-    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "GaussPass.vert"),
-                           DataFileList::PathOf(DataFile::Shader, "GaussPass1.frag"));
+    const bool bOk = LoadListedProgram("GaussPass.vert", "GaussPass1.frag");
     QORV_CHECK(bOk == true);
     FindUniforms();
 }

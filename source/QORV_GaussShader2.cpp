@@ -1,7 +1,6 @@
 #include "QORV_GaussShader2.h"
 
 #include "QORV_Check.h"
-#include "QORV_DataFileList.h"
 #include "QORV_DisplaySettings.h"
 
 namespace QORV
@@ -15,8 +14,7 @@ GaussShader2* GaussShader2::GetInstance()
 
 GaussShader2::GaussShader2() : GaussShader(DisplaySettings::BlurOffsetY)
 {
-    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "GaussPass.vert"),
-                           DataFileList::PathOf(DataFile::Shader, "GaussPass2.frag"));
+    const bool bOk = LoadListedProgram("GaussPass.vert", "GaussPass2.frag");
     QORV_CHECK(bOk == true);
     FindUniforms();
 }

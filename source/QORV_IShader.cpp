@@ -1,6 +1,7 @@
 #include "QORV_IShader.h"
 
 #include "QORV_DataFile.h"
+#include "QORV_DataFileList.h"
 #include "QORV_GLError.h"
 #include "QORV_LogChannel.h"
 #include "QORV_TexturedModel.h"
@@ -17,6 +18,12 @@ IShader::IShader()
       m_glnFragmentShaderID(0),
       m_glnProgramID(0)
 {
+}
+
+bool IShader::LoadListedProgram(const char* pVertexShaderName, const char* pFragmentShaderName)
+{
+    return LoadProgram(DataFileList::PathOf(DataFile::Shader, pVertexShaderName),
+                       DataFileList::PathOf(DataFile::Shader, pFragmentShaderName));
 }
 
 bool IShader::LoadProgram(const char* pVertexShaderPath, const char* pFragmentShaderPath)

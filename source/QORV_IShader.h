@@ -28,6 +28,8 @@ protected:
 
     // True when both files compiled and the program linked.
     bool LoadProgram(const char* pVertexShaderPath, const char* pFragmentShaderPath);
+    // LoadProgram for a pair named in the list of data files ("Blending.vert", "Blending.frag").
+    bool LoadListedProgram(const char* pVertexShaderName, const char* pFragmentShaderName);
 
     // The whole text of the file; false, with a line on standard error saying why,
     // when it is missing or not a shader file it may read.

@@ -1,7 +1,6 @@
 #include "QORV_LensFlareShader.h"
 
 #include "QORV_Check.h"
-#include "QORV_DataFileList.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_TexturedModel.h"
 
@@ -20,8 +19,7 @@ LensFlareShader* LensFlareShader::GetInstance()
 
 LensFlareShader::LensFlareShader()
 {
-    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "LensFlare.vert"),
-                           DataFileList::PathOf(DataFile::Shader, "LensFlare.frag"));
+    const bool bOk = LoadListedProgram("LensFlare.vert", "LensFlare.frag");
     QORV_CHECK(bOk == true);
 
     m_iLensFlareTextureLocation = glGetUniformLocation(m_glnProgramID, "tLensFlareTexture");

@@ -1,10 +1,8 @@
-// The entry point: starts the program (window, GL entry points, textures, models,
-// shadow map, scene), then runs the frame loop until Escape. Everything lives until
-// the process ends.
+// The entry point: reads the command line, then starts the program (window, GL entry
+// points, textures, models, shadow map, scene) and runs its frame loop until Escape.
+// Everything lives until the process ends.
 #include "QORV_CommandLine.h"
 #include "QORV_DisplaySettings.h"
-#include "QORV_Platform.h"
-#include "QORV_Scene.h"
 #include "QORV_Startup.h"
 
 #include <cstdlib>
@@ -40,25 +38,5 @@ int main(int argc, char** argv)
     if (iStatus != CommandLine::Proceed)
         return iStatus;
 
-    Scene* pScene = Startup::Launch(argv);
-    if (pScene == nullptr)
-        return EXIT_FAILURE;
-    Scene& scene = *pScene;
-
-    // Events that arrived while loading (an early Escape, say) are seen before the first frame.
-    Platform::PollEvents();
-
-    // The first delta is the gap between two timer reads: nothing moves in frame one.
-    const double dStart = Platform::GetTime();
-    double dPrevious = Platform::GetTime();
-    double dDelta = dPrevious - dStart;
-    while (Platform::GetKey(Key::Escape) != KeyPress)
-    {
-        scene.RenderFrame(dDelta);
-        Platform::SwapBuffers();
-        const double dNow = Platform::GetTime();
-        dDelta = dNow - dPrevious;
-        dPrevious = dNow;
-    }
-    return 0;
+    return Startup::Launch(argv, LaunchSettings(), FrameLoop()) ? 0 : EXIT_FAILURE;
 }

@@ -4,12 +4,10 @@
 #include "QORV_ColorShader.h"
 #include "QORV_DataFileList.h"
 #include "QORV_DisplaySettings.h"
-#include "QORV_EnvironmentCubeMap.h"
 #include "QORV_EnvironmentMappingShader.h"
 #include "QORV_ParallaxMappingShader.h"
-#include "QORV_ShadowMap.h"
+#include "QORV_ScenePlacement.h"
 #include "QORV_SimpleTextureShader.h"
-#include "QORV_Switches.h"
 #include "QORV_ViewFrustum.h"
 
 namespace QORV
@@ -32,19 +30,20 @@ ObjectManager::ObjectManager()
     m_pCapsule->SetMeshTextures(1, "hull15");
     m_pCapsule->SetMeshTextures(3, "container14");
     m_pCapsule->SetMeshTextures(2, "container16");
-    m_pCapsule->Scale(0.07f);
+    m_pCapsule->SetPosition(ScenePlacement::kCapsule.v3Position);
+    m_pCapsule->Scale(ScenePlacement::kCapsule.fScale);
 
     m_pEarth = new TexturedModel();
     m_pEarth->Load(DataFileList::PathOf(DataFile::Model, "earth"));
     m_pEarth->SetTextures("earth");
-    m_pEarth->SetPosition(0.0f, -100.0f, 0.0f);
-    m_pEarth->Scale(10.0f);
+    m_pEarth->SetPosition(ScenePlacement::kEarth.v3Position);
+    m_pEarth->Scale(ScenePlacement::kEarth.fScale);
 
     m_pMoon = new TexturedModel();
     m_pMoon->Load(DataFileList::PathOf(DataFile::Model, "moon"));
     m_pMoon->SetTextures("moon");
-    m_pMoon->SetPosition(-20.0f, 0.0f, 0.0f);
-    m_pMoon->Scale(0.3f);
+    m_pMoon->SetPosition(ScenePlacement::kMoon.v3Position);
+    m_pMoon->Scale(ScenePlacement::kMoon.fScale);
 
     // The light is a plain model: its position is the scene's one light position.
     // The earlier revision starts it low and lets it rise during the first seconds.
@@ -61,10 +60,10 @@ ObjectManager::ObjectManager()
     m_pAstronaut->SetTextures("astronaut");
     m_pAstronaut->SetMeshTextures(0, "default");
     m_pAstronaut->SetMeshTextures(2, "default");
-    m_pAstronaut->SetEnvironmentMapped(14, true);
-    m_pAstronaut->SetReflectionCenter(glm::vec3(0.0f, 1.04f, 1.39f));
-    m_pAstronaut->SetPosition(0.0f, 0.04f, 1.3f);
-    m_pAstronaut->Scale(0.035f);
+    m_pAstronaut->SetEnvironmentMapped(ScenePlacement::kVisorMesh, true);
+    m_pAstronaut->SetReflectionCenter(ScenePlacement::kReflectionCenter);
+    m_pAstronaut->SetPosition(ScenePlacement::kAstronaut.v3Position);
+    m_pAstronaut->Scale(ScenePlacement::kAstronaut.fScale);
 
     m_apLitModels[0] = m_pEarth;
     m_apLitModels[1] = m_pMoon;
@@ -92,10 +91,10 @@ ObjectManager::LitModelMatrices ObjectManager::GetLitModelMatrices() const
     return am4Models;
 }
 
-void ObjectManager::RenderScene(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix)
+void ObjectManager::RenderScene(const FrameView& view, const FrameContext& frame)
 {
-    RenderSky(m4ViewProjectionMatrix);
-    RenderModels(v3CameraPosition, m4ViewProjectionMatrix, m4ViewMatrix);
+    RenderSky(view.m4ViewProjection);
+    RenderModels(view, frame);
 }
 
 void ObjectManager::RenderSky(glm::mat4 m4ViewProjectionMatrix)
@@ -107,26 +106,20 @@ void ObjectManager::RenderSky(glm::mat4 m4ViewProjectionMatrix)
     glCullFace(GL_BACK);
 }
 
-void ObjectManager::RenderModels(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix)
+void ObjectManager::RenderModels(const FrameView& view, const FrameContext& frame)
 {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 
     // The earth and the moon are far away and unlit: their textures carry the light.
-    SimpleTextureShader::GetInstance()->Render(m_pEarth, m4ViewProjectionMatrix);
-    SimpleTextureShader::GetInstance()->Render(m_pMoon, m4ViewProjectionMatrix);
+    SimpleTextureShader::GetInstance()->Render(m_pEarth, view.m4ViewProjection);
+    SimpleTextureShader::GetInstance()->Render(m_pMoon, view.m4ViewProjection);
 
-    ShadowMap* pShadowMap = ShadowMap::GetInstance();
-    const glm::vec3 v3LightPosition = GetLight1()->GetPosition();
-    const Switches* pSwitches = Switches::GetInstance();
-    ParallaxMappingShader::GetInstance()->SetTechniques(pSwitches->IsOn(Switch::Shadows),
-                                                        pSwitches->IsOn(Switch::Parallax));
-    ParallaxMappingShader::GetInstance()->Render(m_pAstronaut, pShadowMap->GetDepthTextureID(), v3LightPosition,
-                                                 v3CameraPosition, pShadowMap->GetShadowMatrix(),
-                                                 m4ViewProjectionMatrix, m4ViewMatrix);
-    ParallaxMappingShader::GetInstance()->Render(m_pCapsule, pShadowMap->GetDepthTextureID(), v3LightPosition,
-                                                 v3CameraPosition, pShadowMap->GetShadowMatrix(),
-                                                 m4ViewProjectionMatrix, m4ViewMatrix);
+    const ParallaxTechniques techniques{frame.switches.IsOn(Switch::Shadows), frame.switches.IsOn(Switch::Parallax)};
+    for (TexturedModel* pModel : {m_pAstronaut, m_pCapsule})
+        ParallaxMappingShader::GetInstance()->Render(pModel, frame.shadow.glnDepthTextureID, frame.v3Light, view.v3Eye,
+                                                     frame.shadow.m4ShadowMatrix, view.m4ViewProjection, view.m4View,
+                                                     techniques);
 }
 
 void ObjectManager::RenderShadowCasters(glm::mat4 m4LightViewProjectionMatrix)
@@ -137,16 +130,10 @@ void ObjectManager::RenderShadowCasters(glm::mat4 m4LightViewProjectionMatrix)
         ColorShader::GetInstance()->Render(pModel, m4LightViewProjectionMatrix);
 }
 
-void ObjectManager::RenderEnvironmentMapped(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix,
-                                            glm::mat4 m4ViewMatrix)
+void ObjectManager::RenderEnvironmentMapped(const FrameView& view, const FrameContext& frame)
 {
-    // Switched off, the cube map is not even created: the visor reads no texture.
-    const bool bMirror = Switches::GetInstance()->IsOn(Switch::EnvironmentMap);
-    const GLuint glnCubeMapTextureID = bMirror ? EnvironmentCubeMap::GetInstance()->GetCubeMapTextureID() : 0;
-    EnvironmentMappingShader* pShader = EnvironmentMappingShader::GetInstance();
-    pShader->SetEnvironmentMapEnabled(bMirror);
-    pShader->Render(m_pAstronaut, glnCubeMapTextureID, GetLight1()->GetPosition(), v3CameraPosition,
-                    m4ViewProjectionMatrix, m4ViewMatrix);
+    EnvironmentMappingShader::GetInstance()->Render(m_pAstronaut, frame.glnCubeMapTextureID, frame.v3Light, view.v3Eye,
+                                                    view.m4ViewProjection, view.m4View);
 }
 
 bool ObjectManager::IsEnvironmentMappedInView(const glm::mat4& m4ViewProjectionMatrix) const

@@ -3,6 +3,7 @@
 // scene (camera and cube faces), the shadow casters, and the mirroring meshes.
 #pragma once
 
+#include "QORV_FrameContext.h"
 #include "QORV_IModel.h"
 #include "QORV_Skybox.h"
 #include "QORV_TexturedModel.h"
@@ -26,12 +27,19 @@ public:
     TexturedModel* GetEarth() { return m_pEarth; }
     TexturedModel* GetMoon() { return m_pMoon; }
 
-    // The sky box seen from inside, then the lit models in front of it.
-    void RenderScene(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix);
+    // The sky box seen from inside, then the lit models in front of it, seen from view
+    // (the camera's or a cube face's) and shaded as the frame's record says.
+    void RenderScene(const FrameView& view, const FrameContext& frame);
+    void RenderScene(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix,
+                     const FrameContext& frame)
+    {
+        RenderScene(FrameView{v3CameraPosition, m4ViewMatrix, m4ViewProjectionMatrix}, frame);
+    }
     void RenderSky(glm::mat4 m4ViewProjectionMatrix);
-    void RenderModels(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix);
+    void RenderModels(const FrameView& view, const FrameContext& frame);
     void RenderShadowCasters(glm::mat4 m4LightViewProjectionMatrix);
-    void RenderEnvironmentMapped(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix);
+    // The mirroring meshes, with the record's cube map (a plain dark glass without one).
+    void RenderEnvironmentMapped(const FrameView& view, const FrameContext& frame);
     // False only when no mirroring mesh can reach the screen of this view-projection
     // (their bounding spheres all lie outside its frustum): nobody sees the cube map.
     bool IsEnvironmentMappedInView(const glm::mat4& m4ViewProjectionMatrix) const;

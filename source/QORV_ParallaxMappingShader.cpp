@@ -1,7 +1,6 @@
 #include "QORV_ParallaxMappingShader.h"
 
 #include "QORV_Check.h"
-#include "QORV_DataFileList.h"
 #include "QORV_TexturedModel.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -19,8 +18,7 @@ ParallaxMappingShader* ParallaxMappingShader::GetInstance()
 
 ParallaxMappingShader::ParallaxMappingShader()
 {
-    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "Parallax.vert"),
-                           DataFileList::PathOf(DataFile::Shader, "Parallax.frag"));
+    const bool bOk = LoadListedProgram("Parallax.vert", "Parallax.frag");
     QORV_CHECK(bOk == true);
 
     m_iModelViewProjectionMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");
@@ -41,7 +39,8 @@ ParallaxMappingShader::ParallaxMappingShader()
 
 void ParallaxMappingShader::Render(TexturedModel* pTexturedModel, GLuint glnShadowMapTextureID,
                                    glm::vec3 v3LightPosition, glm::vec3 v3CameraPosition, glm::mat4 m4ShadowMatrix,
-                                   glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix)
+                                   glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix,
+                                   ParallaxTechniques techniques)
 {
     QORV_CHECK(pTexturedModel != NULL);
     glUseProgram(m_glnProgramID);
@@ -60,8 +59,8 @@ void ParallaxMappingShader::Render(TexturedModel* pTexturedModel, GLuint glnShad
     glUniformMatrix3fv(m_iNormalMatrixLocation, 1, GL_FALSE, glm::value_ptr(m3NormalMatrix));
     glUniform3fv(m_iLightPositionLocation, 1, glm::value_ptr(v3LightPosition));
     glUniform3fv(m_iCameraPositionLocation, 1, glm::value_ptr(v3CameraPosition));
-    glUniform1i(m_iShadowsOffLocation, m_bShadows ? 0 : 1);
-    glUniform1i(m_iParallaxOffLocation, m_bParallax ? 0 : 1);
+    glUniform1i(m_iShadowsOffLocation, techniques.bShadows ? 0 : 1);
+    glUniform1i(m_iParallaxOffLocation, techniques.bParallax ? 0 : 1);
 
     // The shadow map stays on unit 0 for every mesh; units 1 to 4 change per mesh.
     glActiveTexture(GL_TEXTURE0);

@@ -12,6 +12,13 @@ namespace QORV
 
 class TexturedModel;
 
+// The two techniques of this shader that a live switch turns off each.
+struct ParallaxTechniques
+{
+    bool bShadows = true;
+    bool bParallax = true;
+};
+
 class ParallaxMappingShader : public IShader
 {
 public:
@@ -20,14 +27,7 @@ public:
     // Positions are in world space; the shadow matrix takes a world point into the shadow map.
     void Render(TexturedModel* pTexturedModel, GLuint glnShadowMapTextureID, glm::vec3 v3LightPosition,
                 glm::vec3 v3CameraPosition, glm::mat4 m4ShadowMatrix, glm::mat4 m4ViewProjectionMatrix,
-                glm::mat4 m4ViewMatrix);
-
-    // The live switches for the draws that follow; both on at start.
-    void SetTechniques(bool bShadows, bool bParallax)
-    {
-        m_bShadows = bShadows;
-        m_bParallax = bParallax;
-    }
+                glm::mat4 m4ViewMatrix, ParallaxTechniques techniques = ParallaxTechniques());
 
 private:
     ParallaxMappingShader();
@@ -46,8 +46,6 @@ private:
     GLint m_iBumpMapLocation;
     GLint m_iShadowsOffLocation;
     GLint m_iParallaxOffLocation;
-    bool m_bShadows = true;
-    bool m_bParallax = true;
 };
 
 } // namespace QORV

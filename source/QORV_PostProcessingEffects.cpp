@@ -8,7 +8,6 @@
 #include "QORV_GaussShader1.h"
 #include "QORV_GaussShader2.h"
 #include "QORV_LensFlareShader.h"
-#include "QORV_ObjectManager.h"
 #include "QORV_Platform.h"
 #include "QORV_SimpleTextureShader.h"
 #include "QORV_TextureManager.h"
@@ -70,7 +69,7 @@ void SelectColorAttachment0()
 
 } // namespace
 
-RenderTarget PostProcessingEffects::CreateTarget(int iWidth, int iHeight, bool bClampToEdge)
+RenderTarget PostProcessingEffects::CreateTarget(int iWidth, int iHeight, bool bClampToEdge, bool bDepthTexture)
 {
     RenderTarget target;
     glGenTextures(1, &target.glnTextureID);
@@ -83,14 +82,27 @@ RenderTarget PostProcessingEffects::CreateTarget(int iWidth, int iHeight, bool b
     }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, iWidth, iHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
 
-    glGenRenderbuffers(1, &target.glnRenderbufferID);
-    glBindRenderbuffer(GL_RENDERBUFFER, target.glnRenderbufferID);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, iWidth, iHeight);
+    if (bDepthTexture)
+    {
+        glGenTextures(1, &target.glnDepthTextureID);
+        glBindTexture(GL_TEXTURE_2D, target.glnDepthTextureID);
+        SetLinearSingleLevel();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, iWidth, iHeight, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    }
+    else
+    {
+        glGenRenderbuffers(1, &target.glnRenderbufferID);
+        glBindRenderbuffer(GL_RENDERBUFFER, target.glnRenderbufferID);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, iWidth, iHeight);
+    }
 
     glGenFramebuffers(1, &target.glnFramebufferID);
     glBindFramebuffer(GL_FRAMEBUFFER, target.glnFramebufferID);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.glnTextureID, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.glnRenderbufferID);
+    if (bDepthTexture)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, target.glnDepthTextureID, 0);
+    else
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.glnRenderbufferID);
     QORV_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -132,26 +144,9 @@ PostProcessingEffects::PostProcessingEffects()
     const int iWidth = DisplaySettings::Width;
     const int iHeight = DisplaySettings::Height;
 
-    RenderTarget& scene = m_Targets.scene;
-    glGenTextures(1, &scene.glnTextureID);
-    glBindTexture(GL_TEXTURE_2D, scene.glnTextureID);
-    SetLinearSingleLevel();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, iWidth, iHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-
-    // The scene's depth is a texture, not a render buffer: the flares read it to
-    // find out whether something covers the sun.
-    glGenTextures(1, &scene.glnDepthTextureID);
-    glBindTexture(GL_TEXTURE_2D, scene.glnDepthTextureID);
-    SetLinearSingleLevel();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, iWidth, iHeight, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-
-    glGenFramebuffers(1, &scene.glnFramebufferID);
-    glBindFramebuffer(GL_FRAMEBUFFER, scene.glnFramebufferID);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.glnTextureID, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, scene.glnDepthTextureID, 0);
-    QORV_CHECK(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The scene's depth is a texture, not a render buffer: the flares read it to find
+    // out whether something covers the sun.
+    m_Targets.scene = CreateTarget(iWidth, iHeight, false, true);
 
     const int iQuarterWidth = DisplaySettings::QuarterWidth;
     const int iQuarterHeight = DisplaySettings::QuarterHeight;
@@ -170,7 +165,6 @@ void PostProcessingEffects::BeginFrame()
     SelectColorAttachment0();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    m_bLensFlaresDrawn = false;
 }
 
 void PostProcessingEffects::RenderBloom()
@@ -213,22 +207,21 @@ void PostProcessingEffects::RenderBloom()
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
 }
 
-void PostProcessingEffects::RenderLensFlares(glm::mat4 m4ViewProjectionMatrix)
+bool PostProcessingEffects::RenderLensFlares(const FrameContext& frame)
 {
-    const glm::vec3 v3Light = ObjectManager::GetInstance()->GetLight1()->GetPosition();
-    const glm::vec4 v4Clip = m4ViewProjectionMatrix * glm::vec4(v3Light, 1.0f);
+    const glm::vec4 v4Clip = frame.view.m4ViewProjection * glm::vec4(frame.v3Light, 1.0f);
     const float fNdcX = v4Clip.x / v4Clip.w;
     const float fNdcY = v4Clip.y / v4Clip.w;
     const float fNdcZ = v4Clip.z / v4Clip.w;
     // Strict bounds: a comparison with a non-finite value (w = 0) fails too.
     const bool bOnScreen = fNdcX > -1.0f && fNdcX < 1.0f && fNdcY > -1.0f && fNdcY < 1.0f && v4Clip.z > 0.0f;
     if (!bOnScreen)
-        return;
+        return false;
 
     // The sprites are added onto a copy of the glowing image. The copy is a block
     // transfer, not a shaded quad: the same texels, without a fragment program.
-    CopyImage(GetGlowingFramebuffer(), m_Targets.lensFlare.glnFramebufferID, 0, 0, DisplaySettings::Width,
-              DisplaySettings::Height, GL_NEAREST);
+    CopyImage(GetGlowingTarget(frame).glnFramebufferID, m_Targets.lensFlare.glnFramebufferID, 0, 0,
+              DisplaySettings::Width, DisplaySettings::Height, GL_NEAREST);
     BindTarget(m_Targets.lensFlare);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
     SelectColorAttachment0();
@@ -253,13 +246,12 @@ void PostProcessingEffects::RenderLensFlares(glm::mat4 m4ViewProjectionMatrix)
     glEnable(GL_DEPTH_TEST);
     BindTarget(kWindow);
     glDisable(GL_BLEND);
-    m_bLensFlaresDrawn = true;
+    return true;
 }
 
-void PostProcessingEffects::Present()
+void PostProcessingEffects::Present(const FrameContext& frame)
 {
-    const GLuint glnFinishedFramebufferID = m_bLensFlaresDrawn ? m_Targets.lensFlare.glnFramebufferID
-                                                               : GetGlowingFramebuffer();
+    const GLuint glnFinishedFramebufferID = GetFinishedTarget(frame).glnFramebufferID;
     const WindowFit fit = WindowFit::ForWindow();
     if (fit.bAsBuilt)
     {

@@ -5,6 +5,8 @@
 // size than the build's.
 #pragma once
 
+#include "QORV_FrameContext.h"
+#include "QORV_RenderTarget.h"
 #include "QORV_TexturedModel.h"
 
 #include <GL/glew.h>
@@ -12,16 +14,6 @@
 
 namespace QORV
 {
-
-// One off-screen target: a frame buffer with a colour texture, and a depth buffer for
-// the depth test, as a render buffer or, where a pass reads the depth, as a texture.
-struct RenderTarget
-{
-    GLuint glnFramebufferID = 0;
-    GLuint glnTextureID = 0;
-    GLuint glnRenderbufferID = 0;
-    GLuint glnDepthTextureID = 0;
-};
 
 // The chain's targets, in the order a frame fills them. Only the scene's depth is a
 // texture: the flares read it to find out whether something covers the sun.
@@ -47,10 +39,10 @@ public:
     static int GetLensFlareSpriteCount();
     static float GetLensFlareSpriteHalfSize(int iSprite);
 
-    // A colour texture with a depth render buffer, as every target of the chain but the
-    // scene's is made. Targets read with an offset (the blur taps) clamp at the edge, so
-    // that no texel wraps around from the far side.
-    static RenderTarget CreateTarget(int iWidth, int iHeight, bool bClampToEdge);
+    // A colour texture with a depth render buffer, or with a depth texture where a pass
+    // reads the depth (the scene's). Targets read with an offset (the blur taps) clamp
+    // at the edge, so that no texel wraps around from the far side.
+    static RenderTarget CreateTarget(int iWidth, int iHeight, bool bClampToEdge, bool bDepthTexture = false);
 
     // The build-size colour image of one frame buffer into a rectangle of another, as
     // a block transfer (no fragment program); frame buffer 0 is bound afterwards.
@@ -59,18 +51,27 @@ public:
 
     void BeginFrame();
     void RenderBloom();
-    void RenderLensFlares(glm::mat4 m4ViewProjectionMatrix);
+    // The sun and its flares over the glowing image, seen through the frame's view;
+    // true when they were drawn, false when the light is off screen.
+    bool RenderLensFlares(const FrameContext& frame);
     // The finished frame into the window: texel for texel when the window has the
     // build's size; in a window of another size, scaled to fit it (WindowFit).
-    void Present();
+    void Present(const FrameContext& frame);
 
-    // Off (a live switch): the flares and the window get the scene image itself, so
+    // With bloom switched off the flares and the window get the scene image itself, so
     // RenderBloom need not be called.
-    void SetBloomEnabled(bool bEnabled) { m_bBloomEnabled = bEnabled; }
+    const RenderTarget& GetGlowingTarget(const FrameContext& frame) const
+    {
+        return frame.switches.IsOn(Switch::Bloom) ? m_Targets.bloom : m_Targets.scene;
+    }
+    // What Present shows: the flares' target where they were drawn, else the glowing image.
+    const RenderTarget& GetFinishedTarget(const FrameContext& frame) const
+    {
+        return frame.bLensFlaresDrawn ? m_Targets.lensFlare : GetGlowingTarget(frame);
+    }
 
     // Read-only: the targets and the screen quad, for code that draws or inspects a
     // pass outside this class.
-    bool AreLensFlaresDrawn() const { return m_bLensFlaresDrawn; }
     const PostProcessingTargets& GetTargets() const { return m_Targets; }
     TexturedModel* GetScreenQuad() const { return m_pScreenQuad; }
 
@@ -79,14 +80,7 @@ public:
 
 private:
     PostProcessingEffects();
-    // The scene image with its glow, or without when bloom is switched off.
-    GLuint GetGlowingFramebuffer() const
-    {
-        return m_bBloomEnabled ? m_Targets.bloom.glnFramebufferID : m_Targets.scene.glnFramebufferID;
-    }
 
-    bool m_bLensFlaresDrawn = false;
-    bool m_bBloomEnabled = true;
     TexturedModel* m_pScreenQuad = nullptr;
     PostProcessingTargets m_Targets;
 };

@@ -5,7 +5,6 @@
 #include "QORV_DisplaySettings.h"
 #include "QORV_EnvironmentCubeMap.h"
 #include "QORV_ObjectManager.h"
-#include "QORV_Overlay.h"
 #include "QORV_Platform.h"
 #include "QORV_PostProcessingEffects.h"
 #include "QORV_ShadowMap.h"
@@ -37,6 +36,12 @@ struct MovementKey
     float fUp;
 };
 
+// Cameras take their position as three numbers.
+void PlaceCamera(Camera* pCamera, glm::vec3 v3Position)
+{
+    pCamera->SetPosition(v3Position.x, v3Position.y, v3Position.z);
+}
+
 const MovementKey kMovementKeys[] = {
     {Key::Up, 1.0f, 0.0f, 0.0f},    {Key::Down, -1.0f, 0.0f, 0.0f},  {Key::Right, 0.0f, 1.0f, 0.0f},
     {Key::Left, 0.0f, -1.0f, 0.0f}, {Key::PageUp, 0.0f, 0.0f, 1.0f}, {Key::PageDown, 0.0f, 0.0f, -1.0f},
@@ -58,7 +63,8 @@ Scene::Scene()
       m_pVaderSound(nullptr),
       m_pMusicChannel(nullptr),
       m_pVaderChannel(nullptr),
-      m_pPassObserver(nullptr)
+      m_pPassObserver(nullptr),
+      m_pOverlayPassObserver(nullptr)
 {
     Platform::SetMousePos(m_iMouseCentreX, m_iMouseCentreY);
 
@@ -66,11 +72,10 @@ Scene::Scene()
     glEnable(GL_DEPTH_TEST);
 
     m_pFlightCamera = new Camera(kFieldOfView, DisplaySettings::AspectRatio, kFlightNear, kFar);
-    m_pFlightCamera->SetPosition(0.0f, 1.0f, 3.0f);
+    PlaceCamera(m_pFlightCamera, ScenePlacement::kFlightCameraStart);
 
-    // Inside the helmet, 0.03 behind the visor's reflection centre, looking out.
     m_pAstronautCamera = new Camera(kFieldOfView, DisplaySettings::AspectRatio, kAstronautNear, kFar);
-    m_pAstronautCamera->SetPosition(0.0f, 1.04f, 1.36f);
+    PlaceCamera(m_pAstronautCamera, ScenePlacement::kAstronautCamera);
     m_pAstronautCamera->Yaw(180.0f);
 
     m_pActiveCamera = m_pFlightCamera;
@@ -98,9 +103,6 @@ void Scene::RenderFrame(double dDelta)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     Direct(dDelta);
     RenderPasses();
-    // Last, over the finished image.
-    if (Switches::GetInstance()->IsOn(Switch::Overlay))
-        Overlay::GetInstance()->Draw(*this);
 }
 
 void Scene::Direct(double dDelta)
@@ -190,7 +192,7 @@ void Scene::PlayTimeline(double dDelta)
     if (m_dTime == 0.0)
     {
         pCamera->Reset(kFieldOfView, DisplaySettings::AspectRatio, kFlightNear, kFar);
-        pCamera->SetPosition(0.0f, 1.0f, 3.0f);
+        PlaceCamera(pCamera, ScenePlacement::kFlightCameraStart);
     }
     m_dTime += dDelta;
 
@@ -240,67 +242,82 @@ void Scene::SetSoundMix()
     m_pVaderChannel->SetPaused(!bAstronautView);
 }
 
+FrameContext Scene::ReadFrameContext(const FrameView& view)
+{
+    FrameContext frame;
+    frame.view = view;
+    frame.switches = Switches::GetInstance()->GetStates();
+    frame.v3Light = ObjectManager::GetInstance()->GetLight1()->GetPosition();
+    frame.shadow = ShadowMap::GetInstance()->GetProducts();
+    // Switched off, the cube map is not even created: the visor reads no texture.
+    if (frame.switches.IsOn(Switch::EnvironmentMap))
+        frame.glnCubeMapTextureID = EnvironmentCubeMap::GetInstance()->GetCubeMapTextureID();
+    return frame;
+}
+
 void Scene::RenderPasses()
 {
     // The active camera's matrices and position serve every pass of the frame.
     FrameView view;
+    view.v3Eye = m_pActiveCamera->GetPosition();
     view.m4View = m_pActiveCamera->GetViewMatrix();
     view.m4ViewProjection = m_pActiveCamera->GetProjectionMatrix() * view.m4View;
-    view.v3Eye = m_pActiveCamera->GetPosition();
+    m_Frame = ReadFrameContext(view);
 
     // The sky box follows the camera, so its stars stay at infinity.
     ObjectManager::GetInstance()->GetSkybox()->SetPosition(view.v3Eye);
 
     // The overlay times the passes while it is open; closed, nothing is timed.
     FramePassObserver* pObserver = m_pPassObserver;
-    if (pObserver == nullptr && Switches::GetInstance()->IsOn(Switch::Overlay))
-        pObserver = Overlay::GetInstance()->GetPassTimer();
-    WalkFramePasses(pObserver, [this, &view](FramePass ePass) { RenderPass(ePass, view); });
+    if (pObserver == nullptr && m_Frame.switches.IsOn(Switch::Overlay))
+        pObserver = m_pOverlayPassObserver;
+    WalkFramePasses(pObserver, [this](FramePass ePass) { RenderPass(ePass); });
 }
 
-void Scene::RenderPass(FramePass ePass, const FrameView& view)
+void Scene::RenderPass(FramePass ePass)
 {
     ObjectManager* pObjectManager = ObjectManager::GetInstance();
     // A switched-off technique's pass draws nothing at all.
-    const Switches* pSwitches = Switches::GetInstance();
+    const SwitchStates& switches = m_Frame.switches;
+    const FrameView& view = m_Frame.view;
     switch (ePass)
     {
     case FramePass::CubeMap:
-        if (!pSwitches->IsOn(Switch::EnvironmentMap))
+        if (!switches.IsOn(Switch::EnvironmentMap))
             break;
-        EnvironmentCubeMap::GetInstance()->Render(pObjectManager->GetAstronaut()->GetReflectionCenter(),
+        EnvironmentCubeMap::GetInstance()->Render(m_Frame, pObjectManager->GetAstronaut()->GetReflectionCenter(),
                                                   pObjectManager->IsEnvironmentMappedInView(view.m4ViewProjection));
         break;
     case FramePass::ShadowMap:
-        ShadowMap::GetInstance()->UpdateMatrices(pObjectManager->GetLight1()->GetPosition(), glm::vec3(0.0f));
-        if (pSwitches->IsOn(Switch::Shadows))
-            ShadowMap::GetInstance()->Render();
+        ShadowMap::GetInstance()->UpdateMatrices(m_Frame.v3Light, glm::vec3(0.0f));
+        if (switches.IsOn(Switch::Shadows))
+            ShadowMap::GetInstance()->Render(m_Frame);
+        m_Frame.shadow = ShadowMap::GetInstance()->GetProducts();
         break;
     case FramePass::Scene:
         // The camera's view goes into the off-screen scene target.
         PostProcessingEffects::GetInstance()->BeginFrame();
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        pObjectManager->RenderScene(view.v3Eye, view.m4ViewProjection, view.m4View);
+        pObjectManager->RenderScene(view, m_Frame);
         break;
     case FramePass::Visor:
-        pObjectManager->RenderEnvironmentMapped(view.v3Eye, view.m4ViewProjection, view.m4View);
+        pObjectManager->RenderEnvironmentMapped(view, m_Frame);
         // Back to the window.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
         break;
     case FramePass::Bloom:
-        PostProcessingEffects::GetInstance()->SetBloomEnabled(pSwitches->IsOn(Switch::Bloom));
-        if (pSwitches->IsOn(Switch::Bloom))
+        if (switches.IsOn(Switch::Bloom))
             PostProcessingEffects::GetInstance()->RenderBloom();
         break;
     case FramePass::Flares:
-        if (pSwitches->IsOn(Switch::Flares))
-            PostProcessingEffects::GetInstance()->RenderLensFlares(view.m4ViewProjection);
+        m_Frame.bLensFlaresDrawn = switches.IsOn(Switch::Flares) &&
+                                   PostProcessingEffects::GetInstance()->RenderLensFlares(m_Frame);
         break;
     case FramePass::Present:
-        PostProcessingEffects::GetInstance()->Present();
+        PostProcessingEffects::GetInstance()->Present(m_Frame);
         break;
     }
 }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "QORV_Camera.h"
+#include "QORV_FrameContext.h"
 #include "QORV_FramePass.h"
+#include "QORV_ScenePlacement.h"
 #include "QORV_Sound.h"
 #include "QORV_SoundChannel.h"
 #include "QORV_SoundSystem.h"
@@ -15,13 +17,17 @@ namespace QORV
 class Scene
 {
 public:
-    // The cameras' lens: field of view in degrees, near planes and far plane.
-    static constexpr float kFieldOfView = 45.0f;
-    static constexpr float kFlightNear = 0.1f;
-    static constexpr float kAstronautNear = 0.001f;
-    static constexpr float kFar = 1000.0f;
+    // The cameras' lens, as the placement table gives it.
+    static constexpr float kFieldOfView = ScenePlacement::kFieldOfView;
+    static constexpr float kFlightNear = ScenePlacement::kFlightNear;
+    static constexpr float kAstronautNear = ScenePlacement::kAstronautNear;
+    static constexpr float kFar = ScenePlacement::kFar;
     // The scripted flight's length; it starts again after it.
     static constexpr double kLoopSeconds = 80.0;
+    // The tools that play the flight themselves step it at 30 frames a second.
+    static constexpr int kScriptedFramesPerSecond = 30;
+    static constexpr double kScriptedStep = 1.0 / kScriptedFramesPerSecond;
+    static constexpr int kLoopFrames = static_cast<int>(kLoopSeconds) * kScriptedFramesPerSecond;
 
     Scene();
 
@@ -33,8 +39,16 @@ public:
     void Direct(double dDelta);
     void RenderPasses();
 
+    // The record a frame seen through view begins with: the switches, the light and
+    // the shadow map as they stand now, and the cube map's texture where it is on.
+    static FrameContext ReadFrameContext(const FrameView& view);
+    // The record of the last frame drawn, with what its passes produced.
+    const FrameContext& GetFrame() const { return m_Frame; }
+
     // Told where each pass begins and ends; nullptr (the default) for nobody.
     void SetPassObserver(FramePassObserver* pObserver) { m_pPassObserver = pObserver; }
+    // Told instead, while the overlay is switched on and nobody else is told (the overlay's timer).
+    void SetOverlayPassObserver(FramePassObserver* pObserver) { m_pOverlayPassObserver = pObserver; }
 
     double GetTime() const { return m_dTime; }
     bool IsAutoFlight() const { return m_bAutoFlight; }
@@ -56,14 +70,7 @@ private:
     void SetSoundMix();
     void StartSound();
 
-    // What every pass of a frame sees of the active camera.
-    struct FrameView
-    {
-        glm::mat4 m4View;
-        glm::mat4 m4ViewProjection;
-        glm::vec3 v3Eye;
-    };
-    void RenderPass(FramePass ePass, const FrameView& view);
+    void RenderPass(FramePass ePass);
 
     double m_dTime;
     int m_iMouseCentreX;
@@ -80,6 +87,8 @@ private:
     SoundChannel* m_pMusicChannel;
     SoundChannel* m_pVaderChannel;
     FramePassObserver* m_pPassObserver;
+    FramePassObserver* m_pOverlayPassObserver;
+    FrameContext m_Frame;
 };
 
 } // namespace QORV

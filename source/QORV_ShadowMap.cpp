@@ -3,7 +3,6 @@
 #include "QORV_DisplaySettings.h"
 #include "QORV_LogChannel.h"
 #include "QORV_ObjectManager.h"
-#include "QORV_Switches.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -21,16 +20,11 @@ ShadowMap* ShadowMap::GetInstance()
     return s_pInstance;
 }
 
-ShadowMap::ShadowMap()
+RenderTarget ShadowMap::CreateTarget()
 {
-    // A 90-degree frustum from 0.1 to 100 holds every caster near the origin.
-    m_m4ProjectionMatrix = glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 100.0f);
-    // Clip space [-1, 1] to texture coordinates and depth in [0, 1].
-    m_m4BiasMatrix = glm::mat4(glm::vec4(0.5f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 0.5f, 0.0f, 0.0f),
-                               glm::vec4(0.0f, 0.0f, 0.5f, 0.0f), glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
-
-    glGenTextures(1, &m_glnDepthTextureID);
-    glBindTexture(GL_TEXTURE_2D, m_glnDepthTextureID);
+    RenderTarget target;
+    glGenTextures(1, &target.glnDepthTextureID);
+    glBindTexture(GL_TEXTURE_2D, target.glnDepthTextureID);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // GL_CLAMP is not part of the core profile; clamping to the edge is its core form.
@@ -39,13 +33,27 @@ ShadowMap::ShadowMap()
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, Size, Size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    glGenFramebuffers(1, &m_glnFramebufferID);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebufferID);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_glnDepthTextureID, 0);
+    glGenFramebuffers(1, &target.glnFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.glnFramebufferID);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, target.glnDepthTextureID, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         s_OpenGLLog.Write(LogChannel::ERROR, "Framebuffer of the Shadow Map is not completed");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return target;
+}
+
+ShadowMap::ShadowMap()
+{
+    // A 90-degree frustum from 0.1 to 100 holds every caster near the origin.
+    m_m4ProjectionMatrix = glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 100.0f);
+    // Clip space [-1, 1] to texture coordinates and depth in [0, 1].
+    m_m4BiasMatrix = glm::mat4(glm::vec4(0.5f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 0.5f, 0.0f, 0.0f),
+                               glm::vec4(0.0f, 0.0f, 0.5f, 0.0f), glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
+
+    m_Target = CreateTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Target.glnFramebufferID);
     // The first frame's cube map samples the map before it is first drawn: let it
     // read "nothing casts a shadow" rather than whatever the memory held.
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -73,20 +81,24 @@ ShadowMap::Inputs ShadowMap::CurrentInputs() const
     return inputs;
 }
 
-void ShadowMap::Render()
+ShadowProducts ShadowMap::GetProducts() const
+{
+    ShadowProducts products;
+    products.glnDepthTextureID = m_Target.glnDepthTextureID;
+    products.m4ShadowMatrix = m_m4ShadowMatrix;
+    products.nGeneration = m_DrawnInputs.GetGeneration();
+    return products;
+}
+
+void ShadowMap::Render(const FrameContext& frame)
 {
     // Drawn again from the same inputs, the map comes out the same: only a change of
     // input makes a new generation.
     const Inputs inputs = CurrentInputs();
-    const bool bChanged = m_nGeneration == 0 || !(inputs == m_DrawnInputs);
-    const Switches& switches = *Switches::GetInstance();
-    if (bChanged || !switches.IsOn(Switch::Reuse))
+    const bool bChanged = m_DrawnInputs.HasChanged(inputs);
+    if (bChanged || !frame.switches.IsOn(Switch::Reuse))
         Draw();
-    if (bChanged)
-    {
-        m_DrawnInputs = inputs;
-        ++m_nGeneration;
-    }
+    m_DrawnInputs.Keep(inputs);
 
     // The window's state after the pass is the same whether the map was drawn or kept.
     glEnable(GL_CULL_FACE);
@@ -103,7 +115,7 @@ void ShadowMap::Draw()
     // the lit surfaces free of self-shadowing.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_glnFramebufferID);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Target.glnFramebufferID);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
 

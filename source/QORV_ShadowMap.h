@@ -5,7 +5,10 @@
 // depths itself, so no compare mode is set on the texture.
 #pragma once
 
+#include "QORV_FrameContext.h"
+#include "QORV_KeptInputs.h"
 #include "QORV_ObjectManager.h"
+#include "QORV_RenderTarget.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
@@ -20,18 +23,23 @@ public:
 
     static ShadowMap* GetInstance();
 
+    // A target like the map's: a Size x Size depth texture and no colour.
+    static RenderTarget CreateTarget();
+
     // The light's eye sits a quarter of the way from the origin to the light.
     void UpdateMatrices(glm::vec3 v3LightPosition, glm::vec3 v3Target);
-    // Draws the depth map when something it shows has changed, or when the reuse
-    // switch is off: then every frame, as if everything changed.
-    void Render();
+    // Draws the depth map when something it shows has changed, or when the frame's
+    // reuse switch is off: then every frame, as if everything changed.
+    void Render(const FrameContext& frame);
+    // The map, its matrix and its generation as they stand: what the frame's record carries.
+    ShadowProducts GetProducts() const;
 
     // Counts the changes of the depth map's contents, so that readers know when it changed.
-    unsigned int GetGeneration() const { return m_nGeneration; }
+    unsigned int GetGeneration() const { return m_DrawnInputs.GetGeneration(); }
     // How many times the depth map has been drawn (a kept map is not drawn).
     unsigned long GetDrawCount() const { return m_nDraws; }
 
-    GLuint GetDepthTextureID() const { return m_glnDepthTextureID; }
+    GLuint GetDepthTextureID() const { return m_Target.glnDepthTextureID; }
     glm::mat4 GetShadowMatrix() const { return m_m4ShadowMatrix; }
     glm::mat4 GetViewProjectionMatrix() const { return m_m4ViewProjectionMatrix; }
 
@@ -51,15 +59,13 @@ private:
     Inputs CurrentInputs() const;
     void Draw();
 
-    GLuint m_glnDepthTextureID = 0;
-    GLuint m_glnFramebufferID = 0;
+    RenderTarget m_Target;
     glm::mat4 m_m4ProjectionMatrix{1.0f};
     glm::mat4 m_m4ViewProjectionMatrix{1.0f};
     glm::mat4 m_m4BiasMatrix{1.0f};
     glm::mat4 m_m4ShadowMatrix{1.0f};
-    unsigned int m_nGeneration = 0;
     unsigned long m_nDraws = 0;
-    Inputs m_DrawnInputs;
+    KeptInputs<Inputs> m_DrawnInputs;
 };
 
 } // namespace QORV

@@ -1,7 +1,6 @@
 #include "QORV_SimpleTextureShader.h"
 
 #include "QORV_Check.h"
-#include "QORV_DataFileList.h"
 #include "QORV_Skybox.h"
 #include "QORV_TexturedModel.h"
 
@@ -20,8 +19,7 @@ SimpleTextureShader* SimpleTextureShader::GetInstance()
 
 SimpleTextureShader::SimpleTextureShader()
 {
-    bool bOk = LoadProgram(DataFileList::PathOf(DataFile::Shader, "SimpleTexturing.vert"),
-                           DataFileList::PathOf(DataFile::Shader, "SimpleTexturing.frag"));
+    const bool bOk = LoadListedProgram("SimpleTexturing.vert", "SimpleTexturing.frag");
     QORV_CHECK(bOk == true);
 
     m_iModelViewProjectionMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");

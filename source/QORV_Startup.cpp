@@ -7,6 +7,7 @@
 #include "QORV_LargePages.h"
 #include "QORV_LogChannel.h"
 #include "QORV_ObjectManager.h"
+#include "QORV_Overlay.h"
 #include "QORV_Platform.h"
 #include "QORV_ShadowMap.h"
 #include "QORV_Switches.h"
@@ -21,6 +22,20 @@
 namespace QORV
 {
 
+namespace
+{
+// Once per process: every later launch draws into the same window.
+bool s_bWindowOpen = false;
+
+// The scene, its passes timed by the overlay while the overlay is open.
+Scene* NewScene()
+{
+    Scene* pScene = new Scene();
+    pScene->SetOverlayPassObserver(Overlay::GetInstance()->GetPassTimer());
+    return pScene;
+}
+} // namespace
+
 Scene* Startup::Launch(char** argv, const LaunchSettings& settings)
 {
     if (argv != nullptr)
@@ -32,12 +47,52 @@ Scene* Startup::Launch(char** argv, const LaunchSettings& settings)
     if (settings.bSilentAudio)
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Installed before the scene exists, so that the scene parks the mouse it reads.
-    Platform::SetClock(settings.pClock);
-    Platform::SetInputSource(settings.pInput);
-    if (!settings.bWindowOpen)
-        return Start(settings.pTitle);
+    if (settings.eUpTo == LaunchStage::Scene)
+    {
+        Platform::SetClock(settings.pClock);
+        Platform::SetInputSource(settings.pInput);
+    }
+    if (!s_bWindowOpen)
+    {
+        if (!OpenWindow(settings.pTitle, settings.bWindowed))
+            return nullptr;
+        s_bWindowOpen = true;
+    }
+    if (settings.eUpTo == LaunchStage::Window)
+        return nullptr;
     LoadWorld();
-    return new Scene();
+    if (settings.eUpTo == LaunchStage::World)
+        return nullptr;
+    return NewScene();
+}
+
+bool Startup::Launch(char** argv, const LaunchSettings& settings, const FrameLoop& loop)
+{
+    Scene* pScene = Launch(argv, settings);
+    if (pScene == nullptr)
+        return false;
+    Scene& scene = *pScene;
+
+    // Events that arrived while loading (an early Escape, say) are seen before the first frame.
+    Platform::PollEvents();
+
+    // The first delta is the gap between two timer reads: nothing moves in frame one.
+    const double dStart = Platform::GetTime();
+    double dPrevious = Platform::GetTime();
+    double dDelta = loop.dFixedStep > 0.0 ? loop.dFixedStep : dPrevious - dStart;
+    while (loop.isDone ? !loop.isDone(scene) : Platform::GetKey(Key::Escape) != KeyPress)
+    {
+        if (loop.step)
+            loop.step(scene, dDelta);
+        else
+            DrawFrame(scene, dDelta);
+        Platform::SwapBuffers();
+        const double dNow = Platform::GetTime();
+        if (loop.dFixedStep <= 0.0)
+            dDelta = dNow - dPrevious;
+        dPrevious = dNow;
+    }
+    return true;
 }
 
 bool Startup::OpenWindow(const char* pTitle, bool bWindowed)
@@ -87,12 +142,16 @@ bool Startup::RedrawAllRequested()
     return bRedrawAll;
 }
 
-Scene* Startup::Start(const char* pTitle)
+bool Startup::IsWindowOpen()
 {
-    if (!OpenWindow(pTitle))
-        return nullptr;
-    LoadWorld();
-    return new Scene();
+    return s_bWindowOpen;
+}
+
+void Startup::DrawFrame(Scene& scene, double dDelta)
+{
+    scene.RenderFrame(dDelta);
+    if (Switches::GetInstance()->IsOn(Switch::Overlay))
+        Overlay::GetInstance()->Draw(scene);
 }
 
 } // namespace QORV

@@ -9,8 +9,19 @@
 #include "QORV_InputSource.h"
 #include "QORV_Scene.h"
 
+#include <functional>
+
 namespace QORV
 {
+
+// How far a launch goes: a test may want only the window and its context, or the
+// world loaded into it, without a scene.
+enum class LaunchStage
+{
+    Window,
+    World,
+    Scene
+};
 
 // What an executable changes about the program's own start; the defaults are the program's.
 struct LaunchSettings
@@ -19,7 +30,8 @@ struct LaunchSettings
     bool bSilentAudio = false;     // SDL's silent driver, unless SDL_AUDIODRIVER already names one
     InputSource* pInput = nullptr; // keys and mouse; nullptr: the window's
     Clock* pClock = nullptr;       // the frame loop's time; nullptr: the window's timer
-    bool bWindowOpen = false;      // the caller's window and context are current already
+    bool bWindowed = false;        // a window even where the build is full screen
+    LaunchStage eUpTo = LaunchStage::Scene;
 
     // A tool that plays the flight itself: silent audio and the given scripted input.
     static LaunchSettings Scripted(const char* pTitle, InputSource* pInput)
@@ -32,32 +44,54 @@ struct LaunchSettings
     }
 };
 
+// What an executable's frame loop does that the program's does not. The loop draws a
+// frame with step, then shows it, until isDone says so.
+struct FrameLoop
+{
+    // Asked before each frame; the program's ends when Escape is pressed.
+    std::function<bool(Scene& scene)> isDone;
+    // One frame, dDelta seconds after the last: the program's is Startup::DrawFrame.
+    std::function<void(Scene& scene, double dDelta)> step;
+    // The time every frame moves the flight on; 0: the clock's time since the last frame
+    // (which is 0 in the first frame, so that nothing moves in it).
+    double dFixedStep = 0.0;
+};
+
 class Startup
 {
 public:
     // Runs on large pages (by starting the process again with argv where needed),
-    // enters the data folder, sets the sound driver, the input and the clock, then
-    // Start (or only LoadWorld and the scene in a window that is open already).
-    // Without a data folder or a window it returns nullptr, having said why. Without
-    // argv the process and its working directory are the caller's: it runs in place.
+    // enters the data folder, sets the sound driver, then opens the window (once per
+    // process), loads the world and makes the scene, as far as settings.eUpTo asks.
+    // The input and the clock are installed just before the scene. Without a data
+    // folder or a window it returns nullptr, having said why; short of the scene it
+    // returns nullptr too. Without argv the process and its working directory are the
+    // caller's: it runs in place.
     static Scene* Launch(char** argv, const LaunchSettings& settings = LaunchSettings());
 
-    // Opens the build's window and loads the GL entry points. Without a title the
-    // window is named as the program names it, with the context's version. The
-    // window is full screen where the build is, unless bWindowed asks for a window.
-    // False when there is no display or no 3.3 context, having said so in one line.
-    static bool OpenWindow(const char* pTitle = nullptr, bool bWindowed = false);
-
-    // Everything the frames draw, for a context that is already current.
-    static void LoadWorld();
+    // Launch, then the frame loop until it ends; false when the launch found no data.
+    static bool Launch(char** argv, const LaunchSettings& settings, const FrameLoop& loop);
 
     // Whether HALCYRA_REDRAW_ALL asks for every pass to be drawn whole every frame
     // (1/0, true/false, yes/no, on/off); any other value is said in one warning line.
     static bool RedrawAllRequested();
 
-    // OpenWindow, LoadWorld, then the scene, which lives until the process ends;
-    // nullptr when the window could not open.
-    static Scene* Start(const char* pTitle = nullptr);
+    // Whether a launch has opened the window.
+    static bool IsWindowOpen();
+
+    // One frame as the window shows it: the scene's frame, then the overlay over the
+    // finished image while it is switched on.
+    static void DrawFrame(Scene& scene, double dDelta);
+
+private:
+    // Opens the build's window and loads the GL entry points. Without a title the
+    // window is named as the program names it, with the context's version. The
+    // window is full screen where the build is, unless bWindowed asks for a window.
+    // False when there is no display or no 3.3 context, having said so in one line.
+    static bool OpenWindow(const char* pTitle, bool bWindowed);
+
+    // Everything the frames draw, for a context that is already current.
+    static void LoadWorld();
 };
 
 } // namespace QORV

@@ -3,6 +3,7 @@
 #include "QORV_CommandLine.h"
 #include "QORV_Platform.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -43,6 +44,14 @@ void Switches::Set(Switch eSwitch, bool bOn)
     m_abOn[static_cast<int>(eSwitch)] = bOn;
 }
 
+SwitchStates Switches::GetStates() const
+{
+    SwitchStates states;
+    for (int i = 0; i < SwitchCount; ++i)
+        states.abOn[i] = m_abOn[i];
+    return states;
+}
+
 void Switches::ReadKeys()
 {
     for (int i = 0; i < SwitchCount; ++i)
@@ -67,6 +76,19 @@ const char* Switches::GetKeyName(Switch eSwitch)
 const char* Switches::GetName(Switch eSwitch)
 {
     return kSwitches[static_cast<int>(eSwitch)].pName;
+}
+
+std::string Switches::ListNames(std::initializer_list<Switch> leftOut)
+{
+    std::string names;
+    for (int i = 0; i < SwitchCount; ++i)
+    {
+        const Switch eSwitch = static_cast<Switch>(i);
+        if (std::find(leftOut.begin(), leftOut.end(), eSwitch) != leftOut.end())
+            continue;
+        names += (names.empty() ? "" : ", ") + std::string(kSwitches[i].pName);
+    }
+    return names;
 }
 
 bool Switches::FindByName(const char* pName, Switch& eSwitch)

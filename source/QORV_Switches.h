@@ -1,11 +1,13 @@
 // The live switches: the overlay (F2) and one per technique (F3 to F8), so that a
 // viewer can see what each technique adds to the picture and what it costs. All the
-// techniques start on and the overlay off. The passes read the switches when they run;
-// setting one changes nothing else.
+// techniques start on and the overlay off. Each frame's record takes the switches' states
+// as the frame begins, and its passes read them there; setting one changes nothing else.
 #pragma once
 
 #include "QORV_InputSource.h"
 
+#include <array>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +28,13 @@ enum class Switch
 
 constexpr int SwitchCount = 7;
 
+// The switches as they stood at one moment: what the passes of one frame read.
+struct SwitchStates
+{
+    std::array<bool, SwitchCount> abOn{};
+    bool IsOn(Switch eSwitch) const { return abOn[static_cast<int>(eSwitch)]; }
+};
+
 class Switches
 {
 public:
@@ -33,6 +42,7 @@ public:
 
     bool IsOn(Switch eSwitch) const { return m_abOn[static_cast<int>(eSwitch)]; }
     void Set(Switch eSwitch, bool bOn);
+    SwitchStates GetStates() const;
 
     // Edge-triggered like F1: one toggle per press, however long it is held.
     void ReadKeys();
@@ -41,6 +51,8 @@ public:
     static const char* GetKeyName(Switch eSwitch); // "F2" to "F8"
     // A short lower-case name: "overlay", "shadows", "parallax", "environment_map", ...
     static const char* GetName(Switch eSwitch);
+    // Every switch's name but those left out, in the table's order: "shadows, parallax, ...".
+    static std::string ListNames(std::initializer_list<Switch> leftOut);
     // False when no switch has that name.
     static bool FindByName(const char* pName, Switch& eSwitch);
     // "shadows=off,bloom=off": each item a switch's name, "=", then on or off (or 1/0,

@@ -5,6 +5,8 @@
 // can never make us allocate more than its contents really describe.
 #pragma once
 
+#include "QORV_DataFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +20,7 @@ class TGAImage
 {
 public:
     // Larger sides are refused as damaged; no texture of the program comes near it.
-    static constexpr int MaxSide = 8192;
+    static constexpr int MaxSide = DataFile::MaxTextureSide;
 
     // Decodes a whole TGA file held in memory; false, with the image left empty, for
     // anything that is not a complete TGA image of at most MaxSide x MaxSide.

@@ -1,10 +1,15 @@
-// Where the program puts each model and camera: the art is checked against these.
+// Where the program puts each model and camera, from its own placement table: the art
+// is checked against these.
 #pragma once
+
+#include "QORV_ScenePlacement.h"
 
 #include <glm/glm.hpp>
 
 namespace arttest
 {
+
+using QORV::ScenePlacement;
 
 struct Placement
 {
@@ -13,21 +18,24 @@ struct Placement
     float fScale;
 };
 
-inline const Placement kCapsule{"resources/models/kapsel.obj", {0.0f, 0.0f, 0.0f}, 0.07f};
-inline const Placement kAstronaut{"resources/models/astronaut_v2.obj", {0.0f, 0.04f, 1.3f}, 0.035f};
-inline const Placement kEarth{"resources/models/earth.obj", {0.0f, -100.0f, 0.0f}, 10.0f};
-inline const Placement kMoon{"resources/models/moon.obj", {-20.0f, 0.0f, 0.0f}, 0.3f};
+inline const Placement kCapsule{"resources/models/kapsel.obj", ScenePlacement::kCapsule.v3Position,
+                                ScenePlacement::kCapsule.fScale};
+inline const Placement kAstronaut{"resources/models/astronaut_v2.obj", ScenePlacement::kAstronaut.v3Position,
+                                  ScenePlacement::kAstronaut.fScale};
+inline const Placement kEarth{"resources/models/earth.obj", ScenePlacement::kEarth.v3Position,
+                              ScenePlacement::kEarth.fScale};
+inline const Placement kMoon{"resources/models/moon.obj", ScenePlacement::kMoon.v3Position,
+                             ScenePlacement::kMoon.fScale};
 
-inline const glm::vec3 kReflectionCentre(0.0f, 1.04f, 1.39f);
-inline const glm::vec3 kAstronautCamera(0.0f, 1.04f, 1.36f);
-constexpr float kAstronautCameraNear = 0.001f;
-inline const glm::vec3 kFlightCameraStart(0.0f, 1.0f, 3.0f);
-constexpr float kFlightCameraNear = 0.1f;
-constexpr float kFarPlane = 1000.0f;
-// Cube-map faces are rendered from the reflection centre with these planes.
-constexpr float kCubeNear = 0.001f;
-constexpr float kCubeFar = 100.0f;
+inline const glm::vec3 kReflectionCentre = ScenePlacement::kReflectionCenter;
+inline const glm::vec3 kAstronautCamera = ScenePlacement::kAstronautCamera;
+constexpr float kAstronautCameraNear = ScenePlacement::kAstronautNear;
+inline const glm::vec3 kFlightCameraStart = ScenePlacement::kFlightCameraStart;
+constexpr float kFlightCameraNear = ScenePlacement::kFlightNear;
+constexpr float kFarPlane = ScenePlacement::kFar;
+constexpr float kCubeNear = ScenePlacement::kCubeNear;
+constexpr float kCubeFar = ScenePlacement::kCubeFar;
 
-constexpr unsigned kVisorMesh = 14;
+constexpr unsigned kVisorMesh = ScenePlacement::kVisorMesh;
 
 } // namespace arttest

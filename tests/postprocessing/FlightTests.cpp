@@ -91,7 +91,7 @@ TEST_F(Flight, FirstFrameLoadsTheSceneProgramsThenTheBloomChainAndNoFlareWithThe
     ASSERT_EQ(s_pScene->GetTime(), 0.0);
     const std::vector<std::string> vFiles = LoadedShaderFiles([] { s_pScene->RenderFrame(kFrameDelta); });
     EXPECT_FALSE(SunOnScreen()) << "the flight starts facing away from the sun";
-    EXPECT_FALSE(PostProcessingEffects::GetInstance()->AreLensFlaresDrawn());
+    EXPECT_FALSE(s_pScene->GetFrame().bLensFlaresDrawn);
 
     std::ostringstream all;
     for (const std::string& file : vFiles)
@@ -130,7 +130,7 @@ TEST_F(Flight, FlareProgramLoadsInTheFirstFrameWithTheSunOnScreenAndNeverAgain)
     std::cout << "The sun first comes on screen at t = " << dFirstSight << " s" << std::endl;
 
     const std::vector<std::string> vFirst = LoadedShaderFiles([] { s_pScene->RenderPasses(); });
-    EXPECT_TRUE(PostProcessingEffects::GetInstance()->AreLensFlaresDrawn());
+    EXPECT_TRUE(s_pScene->GetFrame().bLensFlaresDrawn);
     EXPECT_EQ(vFirst, (std::vector<std::string>{"LensFlare.vert", "LensFlare.frag"}));
     EXPECT_TRUE(LoadedShaderFiles([] { s_pScene->RenderFrame(kFrameDelta); }).empty());
 }
@@ -182,7 +182,7 @@ TEST_F(Flight, FramesWithTheSunInViewShowTheSunItsGlowAndTheFlares)
         SavePNG(frame, name.str());
 
         PostProcessingEffects* pPostProcessing = PostProcessingEffects::GetInstance();
-        EXPECT_TRUE(pPostProcessing->AreLensFlaresDrawn()) << name.str();
+        EXPECT_TRUE(s_pScene->GetFrame().bLensFlaresDrawn) << name.str();
         const Image bloom = ReadTexture(pPostProcessing->GetTargets().bloom.glnTextureID);
         const int iSunX = int((v3Ndc.x * 0.5f + 0.5f) * frame.iWidth);
         const int iSunY = int((v3Ndc.y * 0.5f + 0.5f) * frame.iHeight);

@@ -114,6 +114,14 @@ protected:
                     std::max(DisplaySettings::Width, DisplaySettings::Height), glm::vec3(1.0f, 0.0f, 1.0f));
     }
 
+    // The flares through m4ViewProjection, recorded in the frame that Present then shows.
+    bool RenderFlares(glm::mat4 m4ViewProjection)
+    {
+        m_Frame = FrameThrough(m4ViewProjection);
+        m_Frame.bLensFlaresDrawn = m_pPostProcessing->RenderLensFlares(m_Frame);
+        return m_Frame.bLensFlaresDrawn;
+    }
+
     // Present into the window as the Scene does after a cleared window, read back.
     Image PresentAndReadWindow()
     {
@@ -123,12 +131,13 @@ protected:
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        m_pPostProcessing->Present();
+        m_pPostProcessing->Present(m_Frame);
         glReadBuffer(GL_BACK);
         return ReadPixels(0, 0, DisplaySettings::Width, DisplaySettings::Height);
     }
 
     PostProcessingEffects* m_pPostProcessing = nullptr;
+    FrameContext m_Frame;
 };
 
 struct VisibilityCase
@@ -171,11 +180,11 @@ TEST_P(LensFlareVisibility, DrawsOnlyForALightOnScreenInFrontAndPresentShowsTheM
     glClearColor(0.1f, 0.2f, 0.3f, 0.4f);
     const GLStateSnapshot before = GLStateSnapshot::Take();
 
-    m_pPostProcessing->RenderLensFlares(LightToClip(GetParam().v4Clip));
+    const bool bDrawn = RenderFlares(LightToClip(GetParam().v4Clip));
 
     const GLStateSnapshot after = GLStateSnapshot::Take();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    EXPECT_EQ(m_pPostProcessing->AreLensFlaresDrawn(), GetParam().bDrawn);
+    EXPECT_EQ(bDrawn, GetParam().bDrawn);
     if (GetParam().bDrawn)
     {
         EXPECT_EQ(after.iFramebuffer, 0);
@@ -208,8 +217,7 @@ TEST_F(LensFlares, SunAtTheCentreIsBrightestThereAndSymmetric)
     PrepareFrame();
     PaintSceneTarget(glm::vec3(0.0f));
     m_pPostProcessing->RenderBloom();
-    m_pPostProcessing->RenderLensFlares(LightToClip({0.0f, 0.0f, 0.5f, 1.0f}));
-    ASSERT_TRUE(m_pPostProcessing->AreLensFlaresDrawn());
+    ASSERT_TRUE(RenderFlares(LightToClip({0.0f, 0.0f, 0.5f, 1.0f})));
     const Image image = ReadTexture(m_pPostProcessing->GetTargets().lensFlare.glnTextureID);
     SavePNG(image, "postprocessing-sun-centre");
 
@@ -258,8 +266,7 @@ TEST_F(LensFlares, FlaresLieAlongTheLineThroughTheCentreMirroredBeyondIt)
     PaintSceneTarget(glm::vec3(0.0f));
     m_pPostProcessing->RenderBloom();
     const glm::vec2 v2Sun(0.4f, 0.3f);
-    m_pPostProcessing->RenderLensFlares(LightToClip({v2Sun.x, v2Sun.y, 0.5f, 1.0f}));
-    ASSERT_TRUE(m_pPostProcessing->AreLensFlaresDrawn());
+    ASSERT_TRUE(RenderFlares(LightToClip({v2Sun.x, v2Sun.y, 0.5f, 1.0f})));
     const Image bloom = ReadTexture(m_pPostProcessing->GetTargets().bloom.glnTextureID);
     const Image image = ReadTexture(m_pPostProcessing->GetTargets().lensFlare.glnTextureID);
     SavePNG(image, "postprocessing-sun-off-centre");
@@ -364,8 +371,7 @@ TEST_F(LensFlares, CopiesIntoTheFlareTargetAndTheWindowAreExactlyTheQuadsCopies)
     QuadCopy(m_pPostProcessing->GetTargets().bloom.glnTextureID, s_Reference.glnFramebufferID);
     const Image reference = ReadTexture(s_Reference.glnTextureID);
 
-    m_pPostProcessing->RenderLensFlares(LightToClip({0.1f, 0.2f, 0.5f, 1.0f}));
-    ASSERT_TRUE(m_pPostProcessing->AreLensFlaresDrawn());
+    ASSERT_TRUE(RenderFlares(LightToClip({0.1f, 0.2f, 0.5f, 1.0f})));
     const Image flares = ReadTexture(m_pPostProcessing->GetTargets().lensFlare.glnTextureID);
     EXPECT_EQ(MaxChannelDifference(flares, reference), 0) << "the flare target is not the glowing image";
 
@@ -410,18 +416,19 @@ protected:
                                            m4View;
 
         pObjects->GetSkybox()->SetPosition(v3Eye);
+        FrameContext frame = FrameThrough(m4ViewProjection);
         ShadowMap::GetInstance()->UpdateMatrices(v3Light, glm::vec3(0.0f));
-        ShadowMap::GetInstance()->Render();
+        ShadowMap::GetInstance()->Render(frame);
+        frame.shadow = ShadowMap::GetInstance()->GetProducts();
         m_pPostProcessing->BeginFrame();
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        pObjects->RenderScene(v3Eye, m4ViewProjection, m4View);
+        pObjects->RenderScene(v3Eye, m4ViewProjection, m4View, frame);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
         m_pPostProcessing->RenderBloom();
-        m_pPostProcessing->RenderLensFlares(m4ViewProjection);
-        ASSERT_TRUE(m_pPostProcessing->AreLensFlaresDrawn()) << "the light is on screen in front of the camera";
+        ASSERT_TRUE(RenderFlares(m4ViewProjection)) << "the light is on screen in front of the camera";
 
         const Image bloom = ReadTexture(m_pPostProcessing->GetTargets().bloom.glnTextureID);
         const Image image = ReadTexture(m_pPostProcessing->GetTargets().lensFlare.glnTextureID);

@@ -5,6 +5,7 @@
 #include "QORV_DisplaySettings.h"
 #include "QORV_ObjectManager.h"
 #include "QORV_PostProcessingEffects.h"
+#include "QORV_Switches.h"
 #include "QORV_TextureManager.h"
 
 #include <algorithm>
@@ -86,6 +87,15 @@ int MaxChannelDifference(const Image& a, const Image& b)
         if (i % 4 != 3)
             iMax = std::max(iMax, std::abs(int(a.vRGBA[i]) - int(b.vRGBA[i])));
     return iMax;
+}
+
+FrameContext FrameThrough(glm::mat4 m4ViewProjection)
+{
+    FrameContext frame;
+    frame.view.m4ViewProjection = m4ViewProjection;
+    frame.switches = Switches::GetInstance()->GetStates();
+    frame.v3Light = ObjectManager::GetInstance()->GetLight1()->GetPosition();
+    return frame;
 }
 
 } // namespace QORV::Test

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ImageCompare.h"
+#include "QORV_FrameContext.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
@@ -29,6 +30,10 @@ Image ReadTexture(GLuint glnTextureID);
 // coloured; optional bright square (x, y, size) drawn with a scissored clear.
 void PaintSceneTarget(glm::vec3 v3Background);
 void PaintSquare(GLuint glnFramebufferID, int iX, int iY, int iSize, glm::vec3 v3Color);
+
+// The record of a frame seen through m4ViewProjection: the switches as they stand, the
+// scene's light, and no flares drawn yet.
+FrameContext FrameThrough(glm::mat4 m4ViewProjection);
 
 // The largest difference of any channel (R, G, B) between two images of one size.
 int MaxChannelDifference(const Image& a, const Image& b);

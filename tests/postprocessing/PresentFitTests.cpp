@@ -7,6 +7,7 @@
 #include "QORV_DisplaySettings.h"
 #include "QORV_Platform.h"
 #include "QORV_PostProcessingEffects.h"
+#include "QORV_Switches.h"
 #include "QORV_TextureManager.h"
 #include "QORV_WindowFit.h"
 
@@ -95,7 +96,9 @@ TEST(Present, ABuildInALargerWindowFillsItsHeightCentredBetweenBlackBars)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    pEffects->Present();
+    FrameContext frame;
+    frame.switches = Switches::GetInstance()->GetStates();
+    pEffects->Present(frame);
 
     GLint aiViewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, aiViewport);

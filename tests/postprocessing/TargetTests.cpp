@@ -105,7 +105,6 @@ TEST(PostProcessingBeginFrame, BindsTheSceneTargetFullSizeAndClearsItToTranspare
     GLint iDrawBuffer = 0;
     glGetIntegerv(GL_DRAW_BUFFER0, &iDrawBuffer);
     EXPECT_EQ(iDrawBuffer, GL_COLOR_ATTACHMENT0);
-    EXPECT_FALSE(pPostProcessing->AreLensFlaresDrawn());
 
     // Colour and depth read straight from the bound target.
     const Image color = ReadPixels(0, 0, DisplaySettings::Width, DisplaySettings::Height);

@@ -9,7 +9,6 @@
 #include "QORV_DisplaySettings.h"
 #include "QORV_EnvironmentCubeMap.h"
 #include "QORV_ObjectManager.h"
-#include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
 #include "QORV_ShadowMap.h"
@@ -23,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 using namespace QORV;
@@ -30,7 +31,7 @@ using namespace QORV;
 namespace
 {
 
-const double kStep = 1.0 / 30.0;
+const double kStep = Scene::kScriptedStep;
 
 std::uint64_t Digest(const std::vector<unsigned char>& vBytes)
 {
@@ -49,21 +50,94 @@ std::uint64_t Digest(const std::vector<unsigned char>& vBytes)
 class FrameDigest
 {
 public:
-    FrameDigest(Scene& scene, ScriptedInput& input) : m_Scene(scene), m_Input(input) {}
+    explicit FrameDigest(ScriptedInput& input) : m_Input(input) {}
 
-    // Draws a frame as the frame loop does and prints its digests.
+    // The sequence is written down first; the frame loop then plays it, one drawn frame
+    // a step, with whatever comes before that frame.
+    bool IsDone() const { return m_bWritten && m_iNext == m_vActions.size(); }
+    template <typename WriteSequence>
+    void Step(Scene& scene, WriteSequence writeSequence)
+    {
+        m_pScene = &scene;
+        if (!m_bWritten)
+        {
+            m_bRedrawAll = !Switches::GetInstance()->IsOn(Switch::Reuse);
+            writeSequence(*this);
+            m_bWritten = true;
+        }
+        while (m_iNext < m_vActions.size())
+        {
+            const Action& action = m_vActions[m_iNext++];
+            action.run();
+            if (action.bDraws)
+                return;
+        }
+    }
+
+    // A frame drawn as the frame loop draws it, its digests printed.
     void Draw(const char* pLabel, double dDelta = kStep)
+    {
+        const std::string label(pLabel);
+        Queue(true, [this, label, dDelta] { DrawNow(label.c_str(), dDelta); });
+    }
+
+    // Direction alone, as the capture tool skips along the flight.
+    void SkipTo(double dTime)
+    {
+        Queue(false, [this, dTime] {
+            while (m_pScene->GetTime() + 0.5 * kStep < dTime)
+                m_pScene->Direct(kStep);
+        });
+    }
+
+    void Tap(Key eKey)
+    {
+        Queue(false, [this, eKey] {
+            m_Input.SetKeyDown(eKey, true);
+            m_pScene->Direct(kStep);
+            m_Input.SetKeyDown(eKey, false);
+            m_pScene->Direct(kStep);
+        });
+    }
+
+    void Hold(Key eKey, bool bDown)
+    {
+        Queue(false, [this, eKey, bDown] { m_Input.SetKeyDown(eKey, bDown); });
+    }
+
+    // F8, except in the run with every pass redrawn, which must stay the reference:
+    // there the same frames pass with a key the flight ignores.
+    void TapReuse() { Tap(m_bRedrawAll ? Key::Up : Key::F8); }
+
+    // The mouse moved by this many pixels before the next frame (free mode turns by
+    // pixels x delta x 2 degrees).
+    void MoveMouseBy(int iPixelsX)
+    {
+        Queue(false, [this, iPixelsX] {
+            m_Input.MoveMouseTo(DisplaySettings::MouseCentreX + iPixelsX, DisplaySettings::MouseCentreY);
+        });
+    }
+
+private:
+    struct Action
+    {
+        bool bDraws;
+        std::function<void()> run;
+    };
+    void Queue(bool bDraws, std::function<void()> run) { m_vActions.push_back(Action{bDraws, std::move(run)}); }
+
+    void DrawNow(const char* pLabel, double dDelta)
     {
         const unsigned long nFacesBefore = EnvironmentCubeMap::GetInstance()->GetFaceDrawCount();
         const unsigned long nShadowsBefore = ShadowMap::GetInstance()->GetDrawCount();
-        m_Scene.RenderFrame(dDelta);
+        Startup::DrawFrame(*m_pScene, dDelta);
         glFinish();
         std::printf("drawn %-16s faces=%lu shadow_maps=%lu\n", pLabel,
                     EnvironmentCubeMap::GetInstance()->GetFaceDrawCount() - nFacesBefore,
                     ShadowMap::GetInstance()->GetDrawCount() - nShadowsBefore);
-        std::printf("%-16s t=%7.3f", pLabel, m_Scene.GetTime());
+        std::printf("%-16s t=%7.3f", pLabel, m_pScene->GetTime());
 
-        const Camera* pCamera = m_Scene.GetActiveCamera();
+        const Camera* pCamera = m_pScene->GetActiveCamera();
         if (ObjectManager::GetInstance()->IsEnvironmentMappedInView(pCamera->GetProjectionMatrix() *
                                                                     pCamera->GetViewMatrix()))
         {
@@ -111,42 +185,14 @@ public:
         std::printf(" window=%016" PRIx64 " lit=%.3f\n", Digest(m_vBytes),
                     static_cast<double>(nLit) / (static_cast<double>(iWidth) * iHeight));
         std::fflush(stdout);
-        Platform::SwapBuffers();
     }
 
-    // Direction alone, as the capture tool skips along the flight.
-    void SkipTo(double dTime)
-    {
-        while (m_Scene.GetTime() + 0.5 * kStep < dTime)
-            m_Scene.Direct(kStep);
-    }
-
-    void Tap(Key eKey)
-    {
-        m_Input.SetKeyDown(eKey, true);
-        m_Scene.Direct(kStep);
-        m_Input.SetKeyDown(eKey, false);
-        m_Scene.Direct(kStep);
-    }
-
-    void Hold(Key eKey, bool bDown) { m_Input.SetKeyDown(eKey, bDown); }
-
-    // F8, except in the run with every pass redrawn, which must stay the reference:
-    // there the same frames pass with a key the flight ignores.
-    void TapReuse() { Tap(m_bRedrawAll ? Key::Up : Key::F8); }
-
-    // The mouse moved by this many pixels before the next frame (free mode turns by
-    // pixels x delta x 2 degrees).
-    void MoveMouseBy(int iPixelsX)
-    {
-        m_Input.MoveMouseTo(DisplaySettings::MouseCentreX + iPixelsX, DisplaySettings::MouseCentreY);
-    }
-
-    bool m_bRedrawAll = false;
-
-private:
-    Scene& m_Scene;
+    Scene* m_pScene = nullptr;
     ScriptedInput& m_Input;
+    bool m_bRedrawAll = false;
+    bool m_bWritten = false;
+    std::vector<Action> m_vActions;
+    size_t m_iNext = 0;
     std::vector<unsigned char> m_vBytes;
     unsigned int m_nShadowGeneration = ~0u;
     std::uint64_t m_nShadowDigest = 0;
@@ -283,15 +329,13 @@ void EarlierRevisionSequence(FrameDigest& frames)
 int main(int, char** argv)
 {
     ScriptedInput input;
-    Scene* pScene = Startup::Launch(argv, LaunchSettings::Scripted("HALCYRA frame digest", &input));
-    if (pScene == nullptr)
+    FrameDigest frames(input);
+    FrameLoop loop;
+    loop.isDone = [&frames](Scene&) { return frames.IsDone(); };
+    loop.step = [&frames](Scene& scene, double) {
+        frames.Step(scene, DisplaySettings::EarlierRevision ? EarlierRevisionSequence : ReferenceSequence);
+    };
+    if (!Startup::Launch(argv, LaunchSettings::Scripted("HALCYRA frame digest", &input), loop))
         return 1;
-    Scene& scene = *pScene;
-    FrameDigest frames(scene, input);
-    frames.m_bRedrawAll = !Switches::GetInstance()->IsOn(Switch::Reuse);
-    if (DisplaySettings::EarlierRevision)
-        EarlierRevisionSequence(frames);
-    else
-        ReferenceSequence(frames);
     std::_Exit(0);
 }

@@ -13,7 +13,9 @@ namespace QORV::Test
 void LoadScene()
 {
     EnsureGLContext();
-    Startup::LoadWorld();
+    LaunchSettings settings;
+    settings.eUpTo = LaunchStage::World;
+    Startup::Launch(nullptr, settings);
 }
 
 CameraPose FlightCameraStart()

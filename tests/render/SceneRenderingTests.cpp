@@ -8,6 +8,7 @@
 #include "QORV_DisplaySettings.h"
 #include "QORV_EnvironmentCubeMap.h"
 #include "QORV_ObjectManager.h"
+#include "QORV_Scene.h"
 #include "QORV_ShadowMap.h"
 #include "QORV_SimpleTextureShader.h"
 
@@ -196,15 +197,22 @@ protected:
 
     static void TearDownTestSuite() { s_pTarget.reset(); }
 
+    // The frame's record as the scene would begin it, seen from camera.
+    static QORV::FrameContext Frame(const QORV::Test::CameraPose& camera = s_Camera)
+    {
+        return QORV::Scene::ReadFrameContext(QORV::FrameView{camera.v3Eye, camera.m4View, camera.m4ViewProjection});
+    }
+
     static void RenderShadowMap()
     {
         ShadowMap::GetInstance()->UpdateMatrices(ObjectManager::GetInstance()->GetLight1()->GetPosition(), kOrigin);
-        ShadowMap::GetInstance()->Render();
+        ShadowMap::GetInstance()->Render(Frame());
     }
 
     static void RenderCubeMap()
     {
-        EnvironmentCubeMap::GetInstance()->Render(ObjectManager::GetInstance()->GetAstronaut()->GetReflectionCenter());
+        EnvironmentCubeMap::GetInstance()->Render(Frame(),
+                                                  ObjectManager::GetInstance()->GetAstronaut()->GetReflectionCenter());
     }
 
     // Binds the target cleared to a colour that nothing in the scene has: any pixel left
@@ -217,8 +225,9 @@ protected:
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         ObjectManager* pObjects = ObjectManager::GetInstance();
-        pObjects->RenderScene(camera.v3Eye, camera.m4ViewProjection, camera.m4View);
-        pObjects->RenderEnvironmentMapped(camera.v3Eye, camera.m4ViewProjection, camera.m4View);
+        const QORV::FrameContext frame = Frame(camera);
+        pObjects->RenderScene(frame.view, frame);
+        pObjects->RenderEnvironmentMapped(frame.view, frame);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, QORV::DisplaySettings::Width, QORV::DisplaySettings::Height);
     }
@@ -529,8 +538,8 @@ TEST_F(SceneRenderingTest, VisorShowsTheReflectedSceneFromTheCubeMap)
         s_pTarget->BindCleared(glm::vec4(0.0f));
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        ObjectManager::GetInstance()->RenderEnvironmentMapped(s_Camera.v3Eye, s_Camera.m4ViewProjection,
-                                                              s_Camera.m4View);
+        const QORV::FrameContext frame = Frame();
+        ObjectManager::GetInstance()->RenderEnvironmentMapped(frame.view, frame);
         return s_pTarget->ReadColor();
     };
     const Image visor = RenderVisorOnly();

@@ -15,16 +15,19 @@ void EnsureGLContext()
         return;
     // The program's own window and entry points, always in a window: a test must not
     // take over the screen.
-    QORV_CHECK(Startup::OpenWindow("HALCYRA test", true));
+    LaunchSettings settings;
+    settings.pTitle = "HALCYRA test";
+    settings.bWindowed = true;
+    settings.eUpTo = LaunchStage::Window;
+    Startup::Launch(nullptr, settings);
+    QORV_CHECK(Startup::IsWindowOpen());
     s_bReady = true;
 }
 
 Scene* StartScriptedScene(ScriptedInput& input)
 {
     EnsureGLContext();
-    LaunchSettings settings = LaunchSettings::Scripted(nullptr, &input);
-    settings.bWindowOpen = true;
-    return Startup::Launch(nullptr, settings);
+    return Startup::Launch(nullptr, LaunchSettings::Scripted(nullptr, &input));
 }
 
 } // namespace QORV::Test

@@ -10,6 +10,7 @@
 #include "QORV_PassTimer.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
+#include "QORV_Startup.h"
 #include "QORV_Switches.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +109,7 @@ protected:
 
     static Image Frame()
     {
-        s_pScene->RenderFrame(0.0);
+        Startup::DrawFrame(*s_pScene, 0.0);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);
         return ReadPixels(0, 0, DisplaySettings::Width, DisplaySettings::Height);

@@ -1,5 +1,5 @@
 // The capture tool: replays the scripted flight at a fixed time step through the
-// program's own frame (Scene::RenderFrame) and writes chosen frames as PNG images,
+// program's own frame (Startup::DrawFrame) and writes chosen frames as PNG images,
 // read back from the back buffer before the swap. Keys and mouse come from a script,
 // so nothing typed on the machine can change what is captured.
 //
@@ -16,7 +16,6 @@
 #include "QORV_CommandLine.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_OutputPath.h"
-#include "QORV_Platform.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
 #include "QORV_Startup.h"
@@ -91,8 +90,7 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
         "five numbers from -1000000 to 1000000 separated by commas");
     commandLine.AddValue(
         "--switch", "NAME=on|off,...",
-        "sets switches before the first frame: shadows, parallax, environment_map, bloom, flares, "
-        "reuse",
+        ("sets switches before the first frame: " + Switches::ListNames({Switch::Overlay})).c_str(),
         [&options](const std::string& text) { return Switches::ReadSettings(text, options.vSwitches); });
     commandLine.AddFlag("--overlay", "opens the overlay", options.bOverlay);
     commandLine.AddFlag("--force", "replaces frames that already exist", options.bForce);
@@ -123,7 +121,7 @@ std::string PoseName(const Options& options)
     return acName;
 }
 
-// The frame the last RenderFrame drew, from the back buffer, top row first.
+// The frame the last DrawFrame drew, from the back buffer, top row first.
 bool WriteBackBuffer(const std::string& path)
 {
     const int iWidth = DisplaySettings::Width;
@@ -151,42 +149,8 @@ void TapKey(Scene& scene, ScriptedInput& input, Key eKey, double dDelta)
     scene.Direct(dDelta);
 }
 
-class Capture
-{
-public:
-    Capture(Scene& scene, const Options& options) : m_Scene(scene), m_Options(options) {}
+void SetUpView(Scene& scene, ScriptedInput& input, const Options& options);
 
-    // Advances the clock to frame iFrame, rendering only the last iRendered frames
-    // before it: direction alone moves the timeline exactly as whole frames would.
-    bool CaptureFrame(long iFrame, const std::string& name)
-    {
-        const long iRendered = 2;
-        const double dDelta = 1.0 / m_Options.dFps;
-        for (; m_iFrame < iFrame - iRendered; ++m_iFrame)
-            m_Scene.Direct(dDelta);
-        for (; m_iFrame < iFrame; ++m_iFrame)
-        {
-            m_Scene.RenderFrame(dDelta);
-            if (m_iFrame + 1 == iFrame)
-            {
-                const std::string path = m_Options.outDir + "/" + name + ".png";
-                if (!WriteBackBuffer(path))
-                {
-                    std::cerr << "halcyra-capture: cannot write " << path << ": " << std::strerror(errno) << std::endl;
-                    return false;
-                }
-                std::cout << path << std::endl;
-            }
-            Platform::SwapBuffers();
-        }
-        return true;
-    }
-
-private:
-    Scene& m_Scene;
-    const Options& m_Options;
-    long m_iFrame = 0;
-};
 
 // The frames of this run only: the time's digits and this run's settings, so that
 // frames of other settings in the same folder stay out of the video.
@@ -277,6 +241,64 @@ void SetUpView(Scene& scene, ScriptedInput& input, const Options& options)
     }
 }
 
+// The capture's frame step: for each requested frame, direction alone carries the clock
+// to the frame before it (the timeline moves exactly as whole frames would), and the
+// frame loop draws that frame and the requested one, which is written.
+class Capture
+{
+public:
+    // Draws the plan's frames from nFirst on; the ones before it exist already.
+    Capture(const Options& options, ScriptedInput& input, const capture::FramePlan& plan, size_t nFirst)
+        : m_Options(options),
+          m_Input(input),
+          m_Plan(plan),
+          m_iNext(nFirst),
+          m_Progress(plan.size(), nFirst, isatty(STDERR_FILENO) == 1)
+    {
+    }
+
+    // Every planned frame written, or one that could not be.
+    bool IsDone() const { return !m_bOk || m_iNext == m_Plan.size(); }
+    bool IsOk() const { return m_bOk; }
+
+    // The view is set up before the first step.
+    void DrawFrame(Scene& scene, double dDelta)
+    {
+        if (!m_bViewSetUp)
+            SetUpView(scene, m_Input, m_Options);
+        m_bViewSetUp = true;
+        const long iRendered = 2;
+        const long iFrame = m_Plan[m_iNext].iFrame;
+        for (; m_iFrame < iFrame - iRendered; ++m_iFrame)
+            scene.Direct(dDelta);
+        Startup::DrawFrame(scene, dDelta);
+        ++m_iFrame;
+        if (m_iFrame < iFrame)
+            return;
+        const std::string path = m_Options.outDir + "/" + m_Plan[m_iNext].name + ".png";
+        m_bOk = WriteBackBuffer(path);
+        if (!m_bOk)
+        {
+            std::cerr << "halcyra-capture: cannot write " << path << ": " << std::strerror(errno) << std::endl;
+            return;
+        }
+        std::cout << path << std::endl;
+        ++m_iNext;
+        if (m_Options.bAll)
+            m_Progress.FrameDone();
+    }
+
+private:
+    const Options& m_Options;
+    ScriptedInput& m_Input;
+    const capture::FramePlan& m_Plan;
+    size_t m_iNext;
+    capture::Progress m_Progress;
+    long m_iFrame = 0;
+    bool m_bViewSetUp = false;
+    bool m_bOk = true;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -324,20 +346,14 @@ int main(int argc, char** argv)
 
     // Silent audio unless the caller chose a driver: tools must not need a sound card.
     ScriptedInput input;
-    Scene* pScene = Startup::Launch(argv, LaunchSettings::Scripted("HALCYRA capture", &input));
-    if (pScene == nullptr)
+    Capture capture(options, input, vFrames, nFirst);
+    FrameLoop loop;
+    loop.dFixedStep = 1.0 / options.dFps;
+    loop.isDone = [&capture](Scene&) { return capture.IsDone(); };
+    loop.step = [&capture](Scene& scene, double dDelta) { capture.DrawFrame(scene, dDelta); };
+    if (!Startup::Launch(argv, LaunchSettings::Scripted("HALCYRA capture", &input), loop))
         return 1;
-    SetUpView(*pScene, input, options);
-
-    Capture capture(*pScene, options);
-    bool bOk = true;
-    capture::Progress progress(vFrames.size(), nFirst, isatty(STDERR_FILENO) == 1);
-    for (size_t i = nFirst; bOk && i < vFrames.size(); ++i)
-    {
-        bOk = capture.CaptureFrame(vFrames[i].iFrame, vFrames[i].name);
-        if (bOk && options.bAll)
-            progress.FrameDone();
-    }
+    const bool bOk = capture.IsOk();
     if (bOk && bVideo)
         WriteVideo(options, pPrefix, suffix, options.bAll ? options.dFps : 2.0);
     std::fflush(stdout);

@@ -28,12 +28,6 @@ std::string ListedPath(const std::string& resourcesRoot, QORV::DataFile::Kind ki
     return UnderRoot(resourcesRoot, QORV::DataFileList::PathOf(kind, pName, textureKind));
 }
 
-std::string ListedMaterialStem(const std::string& resourcesRoot, const char* pName)
-{
-    const std::string color = ListedPath(resourcesRoot, QORV::DataFile::Texture, pName, QORV::Color);
-    return color.substr(0, color.size() - std::strlen(".tga"));
-}
-
 bool AllListedFilesWritten(const std::string& resourcesRoot)
 {
     bool bAll = true;

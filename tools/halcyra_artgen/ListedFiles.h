@@ -12,8 +12,6 @@ namespace artgen
 // The listed file of that kind and name under resourcesRoot (the list's "resources/").
 std::string ListedPath(const std::string& resourcesRoot, QORV::DataFile::Kind kind, const char* pName,
                        QORV::TextureKind textureKind = QORV::Color);
-// A material's colour texture without ".tga": its relief maps add "b", "s" and "n".
-std::string ListedMaterialStem(const std::string& resourcesRoot, const char* pName);
 // Names on standard error every listed file under resourcesRoot that is missing; true when none is.
 bool AllListedFilesWritten(const std::string& resourcesRoot);
 

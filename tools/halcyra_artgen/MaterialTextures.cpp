@@ -27,7 +27,9 @@ struct Surface
 
 using SurfaceFunction = std::function<Surface(float fU, float fV)>;
 
-bool WriteMaterial(const std::string& base, int iSize, const SurfaceFunction& f, float fNormalStrength)
+// A material's four textures, each at the path the list of data files gives it.
+bool WriteMaterial(const std::string& root, const char* pName, int iSize, const SurfaceFunction& f,
+                   float fNormalStrength)
 {
     Image color(iSize, iSize, 3), height(iSize, iSize, 1), specular(iSize, iSize, 1);
     for (int y = 0; y < iSize; ++y)
@@ -38,8 +40,11 @@ bool WriteMaterial(const std::string& base, int iSize, const SurfaceFunction& f,
             height.At(x, y, 0) = s.fHeight;
             specular.At(x, y, 0) = s.fSpecular;
         }
-    return color.WriteTga(base + ".tga") && height.WriteTga(base + "b.tga") && specular.WriteTga(base + "s.tga") &&
-           NormalMapFromHeight(height, fNormalStrength).WriteTga(base + "n.tga");
+    return color.WriteTga(ListedPath(root, QORV::DataFile::Texture, pName)) &&
+           height.WriteTga(ListedPath(root, QORV::DataFile::Texture, pName, QORV::Bump)) &&
+           specular.WriteTga(ListedPath(root, QORV::DataFile::Texture, pName, QORV::Specular)) &&
+           NormalMapFromHeight(height, fNormalStrength)
+               .WriteTga(ListedPath(root, QORV::DataFile::Texture, pName, QORV::Normal));
 }
 
 // A groove profile: 0 in the middle of a line of half-width fHalf (in the same
@@ -408,30 +413,15 @@ bool WriteFlat(const std::string& path, int iChannels, const glm::vec3& v3Value)
 
 void AddMaterialJobs(std::vector<Job>& vJobs)
 {
-    vJobs.push_back(
-        Job{"astronaut suit", [](const std::string& root) {
-                // The colour keeps the plain name; the relief maps are the cloth07 set.
-                Image color(1024, 1024, 3), height(1024, 1024, 1), specular(1024, 1024, 1);
-                for (int y = 0; y < 1024; ++y)
-                    for (int x = 0; x < 1024; ++x)
-                    {
-                        const Surface s = AstronautAtlas((x + 0.5f) / 1024.0f, (y + 0.5f) / 1024.0f);
-                        color.SetRGB(x, y, s.v3Color);
-                        height.At(x, y, 0) = s.fHeight;
-                        specular.At(x, y, 0) = s.fSpecular;
-                    }
-                return color.WriteTga(ListedPath(root, QORV::DataFile::Texture, "astronaut")) &&
-                       height.WriteTga(ListedPath(root, QORV::DataFile::Texture, "astronaut", QORV::Bump)) &&
-                       specular.WriteTga(ListedPath(root, QORV::DataFile::Texture, "astronaut", QORV::Specular)) &&
-                       NormalMapFromHeight(height, 4.0f)
-                           .WriteTga(ListedPath(root, QORV::DataFile::Texture, "astronaut", QORV::Normal));
-            }});
-    vJobs.push_back(Job{"hull", [](const std::string& root) {
-                            return WriteMaterial(ListedMaterialStem(root, "hull15"), 1024, Hull, 5.0f);
+    vJobs.push_back(Job{"astronaut suit", [](const std::string& root) {
+                            // The colour keeps the plain name; the relief maps are the cloth07 set.
+                            return WriteMaterial(root, "astronaut", 1024, AstronautAtlas, 4.0f);
                         }});
+    vJobs.push_back(
+        Job{"hull", [](const std::string& root) { return WriteMaterial(root, "hull15", 1024, Hull, 5.0f); }});
     vJobs.push_back(Job{"container16", [](const std::string& root) {
                             return WriteMaterial(
-                                ListedMaterialStem(root, "container16"), 1024,
+                                root, "container16", 1024,
                                 [](float u, float v) {
                                     return Container(u, v, glm::vec3(0.86f, 0.42f, 0.10f), false, false, 160u);
                                 },
@@ -440,7 +430,7 @@ void AddMaterialJobs(std::vector<Job>& vJobs)
     vJobs.push_back(
         Job{"container14", [](const std::string& root) {
                 return WriteMaterial(
-                    ListedMaterialStem(root, "container14"), 1024,
+                    root, "container14", 1024,
                     [](float u, float v) { return Container(u, v, glm::vec3(0.20f, 0.34f, 0.52f), true, true, 140u); },
                     4.0f);
             }});

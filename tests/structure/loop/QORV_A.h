@@ -1,0 +1,1 @@
+#include "QORV_B.h"

@@ -1,0 +1,1 @@
+#include "QORV_C.h"

@@ -1,0 +1,2 @@
+#include "QORV_A.h"
+#include "QORV_C.h"
