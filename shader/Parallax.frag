@@ -1,7 +1,9 @@
 // Lit, normal-mapped, parallax-mapped and shadowed models: the fragment stage.
 // Parallax occlusion mapping marches 4 to 12 layers of the height map (more at
-// grazing angles); the shadow is 3x3 percentage-closer filtering with a
-// slope-scaled depth bias. The earth below lights the shadowed side with a soft
+// grazing angles); the shadow is 3x3 percentage-closer filtering, each tap four
+// depth comparisons weighted by the point's place between the texel centres, so
+// that the shadow's edge is a ramp and not a stair of texels; its depth bias is
+// slope-scaled. The earth below lights the shadowed side with a soft
 // blue fill, and a highlight shoulder rolls bright values off towards white
 // instead of clipping them, so lit white fabric keeps its folds. Alpha carries
 // how much of the fragment is a true highlight (1 = none), for the bright pass.
@@ -32,11 +34,10 @@ const float kMaxLayers = 12.0;
 
 // Depth bias in shadow-map depth units. Around the models (about 5.6 units
 // from the light's camera) one shadow texel spans about 4.4e-6 of depth per
-// unit of slope; the filter reaches 1.5 texels.
+// unit of slope; the filter reaches two texels.
 const float kConstantBias = 2.0e-6;
 const float kSlopeBias = 8.0e-6;
 const float kMaxSlope = 10.0;
-const float kFilterSpacing = 1.5; // texels between filter taps
 
 const vec3 kLightColor = vec3(1.15, 1.10, 1.03);
 const vec3 kSpaceAmbient = vec3(0.060, 0.065, 0.080); // starlight, from everywhere
@@ -93,11 +94,21 @@ float ShadowFactor(float fGeometricNdotL)
     float fTan = min(sqrt(1.0 - fCos * fCos) / fCos, kMaxSlope);
     float fReceiver = v3Shadow.z - (kConstantBias + kSlopeBias * fTan);
 
-    vec2 v2Texel = kFilterSpacing / vec2(textureSize(tShadowMap, 0));
+    // Nine bilinear taps one texel apart share a 4 x 4 block of texels; along each
+    // axis the block's texels weigh 1 - f, 1, 1, f for the fraction f between centres.
+    ivec2 iSize = textureSize(tShadowMap, 0);
+    vec2 v2Texel = v3Shadow.xy * vec2(iSize) - 0.5;
+    vec2 v2Fraction = fract(v2Texel);
+    ivec2 iCorner = ivec2(floor(v2Texel)) - 1;
+    vec4 v4WeightX = vec4(1.0 - v2Fraction.x, 1.0, 1.0, v2Fraction.x);
+    vec4 v4WeightY = vec4(1.0 - v2Fraction.y, 1.0, 1.0, v2Fraction.y);
     float fLit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            fLit += step(fReceiver, texture(tShadowMap, v3Shadow.xy + vec2(x, y) * v2Texel).r);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            ivec2 iTexel = clamp(iCorner + ivec2(x, y), ivec2(0), iSize - 1);
+            fLit += v4WeightX[x] * v4WeightY[y] * step(fReceiver, texelFetch(tShadowMap, iTexel, 0).r);
+        }
     return fLit / 9.0;
 }
 
@@ -122,7 +133,7 @@ void main()
     // light are in their own shadow whatever the normal map says; fading over
     // a small angle also hides the depth map's acne at the terminator.
     // Facing away from the light the fade below is exactly zero, whatever the
-    // map says: those fragments skip the nine taps.
+    // map says: those fragments skip the shadow's comparisons.
     float fGeometricNdotL = v3Light.z;
     bool bFacesLight = fGeometricNdotL > 0.0;
     float fShadowMap = (bShadowsOff || !bFacesLight) ? 1.0 : ShadowFactor(fGeometricNdotL);
