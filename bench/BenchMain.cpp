@@ -80,7 +80,7 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
     // Reuse is the benchmark's own to switch, and the overlay its own to open.
     commandLine.AddValue("--switch", "NAME=on|off,...",
                          "sets switches before the first frame: shadows, parallax, environment_map, "
-                         "bloom, flares",
+                         "bloom, flares, atmosphere",
                          [&options](const std::string& text) {
                              const size_t nBefore = options.vSwitches.size();
                              if (!Switches::ReadSettings(text, options.vSwitches))

@@ -84,7 +84,8 @@ EnvironmentCubeMap::EnvironmentCubeMap()
 bool EnvironmentCubeMap::StillInputs::operator==(const StillInputs& other) const
 {
     return am4Models == other.am4Models && v3Center == other.v3Center && v3Light == other.v3Light &&
-           nShadowGeneration == other.nShadowGeneration && bShadows == other.bShadows && bParallax == other.bParallax;
+           nShadowGeneration == other.nShadowGeneration && bShadows == other.bShadows && bParallax == other.bParallax &&
+           bAtmosphere == other.bAtmosphere;
 }
 
 EnvironmentCubeMap::StillInputs EnvironmentCubeMap::CurrentStillInputs(glm::vec3 v3ReflectionCenter) const
@@ -97,6 +98,7 @@ EnvironmentCubeMap::StillInputs EnvironmentCubeMap::CurrentStillInputs(glm::vec3
     const Switches* pSwitches = Switches::GetInstance();
     inputs.bShadows = pSwitches->IsOn(Switch::Shadows);
     inputs.bParallax = pSwitches->IsOn(Switch::Parallax);
+    inputs.bAtmosphere = pSwitches->IsOn(Switch::Atmosphere);
     inputs.am4Models = pObjectManager->GetLitModelMatrices();
     return inputs;
 }
@@ -185,7 +187,7 @@ void EnvironmentCubeMap::RenderSkyUnderStillLayer(glm::vec3 v3ReflectionCenter)
     {
         BindFace(i);
         m_pStillLayer->BeginUncovered(i, m_glnFramebufferID);
-        pObjectManager->RenderSky(kFaceProjection * FaceViewMatrix(v3ReflectionCenter, i));
+        pObjectManager->RenderSky(v3ReflectionCenter, kFaceProjection * FaceViewMatrix(v3ReflectionCenter, i));
         m_pStillLayer->EndUncovered();
         ++m_nFaceDraws;
     }

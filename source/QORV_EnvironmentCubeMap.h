@@ -58,6 +58,7 @@ private:
         // The switches that change how the models are shaded.
         bool bShadows = true;
         bool bParallax = true;
+        bool bAtmosphere = true;
         ObjectManager::LitModelMatrices am4Models;
         bool operator==(const StillInputs& other) const;
     };

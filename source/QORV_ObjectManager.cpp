@@ -94,15 +94,24 @@ ObjectManager::LitModelMatrices ObjectManager::GetLitModelMatrices() const
 
 void ObjectManager::RenderScene(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix)
 {
-    RenderSky(m4ViewProjectionMatrix);
+    RenderSky(v3CameraPosition, m4ViewProjectionMatrix);
     RenderModels(v3CameraPosition, m4ViewProjectionMatrix, m4ViewMatrix);
 }
 
-void ObjectManager::RenderSky(glm::mat4 m4ViewProjectionMatrix)
+SimpleTextureShader::AirView ObjectManager::GetAirView(glm::vec3 v3CameraPosition) const
+{
+    return {v3CameraPosition, m_pEarth->GetMeshBoundingSphere(0)};
+}
+
+void ObjectManager::RenderSky(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix)
 {
     // The sky box is seen from inside: no culling, and it clears the depth after itself.
     glDisable(GL_CULL_FACE);
-    SimpleTextureShader::GetInstance()->RenderSkybox(m_pSkybox, m4ViewProjectionMatrix);
+    const bool bAir = Switches::GetInstance()->IsOn(Switch::Atmosphere);
+    SimpleTextureShader::GetInstance()->RenderSkybox(
+        m_pSkybox, m4ViewProjectionMatrix,
+        bAir ? SimpleTextureShader::Surface::SkyWithAir : SimpleTextureShader::Surface::Plain,
+        GetAirView(v3CameraPosition));
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 }
@@ -113,12 +122,17 @@ void ObjectManager::RenderModels(glm::vec3 v3CameraPosition, glm::mat4 m4ViewPro
     glCullFace(GL_BACK);
 
     // The earth and the moon are far away and unlit: their textures carry the light.
-    SimpleTextureShader::GetInstance()->Render(m_pEarth, m4ViewProjectionMatrix);
-    SimpleTextureShader::GetInstance()->Render(m_pMoon, m4ViewProjectionMatrix);
+    const Switches* pSwitches = Switches::GetInstance();
+    SimpleTextureShader::GetInstance()->Render(m_pEarth, m4ViewProjectionMatrix,
+                                               pSwitches->IsOn(Switch::Atmosphere)
+                                                   ? SimpleTextureShader::Surface::GroundWithAir
+                                                   : SimpleTextureShader::Surface::Shrinkable,
+                                               GetAirView(v3CameraPosition));
+    SimpleTextureShader::GetInstance()->Render(m_pMoon, m4ViewProjectionMatrix,
+                                               SimpleTextureShader::Surface::Shrinkable);
 
     ShadowMap* pShadowMap = ShadowMap::GetInstance();
     const glm::vec3 v3LightPosition = GetLight1()->GetPosition();
-    const Switches* pSwitches = Switches::GetInstance();
     ParallaxMappingShader::GetInstance()->SetTechniques(pSwitches->IsOn(Switch::Shadows),
                                                         pSwitches->IsOn(Switch::Parallax));
     ParallaxMappingShader::GetInstance()->Render(m_pAstronaut, pShadowMap->GetDepthTextureID(), v3LightPosition,

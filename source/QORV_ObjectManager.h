@@ -4,6 +4,7 @@
 #pragma once
 
 #include "QORV_IModel.h"
+#include "QORV_SimpleTextureShader.h"
 #include "QORV_Skybox.h"
 #include "QORV_TexturedModel.h"
 
@@ -28,7 +29,8 @@ public:
 
     // The sky box seen from inside, then the lit models in front of it.
     void RenderScene(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix);
-    void RenderSky(glm::mat4 m4ViewProjectionMatrix);
+    // The sky box centred as it is set, its air seen from the camera position.
+    void RenderSky(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix);
     void RenderModels(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix);
     void RenderShadowCasters(glm::mat4 m4LightViewProjectionMatrix);
     void RenderEnvironmentMapped(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix);
@@ -49,6 +51,8 @@ public:
 
 private:
     ObjectManager();
+
+    SimpleTextureShader::AirView GetAirView(glm::vec3 v3CameraPosition) const;
 
     Skybox* m_pSkybox = nullptr;
     TexturedModel* m_pAstronaut = nullptr;

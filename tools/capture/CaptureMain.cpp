@@ -87,7 +87,7 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
     commandLine.AddValue(
         "--switch", "NAME=on|off,...",
         "sets switches before the first frame: shadows, parallax, environment_map, bloom, flares, "
-        "reuse",
+        "reuse, atmosphere",
         [&options](const std::string& text) { return Switches::ReadSettings(text, options.vSwitches); });
     commandLine.AddFlag("--overlay", "opens the overlay", options.bOverlay);
     commandLine.AddFlag("--force", "replaces frames that already exist", options.bForce);
