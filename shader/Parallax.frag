@@ -5,8 +5,10 @@
 // that the shadow's edge is a ramp and not a stair of texels; its depth bias is
 // slope-scaled. The earth below lights the shadowed side with a soft
 // blue fill, and a highlight shoulder rolls bright values off towards white
-// instead of clipping them, so lit white fabric keeps its folds. Alpha carries
-// how much of the fragment is a true highlight (1 = none), for the bright pass.
+// instead of clipping them, so lit white fabric keeps its folds. The textures have
+// no mipmaps: where a pixel spans more than 1.5 texels (the containers' stripes from
+// afar), several taps average its footprint, so the stripes do not sparkle. Alpha
+// carries how much of the fragment is a true highlight (1 = none), for the bright pass.
 #version 330 core
 
 uniform sampler2D tShadowMap;       // depth seen from the light, .r in [0, 1]
@@ -50,6 +52,31 @@ const float kShininess = 48.0;
 const float kShoulderKnee = 0.68;
 // Specular energy at which a glint counts fully as a highlight for the bloom.
 const float kGlowSpecular = 0.9;
+
+const float kFootprintThreshold = 1.5; // texels per pixel
+const int kMaxTapsPerAxis = 4;
+
+// A grid of bilinear taps spread over the parallelogram the pixel covers in the
+// texture, as many a side as the footprint spans texels (at most four).
+vec4 FootprintAverage(sampler2D tTexture, vec2 v2TexCoord, vec2 v2Dx, vec2 v2Dy)
+{
+    vec2 v2Size = vec2(textureSize(tTexture, 0));
+    float fSpanX = length(v2Dx * v2Size);
+    float fSpanY = length(v2Dy * v2Size);
+    if (max(fSpanX, fSpanY) <= kFootprintThreshold)
+        return texture(tTexture, v2TexCoord);
+
+    int iTapsX = int(clamp(ceil(fSpanX), 1.0, float(kMaxTapsPerAxis)));
+    int iTapsY = int(clamp(ceil(fSpanY), 1.0, float(kMaxTapsPerAxis)));
+    vec4 v4Sum = vec4(0.0);
+    for (int y = 0; y < iTapsY; ++y)
+        for (int x = 0; x < iTapsX; ++x)
+        {
+            vec2 v2Offset = ((float(x) + 0.5) / float(iTapsX) - 0.5) * v2Dx + ((float(y) + 0.5) / float(iTapsY) - 0.5) * v2Dy;
+            v4Sum += textureLod(tTexture, v2TexCoord + v2Offset, 0.0);
+        }
+    return v4Sum / float(iTapsX * iTapsY);
+}
 
 // Walks down the height field along the view ray until the ray passes under
 // the surface, then interpolates between the last two layers.
@@ -125,9 +152,12 @@ void main()
     vec3 v3Light = normalize(vLightTangent);
 
     vec2 v2TexCoord = bParallaxOff ? vTexCoord : ParallaxOcclusion(vTexCoord, v3Eye);
-    vec4 v4Albedo = texture(tColorTexture, v2TexCoord);
-    vec3 v3Specular = texture(tSpecularTexture, v2TexCoord).rgb;
-    vec3 N = normalize(texture(tNormalMap, v2TexCoord).rgb * 2.0 - 1.0);
+    // The height offset shifts the coordinates smoothly: the footprint is the plain one's.
+    vec2 v2Dx = dFdx(vTexCoord);
+    vec2 v2Dy = dFdy(vTexCoord);
+    vec4 v4Albedo = FootprintAverage(tColorTexture, v2TexCoord, v2Dx, v2Dy);
+    vec3 v3Specular = FootprintAverage(tSpecularTexture, v2TexCoord, v2Dx, v2Dy).rgb;
+    vec3 N = normalize(FootprintAverage(tNormalMap, v2TexCoord, v2Dx, v2Dy).rgb * 2.0 - 1.0);
 
     // The geometric normal is +z in tangent space. Faces turned away from the
     // light are in their own shadow whatever the normal map says; fading over
