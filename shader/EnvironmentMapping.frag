@@ -31,10 +31,13 @@ const vec3 kDarkGlass = vec3(0.015, 0.018, 0.024);     // what the coating mirro
 const vec3 kRimColor = vec3(0.50, 0.62, 0.80);         // earthlight and sky caught along the edge
 const float kRimPower = 2.5;
 const float kFootprintThreshold = 1.5; // texels per pixel
-const int kMaxTapsPerAxis = 6;
+const int kMaxTapsPerAxis = 3;
 
 // A grid of taps spread over the directions the pixel reflects, as many a side
-// as the footprint spans texels of the face they fall on (at most six).
+// as the footprint spans texels of the face they fall on (at most three), and one
+// tap where it spans no more than the threshold. One loop serves both, because
+// the software rasteriser pays for both sides of a branch but stops a loop when
+// no pixel of its block needs another turn.
 vec3 FootprintAverage(vec3 v3Direction)
 {
     vec3 v3Dx = dFdx(v3Direction);
@@ -45,11 +48,9 @@ vec3 FootprintAverage(vec3 v3Direction)
     float fTexelsPerUnit = 0.5 * float(textureSize(tCubeMap, 0).x) / max(v3Abs.x, max(v3Abs.y, v3Abs.z));
     float fSpanX = length(v3Dx) * fTexelsPerUnit;
     float fSpanY = length(v3Dy) * fTexelsPerUnit;
-    if (max(fSpanX, fSpanY) <= kFootprintThreshold)
-        return texture(tCubeMap, v3Direction).rgb;
-
-    int iTapsX = int(clamp(ceil(fSpanX), 1.0, float(kMaxTapsPerAxis)));
-    int iTapsY = int(clamp(ceil(fSpanY), 1.0, float(kMaxTapsPerAxis)));
+    bool bShrunk = max(fSpanX, fSpanY) > kFootprintThreshold;
+    int iTapsX = bShrunk ? int(clamp(ceil(fSpanX), 1.0, float(kMaxTapsPerAxis))) : 1;
+    int iTapsY = bShrunk ? int(clamp(ceil(fSpanY), 1.0, float(kMaxTapsPerAxis))) : 1;
     vec3 v3Sum = vec3(0.0);
     for (int y = 0; y < iTapsY; ++y)
         for (int x = 0; x < iTapsX; ++x)

@@ -1,6 +1,6 @@
 // Lit, normal-mapped, parallax-mapped and shadowed models: the fragment stage.
 // Parallax occlusion mapping marches 4 to 12 layers of the height map (more at
-// grazing angles); the shadow is 3x3 percentage-closer filtering, each tap four
+// grazing angles); the shadow is 2x2 percentage-closer filtering, each tap four
 // depth comparisons weighted by the point's place between the texel centres, so
 // that the shadow's edge is a ramp and not a stair of texels; its depth bias is
 // slope-scaled. The earth below lights the shadowed side with a soft
@@ -36,7 +36,7 @@ const float kMaxLayers = 12.0;
 
 // Depth bias in shadow-map depth units. Around the models (about 5.6 units
 // from the light's camera) one shadow texel spans about 4.4e-6 of depth per
-// unit of slope; the filter reaches two texels.
+// unit of slope; the filter reaches 1.5 texels.
 const float kConstantBias = 2.0e-6;
 const float kSlopeBias = 8.0e-6;
 const float kMaxSlope = 10.0;
@@ -54,28 +54,38 @@ const float kShoulderKnee = 0.68;
 const float kGlowSpecular = 0.9;
 
 const float kFootprintThreshold = 1.5; // texels per pixel
-const int kMaxTapsPerAxis = 4;
+const int kMaxTapsPerAxis = 2;
 
-// A grid of bilinear taps spread over the parallelogram the pixel covers in the
-// texture, as many a side as the footprint spans texels (at most four).
-vec4 FootprintAverage(sampler2D tTexture, vec2 v2TexCoord, vec2 v2Dx, vec2 v2Dy)
+// The colour, specular and normal maps averaged over the pixel's footprint: a grid
+// of bilinear taps spread over the parallelogram the pixel covers in the colour
+// texture, as many a side as it spans texels (at most two), and one tap where it
+// spans no more than the threshold. One loop serves both, because the software
+// rasteriser pays for both sides of a branch but stops a loop when no pixel of
+// its block needs another turn.
+void FootprintAverage(vec2 v2TexCoord, vec2 v2Dx, vec2 v2Dy, out vec4 v4Albedo, out vec3 v3Specular, out vec3 v3Normal)
 {
-    vec2 v2Size = vec2(textureSize(tTexture, 0));
+    vec2 v2Size = vec2(textureSize(tColorTexture, 0));
     float fSpanX = length(v2Dx * v2Size);
     float fSpanY = length(v2Dy * v2Size);
-    if (max(fSpanX, fSpanY) <= kFootprintThreshold)
-        return texture(tTexture, v2TexCoord);
-
-    int iTapsX = int(clamp(ceil(fSpanX), 1.0, float(kMaxTapsPerAxis)));
-    int iTapsY = int(clamp(ceil(fSpanY), 1.0, float(kMaxTapsPerAxis)));
-    vec4 v4Sum = vec4(0.0);
+    bool bShrunk = max(fSpanX, fSpanY) > kFootprintThreshold;
+    int iTapsX = bShrunk ? int(clamp(ceil(fSpanX), 1.0, float(kMaxTapsPerAxis))) : 1;
+    int iTapsY = bShrunk ? int(clamp(ceil(fSpanY), 1.0, float(kMaxTapsPerAxis))) : 1;
+    v4Albedo = vec4(0.0);
+    v3Specular = vec3(0.0);
+    v3Normal = vec3(0.0);
     for (int y = 0; y < iTapsY; ++y)
         for (int x = 0; x < iTapsX; ++x)
         {
-            vec2 v2Offset = ((float(x) + 0.5) / float(iTapsX) - 0.5) * v2Dx + ((float(y) + 0.5) / float(iTapsY) - 0.5) * v2Dy;
-            v4Sum += textureLod(tTexture, v2TexCoord + v2Offset, 0.0);
+            vec2 v2Tap = v2TexCoord + ((float(x) + 0.5) / float(iTapsX) - 0.5) * v2Dx +
+                         ((float(y) + 0.5) / float(iTapsY) - 0.5) * v2Dy;
+            v4Albedo += textureLod(tColorTexture, v2Tap, 0.0);
+            v3Specular += textureLod(tSpecularTexture, v2Tap, 0.0).rgb;
+            v3Normal += textureLod(tNormalMap, v2Tap, 0.0).rgb;
         }
-    return v4Sum / float(iTapsX * iTapsY);
+    float fWeight = 1.0 / float(iTapsX * iTapsY);
+    v4Albedo *= fWeight;
+    v3Specular *= fWeight;
+    v3Normal *= fWeight;
 }
 
 // Walks down the height field along the view ray until the ray passes under
@@ -121,22 +131,23 @@ float ShadowFactor(float fGeometricNdotL)
     float fTan = min(sqrt(1.0 - fCos * fCos) / fCos, kMaxSlope);
     float fReceiver = v3Shadow.z - (kConstantBias + kSlopeBias * fTan);
 
-    // Nine bilinear taps one texel apart share a 4 x 4 block of texels; along each
-    // axis the block's texels weigh 1 - f, 1, 1, f for the fraction f between centres.
+    // Four bilinear taps one texel apart, half a texel either side of the point,
+    // share a 3 x 3 block of texels; along each axis the block's texels weigh
+    // 1 - f, 1, f for the fraction f between centres.
     ivec2 iSize = textureSize(tShadowMap, 0);
-    vec2 v2Texel = v3Shadow.xy * vec2(iSize) - 0.5;
+    vec2 v2Texel = v3Shadow.xy * vec2(iSize) - 1.0;
     vec2 v2Fraction = fract(v2Texel);
-    ivec2 iCorner = ivec2(floor(v2Texel)) - 1;
-    vec4 v4WeightX = vec4(1.0 - v2Fraction.x, 1.0, 1.0, v2Fraction.x);
-    vec4 v4WeightY = vec4(1.0 - v2Fraction.y, 1.0, 1.0, v2Fraction.y);
+    ivec2 iCorner = ivec2(floor(v2Texel));
+    vec3 v3WeightX = vec3(1.0 - v2Fraction.x, 1.0, v2Fraction.x);
+    vec3 v3WeightY = vec3(1.0 - v2Fraction.y, 1.0, v2Fraction.y);
     float fLit = 0.0;
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
         {
             ivec2 iTexel = clamp(iCorner + ivec2(x, y), ivec2(0), iSize - 1);
-            fLit += v4WeightX[x] * v4WeightY[y] * step(fReceiver, texelFetch(tShadowMap, iTexel, 0).r);
+            fLit += v3WeightX[x] * v3WeightY[y] * step(fReceiver, texelFetch(tShadowMap, iTexel, 0).r);
         }
-    return fLit / 9.0;
+    return fLit / 4.0;
 }
 
 vec3 Shoulder(vec3 v3Color)
@@ -155,9 +166,11 @@ void main()
     // The height offset shifts the coordinates smoothly: the footprint is the plain one's.
     vec2 v2Dx = dFdx(vTexCoord);
     vec2 v2Dy = dFdy(vTexCoord);
-    vec4 v4Albedo = FootprintAverage(tColorTexture, v2TexCoord, v2Dx, v2Dy);
-    vec3 v3Specular = FootprintAverage(tSpecularTexture, v2TexCoord, v2Dx, v2Dy).rgb;
-    vec3 N = normalize(FootprintAverage(tNormalMap, v2TexCoord, v2Dx, v2Dy).rgb * 2.0 - 1.0);
+    vec4 v4Albedo;
+    vec3 v3Specular;
+    vec3 v3Normal;
+    FootprintAverage(v2TexCoord, v2Dx, v2Dy, v4Albedo, v3Specular, v3Normal);
+    vec3 N = normalize(v3Normal * 2.0 - 1.0);
 
     // The geometric normal is +z in tangent space. Faces turned away from the
     // light are in their own shadow whatever the normal map says; fading over

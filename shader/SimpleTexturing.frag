@@ -36,7 +36,7 @@ const float kMaxHaze = 0.65;
 const float kClearCosine = 0.75;
 
 const float kFootprintThreshold = 1.5; // texels per pixel
-const int kMaxTapsPerAxis = 4;
+const int kMaxTapsPerAxis = 3;
 
 vec3 AirGlow(vec3 v3Direction)
 {
@@ -58,19 +58,21 @@ float Haze()
 }
 
 // A grid of bilinear taps spread over the parallelogram the pixel covers in the
-// texture, as many a side as the footprint spans texels (at most four).
-vec4 FootprintAverage(vec2 v2TexCoord)
+// texture, as many a side as the footprint spans texels (at most three), where
+// the surface may be shrunk and it spans more than the threshold; elsewhere one
+// tap, which at the grid's centre is the plain lookup. One loop serves every
+// case, because the software rasteriser runs both sides of a branch but stops a
+// loop when no pixel of its block needs another turn.
+vec4 FootprintAverage(vec2 v2TexCoord, bool bShrinkable)
 {
     vec2 v2Size = vec2(textureSize(tColorTexture, 0));
     vec2 v2Dx = dFdx(v2TexCoord);
     vec2 v2Dy = dFdy(v2TexCoord);
     float fSpanX = length(v2Dx * v2Size);
     float fSpanY = length(v2Dy * v2Size);
-    if (max(fSpanX, fSpanY) <= kFootprintThreshold)
-        return texture(tColorTexture, v2TexCoord);
-
-    int iTapsX = int(clamp(ceil(fSpanX), 1.0, float(kMaxTapsPerAxis)));
-    int iTapsY = int(clamp(ceil(fSpanY), 1.0, float(kMaxTapsPerAxis)));
+    bool bShrunk = bShrinkable && max(fSpanX, fSpanY) > kFootprintThreshold;
+    int iTapsX = bShrunk ? int(clamp(ceil(fSpanX), 1.0, float(kMaxTapsPerAxis))) : 1;
+    int iTapsY = bShrunk ? int(clamp(ceil(fSpanY), 1.0, float(kMaxTapsPerAxis))) : 1;
     vec4 v4Sum = vec4(0.0);
     for (int y = 0; y < iTapsY; ++y)
         for (int x = 0; x < iTapsX; ++x)
@@ -83,26 +85,18 @@ vec4 FootprintAverage(vec2 v2TexCoord)
 
 void main()
 {
-    if (iSurface == kPlainSurface)
-    {
-        fragColor = texture(tColorTexture, vTexCoord);
-        return;
-    }
+    vec4 v4Color = FootprintAverage(vTexCoord, iSurface >= kShrinkableSurface);
     if (iSurface == kSkyWithAirSurface)
     {
         // The sky's directions start at the sky box's centre, which follows the
         // flight camera even while a cube-map face is drawn from elsewhere.
-        vec4 v4Sky = texture(tColorTexture, vTexCoord);
-        vec3 v3Direction = normalize(vWorldPosition - m4ModelMatrix[3].xyz);
-        fragColor = vec4(v4Sky.rgb + AirGlow(v3Direction), v4Sky.a);
-        return;
+        v4Color.rgb += AirGlow(normalize(vWorldPosition - m4ModelMatrix[3].xyz));
     }
-    vec4 v4Ground = FootprintAverage(vTexCoord);
-    if (iSurface == kGroundWithAirSurface)
+    else if (iSurface == kGroundWithAirSurface)
     {
         float fHaze = Haze();
         if (fHaze > 0.0)
-            v4Ground.rgb = mix(v4Ground.rgb, kAirColor, fHaze);
+            v4Color.rgb = mix(v4Color.rgb, kAirColor, fHaze);
     }
-    fragColor = v4Ground;
+    fragColor = v4Color;
 }
