@@ -2,7 +2,10 @@
 // Schlick's Fresnel term blends a dark tinted base into the gold-tinted cube-map
 // reflection (stronger at grazing angles), and a tight Blinn-Phong glint shows the sun.
 // Towards the visor's edge a cool rim light brightens the mirror, so the curved
-// glass reads as glass even where it reflects black space. Alpha marks the
+// glass reads as glass even where it reflects black space. The curved visor shows
+// a whole hemisphere of the cube map in a few hundred pixels: where a pixel's
+// reflected directions span more than 1.5 texels, several taps average them, so
+// the mirrored stars do not glitter. Alpha marks the
 // highlights (the glint, the sun's mirror image) for the bright pass; 1 is none.
 #version 330 core
 
@@ -27,13 +30,43 @@ const float kShininess = 400.0;
 const vec3 kDarkGlass = vec3(0.015, 0.018, 0.024);     // what the coating mirrors without the cube map
 const vec3 kRimColor = vec3(0.50, 0.62, 0.80);         // earthlight and sky caught along the edge
 const float kRimPower = 2.5;
+const float kFootprintThreshold = 1.5; // texels per pixel
+const int kMaxTapsPerAxis = 3;
+
+// A grid of taps spread over the directions the pixel reflects, as many a side
+// as the footprint spans texels of the face they fall on (at most three), and one
+// tap where it spans no more than the threshold. One loop serves both, because
+// the software rasteriser pays for both sides of a branch but stops a loop when
+// no pixel of its block needs another turn.
+vec3 FootprintAverage(vec3 v3Direction)
+{
+    vec3 v3Dx = dFdx(v3Direction);
+    vec3 v3Dy = dFdy(v3Direction);
+    // A face's coordinates are the direction divided by its major component and
+    // run from -1 to 1 over the face's texels.
+    vec3 v3Abs = abs(v3Direction);
+    float fTexelsPerUnit = 0.5 * float(textureSize(tCubeMap, 0).x) / max(v3Abs.x, max(v3Abs.y, v3Abs.z));
+    float fSpanX = length(v3Dx) * fTexelsPerUnit;
+    float fSpanY = length(v3Dy) * fTexelsPerUnit;
+    bool bShrunk = max(fSpanX, fSpanY) > kFootprintThreshold;
+    int iTapsX = bShrunk ? int(clamp(ceil(fSpanX), 1.0, float(kMaxTapsPerAxis))) : 1;
+    int iTapsY = bShrunk ? int(clamp(ceil(fSpanY), 1.0, float(kMaxTapsPerAxis))) : 1;
+    vec3 v3Sum = vec3(0.0);
+    for (int y = 0; y < iTapsY; ++y)
+        for (int x = 0; x < iTapsX; ++x)
+        {
+            vec3 v3Offset = ((float(x) + 0.5) / float(iTapsX) - 0.5) * v3Dx + ((float(y) + 0.5) / float(iTapsY) - 0.5) * v3Dy;
+            v3Sum += textureLod(tCubeMap, v3Direction + v3Offset, 0.0).rgb;
+        }
+    return v3Sum / float(iTapsX * iTapsY);
+}
 
 void main()
 {
     // World space: the mirror image.
     vec3 N = normalize(vWorldNormal);
     vec3 v3Incident = normalize(vWorldPosition - v3CameraPosition);
-    vec3 v3Reflection = bEnvironmentMapOff ? kDarkGlass : texture(tCubeMap, reflect(v3Incident, N)).rgb;
+    vec3 v3Reflection = bEnvironmentMapOff ? kDarkGlass : FootprintAverage(reflect(v3Incident, N));
 
     float fCosView = clamp(dot(N, -v3Incident), 0.0, 1.0);
     vec3 v3Fresnel = kGoldReflectance + (1.0 - kGoldReflectance) * pow(1.0 - fCosView, 5.0);

@@ -1,10 +1,14 @@
 // Lit, normal-mapped, parallax-mapped and shadowed models: the fragment stage.
 // Parallax occlusion mapping marches 4 to 12 layers of the height map (more at
-// grazing angles); the shadow is 3x3 percentage-closer filtering with a
-// slope-scaled depth bias. The earth below lights the shadowed side with a soft
+// grazing angles); the shadow is 2x2 percentage-closer filtering, each tap four
+// depth comparisons weighted by the point's place between the texel centres, so
+// that the shadow's edge is a ramp and not a stair of texels; its depth bias is
+// slope-scaled. The earth below lights the shadowed side with a soft
 // blue fill, and a highlight shoulder rolls bright values off towards white
-// instead of clipping them, so lit white fabric keeps its folds. Alpha carries
-// how much of the fragment is a true highlight (1 = none), for the bright pass.
+// instead of clipping them, so lit white fabric keeps its folds. The textures have
+// no mipmaps: where a pixel spans more than 1.5 texels (the containers' stripes from
+// afar), several taps average its footprint, so the stripes do not sparkle. Alpha
+// carries how much of the fragment is a true highlight (1 = none), for the bright pass.
 #version 330 core
 
 uniform sampler2D tShadowMap;       // depth seen from the light, .r in [0, 1]
@@ -36,7 +40,6 @@ const float kMaxLayers = 12.0;
 const float kConstantBias = 2.0e-6;
 const float kSlopeBias = 8.0e-6;
 const float kMaxSlope = 10.0;
-const float kFilterSpacing = 1.5; // texels between filter taps
 
 const vec3 kLightColor = vec3(1.15, 1.10, 1.03);
 const vec3 kSpaceAmbient = vec3(0.060, 0.065, 0.080); // starlight, from everywhere
@@ -49,6 +52,41 @@ const float kShininess = 48.0;
 const float kShoulderKnee = 0.68;
 // Specular energy at which a glint counts fully as a highlight for the bloom.
 const float kGlowSpecular = 0.9;
+
+const float kFootprintThreshold = 1.5; // texels per pixel
+const int kMaxTapsPerAxis = 2;
+
+// The colour, specular and normal maps averaged over the pixel's footprint: a grid
+// of bilinear taps spread over the parallelogram the pixel covers in the colour
+// texture, as many a side as it spans texels (at most two), and one tap where it
+// spans no more than the threshold. One loop serves both, because the software
+// rasteriser pays for both sides of a branch but stops a loop when no pixel of
+// its block needs another turn.
+void FootprintAverage(vec2 v2TexCoord, vec2 v2Dx, vec2 v2Dy, out vec4 v4Albedo, out vec3 v3Specular, out vec3 v3Normal)
+{
+    vec2 v2Size = vec2(textureSize(tColorTexture, 0));
+    float fSpanX = length(v2Dx * v2Size);
+    float fSpanY = length(v2Dy * v2Size);
+    bool bShrunk = max(fSpanX, fSpanY) > kFootprintThreshold;
+    int iTapsX = bShrunk ? int(clamp(ceil(fSpanX), 1.0, float(kMaxTapsPerAxis))) : 1;
+    int iTapsY = bShrunk ? int(clamp(ceil(fSpanY), 1.0, float(kMaxTapsPerAxis))) : 1;
+    v4Albedo = vec4(0.0);
+    v3Specular = vec3(0.0);
+    v3Normal = vec3(0.0);
+    for (int y = 0; y < iTapsY; ++y)
+        for (int x = 0; x < iTapsX; ++x)
+        {
+            vec2 v2Tap = v2TexCoord + ((float(x) + 0.5) / float(iTapsX) - 0.5) * v2Dx +
+                         ((float(y) + 0.5) / float(iTapsY) - 0.5) * v2Dy;
+            v4Albedo += textureLod(tColorTexture, v2Tap, 0.0);
+            v3Specular += textureLod(tSpecularTexture, v2Tap, 0.0).rgb;
+            v3Normal += textureLod(tNormalMap, v2Tap, 0.0).rgb;
+        }
+    float fWeight = 1.0 / float(iTapsX * iTapsY);
+    v4Albedo *= fWeight;
+    v3Specular *= fWeight;
+    v3Normal *= fWeight;
+}
 
 // Walks down the height field along the view ray until the ray passes under
 // the surface, then interpolates between the last two layers.
@@ -93,12 +131,23 @@ float ShadowFactor(float fGeometricNdotL)
     float fTan = min(sqrt(1.0 - fCos * fCos) / fCos, kMaxSlope);
     float fReceiver = v3Shadow.z - (kConstantBias + kSlopeBias * fTan);
 
-    vec2 v2Texel = kFilterSpacing / vec2(textureSize(tShadowMap, 0));
+    // Four bilinear taps one texel apart, half a texel either side of the point,
+    // share a 3 x 3 block of texels; along each axis the block's texels weigh
+    // 1 - f, 1, f for the fraction f between centres.
+    ivec2 iSize = textureSize(tShadowMap, 0);
+    vec2 v2Texel = v3Shadow.xy * vec2(iSize) - 1.0;
+    vec2 v2Fraction = fract(v2Texel);
+    ivec2 iCorner = ivec2(floor(v2Texel));
+    vec3 v3WeightX = vec3(1.0 - v2Fraction.x, 1.0, v2Fraction.x);
+    vec3 v3WeightY = vec3(1.0 - v2Fraction.y, 1.0, v2Fraction.y);
     float fLit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            fLit += step(fReceiver, texture(tShadowMap, v3Shadow.xy + vec2(x, y) * v2Texel).r);
-    return fLit / 9.0;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+        {
+            ivec2 iTexel = clamp(iCorner + ivec2(x, y), ivec2(0), iSize - 1);
+            fLit += v3WeightX[x] * v3WeightY[y] * step(fReceiver, texelFetch(tShadowMap, iTexel, 0).r);
+        }
+    return fLit / 4.0;
 }
 
 vec3 Shoulder(vec3 v3Color)
@@ -114,15 +163,20 @@ void main()
     vec3 v3Light = normalize(vLightTangent);
 
     vec2 v2TexCoord = bParallaxOff ? vTexCoord : ParallaxOcclusion(vTexCoord, v3Eye);
-    vec4 v4Albedo = texture(tColorTexture, v2TexCoord);
-    vec3 v3Specular = texture(tSpecularTexture, v2TexCoord).rgb;
-    vec3 N = normalize(texture(tNormalMap, v2TexCoord).rgb * 2.0 - 1.0);
+    // The height offset shifts the coordinates smoothly: the footprint is the plain one's.
+    vec2 v2Dx = dFdx(vTexCoord);
+    vec2 v2Dy = dFdy(vTexCoord);
+    vec4 v4Albedo;
+    vec3 v3Specular;
+    vec3 v3Normal;
+    FootprintAverage(v2TexCoord, v2Dx, v2Dy, v4Albedo, v3Specular, v3Normal);
+    vec3 N = normalize(v3Normal * 2.0 - 1.0);
 
     // The geometric normal is +z in tangent space. Faces turned away from the
     // light are in their own shadow whatever the normal map says; fading over
     // a small angle also hides the depth map's acne at the terminator.
     // Facing away from the light the fade below is exactly zero, whatever the
-    // map says: those fragments skip the nine taps.
+    // map says: those fragments skip the shadow's comparisons.
     float fGeometricNdotL = v3Light.z;
     bool bFacesLight = fGeometricNdotL > 0.0;
     float fShadowMap = (bShadowsOff || !bFacesLight) ? 1.0 : ShadowFactor(fGeometricNdotL);

@@ -1,14 +1,102 @@
-// Plain texturing: the texture's colour, alpha included, unchanged.
-// Copies between render targets rely on it passing colours through untouched.
+// Plain texturing: the texture's colour, alpha included, unchanged for the copies
+// between render targets, which rely on it passing colours through untouched.
+// The scene's unlit surfaces add what a photograph from orbit shows:
+// - the sky box the earth's air, a blue glow over the limb that falls off
+//   exponentially with the height of the ray's lowest point above the ground;
+// - the earth a haze that lifts and blues the ground towards its horizon and is
+//   exactly zero over the ground seen steeply, where the texture shows unchanged;
+// - the earth and the moon, having no mipmaps, average their texture over the
+//   pixel's footprint where it spans more than 1.5 texels, so that a shrunk
+//   texture does not sparkle as the view moves; magnified texels take one tap.
 #version 330 core
 
 uniform sampler2D tColorTexture;
+uniform int iSurface;          // what is drawn, one of the k...Surface values below
+uniform vec3 v3CameraPosition; // world space
+uniform vec4 v4EarthSphere;    // world-space centre and radius of the ground
+uniform mat4 m4ModelMatrix;
 
 in vec2 vTexCoord;
+in vec3 vWorldPosition;
 
 out vec4 fragColor;
 
+const int kPlainSurface = 0;
+const int kSkyWithAirSurface = 1;
+const int kShrinkableSurface = 2;  // footprint averaging
+const int kGroundWithAirSurface = 3; // footprint averaging and haze
+
+// The air's light seen tangentially at the ground, and how fast it thins: from
+// low orbit the bright band is about a degree thick.
+const vec3 kAirColor = vec3(0.26, 0.52, 1.0) * 0.85;
+const float kScaleHeight = 0.4; // world units
+// The haze reaches kMaxHaze at the horizon and nothing where the ground is seen
+// at a cosine of kClearCosine or steeper.
+const float kMaxHaze = 0.65;
+const float kClearCosine = 0.75;
+
+const float kFootprintThreshold = 1.5; // texels per pixel
+const int kMaxTapsPerAxis = 3;
+
+vec3 AirGlow(vec3 v3Direction)
+{
+    vec3 v3FromCenter = v3CameraPosition - v4EarthSphere.xyz;
+    // The ray's point nearest the earth's centre, not behind the eye.
+    float fNearest = max(-dot(v3FromCenter, v3Direction), 0.0);
+    float fHeight = length(v3FromCenter + fNearest * v3Direction) - v4EarthSphere.w;
+    // Rays that pass under the sphere meet the ground, which covers them; between
+    // the mesh's facets and the true sphere they show the glow at its brightest.
+    return kAirColor * exp(-max(fHeight, 0.0) / kScaleHeight);
+}
+
+float Haze()
+{
+    vec3 v3Up = normalize(vWorldPosition - v4EarthSphere.xyz);
+    float fCosine = max(dot(v3Up, normalize(v3CameraPosition - vWorldPosition)), 0.0);
+    float fTowardsHorizon = max(1.0 - fCosine / kClearCosine, 0.0);
+    return kMaxHaze * fTowardsHorizon * fTowardsHorizon * fTowardsHorizon;
+}
+
+// A grid of bilinear taps spread over the parallelogram the pixel covers in the
+// texture, as many a side as the footprint spans texels (at most three), where
+// the surface may be shrunk and it spans more than the threshold; elsewhere one
+// tap, which at the grid's centre is the plain lookup. One loop serves every
+// case, because the software rasteriser runs both sides of a branch but stops a
+// loop when no pixel of its block needs another turn.
+vec4 FootprintAverage(vec2 v2TexCoord, bool bShrinkable)
+{
+    vec2 v2Size = vec2(textureSize(tColorTexture, 0));
+    vec2 v2Dx = dFdx(v2TexCoord);
+    vec2 v2Dy = dFdy(v2TexCoord);
+    float fSpanX = length(v2Dx * v2Size);
+    float fSpanY = length(v2Dy * v2Size);
+    bool bShrunk = bShrinkable && max(fSpanX, fSpanY) > kFootprintThreshold;
+    int iTapsX = bShrunk ? int(clamp(ceil(fSpanX), 1.0, float(kMaxTapsPerAxis))) : 1;
+    int iTapsY = bShrunk ? int(clamp(ceil(fSpanY), 1.0, float(kMaxTapsPerAxis))) : 1;
+    vec4 v4Sum = vec4(0.0);
+    for (int y = 0; y < iTapsY; ++y)
+        for (int x = 0; x < iTapsX; ++x)
+        {
+            vec2 v2Offset = ((float(x) + 0.5) / float(iTapsX) - 0.5) * v2Dx + ((float(y) + 0.5) / float(iTapsY) - 0.5) * v2Dy;
+            v4Sum += textureLod(tColorTexture, v2TexCoord + v2Offset, 0.0);
+        }
+    return v4Sum / float(iTapsX * iTapsY);
+}
+
 void main()
 {
-    fragColor = texture(tColorTexture, vTexCoord);
+    vec4 v4Color = FootprintAverage(vTexCoord, iSurface >= kShrinkableSurface);
+    if (iSurface == kSkyWithAirSurface)
+    {
+        // The sky's directions start at the sky box's centre, which follows the
+        // flight camera even while a cube-map face is drawn from elsewhere.
+        v4Color.rgb += AirGlow(normalize(vWorldPosition - m4ModelMatrix[3].xyz));
+    }
+    else if (iSurface == kGroundWithAirSurface)
+    {
+        float fHaze = Haze();
+        if (fHaze > 0.0)
+            v4Color.rgb = mix(v4Color.rgb, kAirColor, fHaze);
+    }
+    fragColor = v4Color;
 }

@@ -98,7 +98,8 @@ EnvironmentCubeMap::EnvironmentCubeMap()
 bool EnvironmentCubeMap::StillInputs::operator==(const StillInputs& other) const
 {
     return am4Models == other.am4Models && v3Center == other.v3Center && v3Light == other.v3Light &&
-           nShadowGeneration == other.nShadowGeneration && bShadows == other.bShadows && bParallax == other.bParallax;
+           nShadowGeneration == other.nShadowGeneration && bShadows == other.bShadows && bParallax == other.bParallax &&
+           bAtmosphere == other.bAtmosphere;
 }
 
 EnvironmentCubeMap::StillInputs EnvironmentCubeMap::CurrentStillInputs(const FrameContext& frame,
@@ -110,6 +111,7 @@ EnvironmentCubeMap::StillInputs EnvironmentCubeMap::CurrentStillInputs(const Fra
     inputs.nShadowGeneration = frame.shadow.nGeneration;
     inputs.bShadows = frame.switches.IsOn(Switch::Shadows);
     inputs.bParallax = frame.switches.IsOn(Switch::Parallax);
+    inputs.bAtmosphere = frame.switches.IsOn(Switch::Atmosphere);
     inputs.am4Models = ObjectManager::GetInstance()->GetLitModelMatrices();
     return inputs;
 }
@@ -148,7 +150,7 @@ void EnvironmentCubeMap::Render(const FrameContext& frame, glm::vec3 v3Reflectio
             m_StillLayerInputs.Keep(faceInputs.still);
         }
         if (bStillChanged || m_FaceInputs.HasChanged(faceInputs))
-            RenderSkyUnderStillLayer(v3ReflectionCenter);
+            RenderSkyUnderStillLayer(frame, v3ReflectionCenter);
     }
     m_FaceInputs.Keep(faceInputs);
 
@@ -189,14 +191,14 @@ void EnvironmentCubeMap::RenderStillLayer(const FrameContext& frame, glm::vec3 v
     }
 }
 
-void EnvironmentCubeMap::RenderSkyUnderStillLayer(glm::vec3 v3ReflectionCenter)
+void EnvironmentCubeMap::RenderSkyUnderStillLayer(const FrameContext& frame, glm::vec3 v3ReflectionCenter)
 {
     ObjectManager* pObjectManager = ObjectManager::GetInstance();
     for (int i = 0; i < 6; ++i)
     {
         BindFace(i);
         m_pStillLayer->BeginUncovered(i, m_Target.glnFramebufferID);
-        pObjectManager->RenderSky(kFaceProjection * FaceViewMatrix(v3ReflectionCenter, i));
+        pObjectManager->RenderSky(FaceView(v3ReflectionCenter, i), frame);
         m_pStillLayer->EndUncovered();
         ++m_nFaceDraws;
     }

@@ -66,6 +66,7 @@ private:
         // The switches that change how the models are shaded.
         bool bShadows = true;
         bool bParallax = true;
+        bool bAtmosphere = true;
         ObjectManager::LitModelMatrices am4Models;
         bool operator==(const StillInputs& other) const;
     };
@@ -82,7 +83,7 @@ private:
     void BindFace(int iFace);
     void RenderWholeFaces(const FrameContext& frame, glm::vec3 v3ReflectionCenter);
     void RenderStillLayer(const FrameContext& frame, glm::vec3 v3ReflectionCenter);
-    void RenderSkyUnderStillLayer(glm::vec3 v3ReflectionCenter);
+    void RenderSkyUnderStillLayer(const FrameContext& frame, glm::vec3 v3ReflectionCenter);
 
     RenderTarget m_Target;
     CubeStillLayer* m_pStillLayer = nullptr;

@@ -30,6 +30,7 @@ enum class Key
     F6,
     F7,
     F8,
+    F9,
     Count
 };
 

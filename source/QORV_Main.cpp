@@ -23,8 +23,8 @@ std::string Summary()
 
 const char* const kNotes = "Keys: Escape ends; F1 switches between the automatic flight and free mode; in free mode\n"
                            "Space switches cameras, the arrow keys, Page Up, Page Down and the mouse steer; F2 shows\n"
-                           "the overlay; F3 to F8 switch shadows, parallax, environment map, bloom, flares and the\n"
-                           "reuse of unchanged passes.\n"
+                           "the overlay; F3 to F9 switch shadows, parallax, environment map, bloom, flares, the\n"
+                           "reuse of unchanged passes and the atmosphere.\n"
                            "It reads shader/ and resources/ from the working directory, else from ../share/halcyra\n"
                            "beside the executable. HALCYRA_REDRAW_ALL=1 draws every pass whole in every frame.";
 

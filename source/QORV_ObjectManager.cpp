@@ -93,15 +93,23 @@ ObjectManager::LitModelMatrices ObjectManager::GetLitModelMatrices() const
 
 void ObjectManager::RenderScene(const FrameView& view, const FrameContext& frame)
 {
-    RenderSky(view.m4ViewProjection);
+    RenderSky(view, frame);
     RenderModels(view, frame);
 }
 
-void ObjectManager::RenderSky(glm::mat4 m4ViewProjectionMatrix)
+SimpleTextureShader::AirView ObjectManager::GetAirView(glm::vec3 v3CameraPosition) const
+{
+    return {v3CameraPosition, m_pEarth->GetMeshBoundingSphere(0)};
+}
+
+void ObjectManager::RenderSky(const FrameView& view, const FrameContext& frame)
 {
     // The sky box is seen from inside: no culling, and it clears the depth after itself.
     glDisable(GL_CULL_FACE);
-    SimpleTextureShader::GetInstance()->RenderSkybox(m_pSkybox, m4ViewProjectionMatrix);
+    const bool bAir = frame.switches.IsOn(Switch::Atmosphere);
+    SimpleTextureShader::GetInstance()->RenderSkybox(
+        m_pSkybox, view.m4ViewProjection,
+        bAir ? SimpleTextureShader::Surface::SkyWithAir : SimpleTextureShader::Surface::Plain, GetAirView(view.v3Eye));
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 }
@@ -112,8 +120,12 @@ void ObjectManager::RenderModels(const FrameView& view, const FrameContext& fram
     glCullFace(GL_BACK);
 
     // The earth and the moon are far away and unlit: their textures carry the light.
-    SimpleTextureShader::GetInstance()->Render(m_pEarth, view.m4ViewProjection);
-    SimpleTextureShader::GetInstance()->Render(m_pMoon, view.m4ViewProjection);
+    const bool bAir = frame.switches.IsOn(Switch::Atmosphere);
+    SimpleTextureShader::GetInstance()->Render(
+        m_pEarth, view.m4ViewProjection,
+        bAir ? SimpleTextureShader::Surface::GroundWithAir : SimpleTextureShader::Surface::Shrinkable,
+        GetAirView(view.v3Eye));
+    SimpleTextureShader::GetInstance()->Render(m_pMoon, view.m4ViewProjection, SimpleTextureShader::Surface::Shrinkable);
 
     const ParallaxTechniques techniques{frame.switches.IsOn(Switch::Shadows), frame.switches.IsOn(Switch::Parallax)};
     for (TexturedModel* pModel : {m_pAstronaut, m_pCapsule})

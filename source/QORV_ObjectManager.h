@@ -5,6 +5,7 @@
 
 #include "QORV_FrameContext.h"
 #include "QORV_IModel.h"
+#include "QORV_SimpleTextureShader.h"
 #include "QORV_Skybox.h"
 #include "QORV_TexturedModel.h"
 
@@ -35,7 +36,8 @@ public:
     {
         RenderScene(FrameView{v3CameraPosition, m4ViewMatrix, m4ViewProjectionMatrix}, frame);
     }
-    void RenderSky(glm::mat4 m4ViewProjectionMatrix);
+    // The sky box centred as it is set, its air seen from the view's eye.
+    void RenderSky(const FrameView& view, const FrameContext& frame);
     void RenderModels(const FrameView& view, const FrameContext& frame);
     void RenderShadowCasters(glm::mat4 m4LightViewProjectionMatrix);
     // The mirroring meshes, with the record's cube map (a plain dark glass without one).
@@ -57,6 +59,8 @@ public:
 
 private:
     ObjectManager();
+
+    SimpleTextureShader::AirView GetAirView(glm::vec3 v3CameraPosition) const;
 
     Skybox* m_pSkybox = nullptr;
     TexturedModel* m_pAstronaut = nullptr;

@@ -240,7 +240,7 @@ void Overlay::BuildWindow(const Scene& scene)
         std::snprintf(m_acGraphText, sizeof(m_acGraphText), "min --  max -- ms");
     }
     ImGui::PlotLines("##frame times", m_afGraphMilliseconds, kGraphCount, m_iGraphNext, m_acGraphText, 0.0f, FLT_MAX,
-                     ImVec2(ImGui::GetContentRegionAvail().x, 24.0f));
+                     ImVec2(ImGui::GetContentRegionAvail().x, 12.0f));
 
     // The passes two to a line; the last line's free half says what the figures are.
     for (int i = 0; i < FramePassCount; i += 2)
@@ -266,9 +266,15 @@ void Overlay::BuildWindow(const Scene& scene)
     else
         ImGui::Text("automatic flight, t = %.1f s", scene.GetTime());
 
+    // Two switches a line; an odd one out has its line to itself.
     for (int i = 1; i < SwitchCount; i += 2)
     {
         const Switch eSwitch = static_cast<Switch>(i);
+        if (i + 1 == SwitchCount)
+        {
+            ImGui::Text("%s %-7s %s", Switches::GetKeyName(eSwitch), ShortName(eSwitch), OnOff(eSwitch));
+            break;
+        }
         const Switch eNext = static_cast<Switch>(i + 1);
         ImGui::Text("%s %-7s %-3s %s %-7s %s", Switches::GetKeyName(eSwitch), ShortName(eSwitch), OnOff(eSwitch),
                     Switches::GetKeyName(eNext), ShortName(eNext), OnOff(eNext));

@@ -24,28 +24,41 @@ SimpleTextureShader::SimpleTextureShader()
 
     m_iModelViewProjectionMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");
     m_iColorTextureLocation = glGetUniformLocation(m_glnProgramID, "tColorTexture");
+    m_iModelMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelMatrix");
+    m_iSurfaceLocation = glGetUniformLocation(m_glnProgramID, "iSurface");
+    m_iCameraPositionLocation = glGetUniformLocation(m_glnProgramID, "v3CameraPosition");
+    m_iEarthSphereLocation = glGetUniformLocation(m_glnProgramID, "v4EarthSphere");
 }
 
-void SimpleTextureShader::Render(TexturedModel* pTexturedModel, glm::mat4 m4ViewProjectionMatrix)
+void SimpleTextureShader::SetUniforms(const glm::mat4& m4ViewProjectionMatrix, const glm::mat4& m4ModelMatrix,
+                                      Surface eSurface, const AirView& air)
+{
+    const glm::mat4 m4ModelViewProjectionMatrix = m4ViewProjectionMatrix * m4ModelMatrix;
+    glUniformMatrix4fv(m_iModelViewProjectionMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ModelViewProjectionMatrix));
+    glUniformMatrix4fv(m_iModelMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ModelMatrix));
+    glUniform1i(m_iSurfaceLocation, static_cast<GLint>(eSurface));
+    glUniform3fv(m_iCameraPositionLocation, 1, glm::value_ptr(air.v3CameraPosition));
+    glUniform4fv(m_iEarthSphereLocation, 1, glm::value_ptr(air.v4EarthSphere));
+}
+
+void SimpleTextureShader::Render(TexturedModel* pTexturedModel, glm::mat4 m4ViewProjectionMatrix, Surface eSurface,
+                                 const AirView& air)
 {
     QORV_CHECK(pTexturedModel != NULL);
     UseProgramCullingBackFaces();
-
-    const glm::mat4 m4ModelViewProjectionMatrix = m4ViewProjectionMatrix * pTexturedModel->GetModelMatrix();
-    glUniformMatrix4fv(m_iModelViewProjectionMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ModelViewProjectionMatrix));
+    SetUniforms(m4ViewProjectionMatrix, pTexturedModel->GetModelMatrix(), eSurface, air);
 
     DrawMeshesWithColorTexture(pTexturedModel, m_iColorTextureLocation);
 
     glUseProgram(0);
 }
 
-void SimpleTextureShader::RenderSkybox(Skybox* pSkybox, glm::mat4 m4ViewProjectionMatrix)
+void SimpleTextureShader::RenderSkybox(Skybox* pSkybox, glm::mat4 m4ViewProjectionMatrix, Surface eSurface,
+                                       const AirView& air)
 {
     QORV_CHECK(pSkybox != NULL);
     glUseProgram(m_glnProgramID);
-
-    const glm::mat4 m4ModelViewProjectionMatrix = m4ViewProjectionMatrix * pSkybox->GetModelMatrix();
-    glUniformMatrix4fv(m_iModelViewProjectionMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ModelViewProjectionMatrix));
+    SetUniforms(m4ViewProjectionMatrix, pSkybox->GetModelMatrix(), eSurface, air);
 
     QORV_CHECK(pSkybox->GetNumMeshes() == 6);
     // The model file lists the faces in the reverse of the face numbering.

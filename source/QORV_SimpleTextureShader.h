@@ -1,6 +1,8 @@
 // Unlit colour texturing: each mesh shows its colour texture and nothing else. It
 // draws the earth and moon, the sky box and the bloom chain's downsampling quad;
 // the sky box is drawn first and its depth cleared, so it always lies behind the scene.
+// The scene's draws name the surface they show, which adds the air along the earth's
+// limb and averages shrunk textures (shader/SimpleTexturing.frag); copies add nothing.
 #pragma once
 
 #include "QORV_IShader.h"
@@ -18,16 +20,41 @@ class SimpleTextureShader : public IShader
 public:
     static SimpleTextureShader* GetInstance();
 
+    // The values of the shader's "iSurface".
+    enum class Surface
+    {
+        Plain,        // the texture as it is
+        SkyWithAir,   // the air's glow over the earth's limb added
+        Shrinkable,   // averaged over the pixel's footprint where the texture is shrunk
+        GroundWithAir // averaged as Shrinkable, and hazed towards the horizon
+    };
+    // Where the air is seen from: the eye, and the ground's world-space centre and radius.
+    struct AirView
+    {
+        glm::vec3 v3CameraPosition;
+        glm::vec4 v4EarthSphere;
+    };
+
     // Leaves back-face culling on.
-    void Render(TexturedModel* pTexturedModel, glm::mat4 m4ViewProjectionMatrix);
+    void Render(TexturedModel* pTexturedModel, glm::mat4 m4ViewProjectionMatrix, Surface eSurface = Surface::Plain,
+                const AirView& air = AirView{glm::vec3(0.0f), glm::vec4(0.0f)});
     // Leaves culling as the caller set it, and clears the bound frame buffer's depth.
-    void RenderSkybox(Skybox* pSkybox, glm::mat4 m4ViewProjectionMatrix);
+    void RenderSkybox(Skybox* pSkybox, glm::mat4 m4ViewProjectionMatrix, Surface eSurface = Surface::Plain,
+                      const AirView& air = AirView{glm::vec3(0.0f), glm::vec4(0.0f)});
 
 private:
     SimpleTextureShader();
 
+    // Uploads the matrices and what the surface needs; the program must be in use.
+    void SetUniforms(const glm::mat4& m4ViewProjectionMatrix, const glm::mat4& m4ModelMatrix, Surface eSurface,
+                     const AirView& air);
+
     GLint m_iModelViewProjectionMatrixLocation;
     GLint m_iColorTextureLocation;
+    GLint m_iModelMatrixLocation;
+    GLint m_iSurfaceLocation;
+    GLint m_iCameraPositionLocation;
+    GLint m_iEarthSphereLocation;
 };
 
 } // namespace QORV

@@ -1,4 +1,4 @@
-// The live switches: the overlay (F2) and one per technique (F3 to F8), so that a
+// The live switches: the overlay (F2) and one per technique (F3 to F9), so that a
 // viewer can see what each technique adds to the picture and what it costs. All the
 // techniques start on and the overlay off. Each frame's record takes the switches' states
 // as the frame begins, and its passes read them there; setting one changes nothing else.
@@ -23,10 +23,11 @@ enum class Switch
     EnvironmentMap, // F5: off = the visor a plain dark glass
     Bloom,          // F6: off = the scene image without glow
     Flares,         // F7: off = neither sun sprite nor lens flares
-    Reuse           // F8: off = every pass redrawn every frame
+    Reuse,          // F8: off = every pass redrawn every frame
+    Atmosphere      // F9: off = no air: the earth's limb a sharp edge against black space
 };
 
-constexpr int SwitchCount = 7;
+constexpr int SwitchCount = 8;
 
 // The switches as they stood at one moment: what the passes of one frame read.
 struct SwitchStates
@@ -48,8 +49,8 @@ public:
     void ReadKeys();
 
     static Key GetKey(Switch eSwitch);
-    static const char* GetKeyName(Switch eSwitch); // "F2" to "F8"
-    // A short lower-case name: "overlay", "shadows", "parallax", "environment_map", ...
+    static const char* GetKeyName(Switch eSwitch); // "F2" to "F9"
+    // A short lower-case name: "overlay", "shadows", "parallax", "environment_map", "atmosphere", ...
     static const char* GetName(Switch eSwitch);
     // Every switch's name but those left out, in the table's order: "shadows, parallax, ...".
     static std::string ListNames(std::initializer_list<Switch> leftOut);

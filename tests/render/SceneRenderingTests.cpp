@@ -10,7 +10,6 @@
 #include "QORV_ObjectManager.h"
 #include "QORV_Scene.h"
 #include "QORV_ShadowMap.h"
-#include "QORV_SimpleTextureShader.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -186,11 +185,10 @@ protected:
         s_vDepth = s_pTarget->ReadDepth();
         QORV::Test::SavePNG(s_Frame, "render-frame");
 
-        // The sky box alone, as the camera sees it.
+        // The sky box alone, as the camera sees it, with the air's glow over the limb.
         ClearTarget();
-        glDisable(GL_CULL_FACE);
-        QORV::SimpleTextureShader::GetInstance()->RenderSkybox(ObjectManager::GetInstance()->GetSkybox(),
-                                                               s_Camera.m4ViewProjection);
+        const QORV::FrameContext frame = Frame();
+        ObjectManager::GetInstance()->RenderSky(frame.view, frame);
         s_Sky = s_pTarget->ReadColor();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -278,14 +276,15 @@ TEST_F(SceneRenderingTest, SkyBoxFillsTheBackgroundBehindEveryObject)
         {
             const std::uint8_t* p = s_Frame.At(x, y);
             iUndrawn += p[0] == 255 && p[1] == 0 && p[2] == 255;
-            const float fSkyLuminance = s_Sky.Luminance(x, y);
-            dSkyLuminance += fSkyLuminance;
-            iBrightSkyPixels += fSkyLuminance > 100.0f;
-            // The sky box clears the depth after itself: depth 1 means no object covers the pixel.
+            // The sky box clears the depth after itself: depth 1 means no object covers the
+            // pixel. Behind the earth the sky alone shows the air's glow at its brightest.
             if (DepthAt(s_vDepth, x, y) == 1.0f)
             {
                 ++iSkyPixels;
                 iSkyMismatches += ColourDistance(s_Frame, s_Sky, x, y) > 3;
+                const float fSkyLuminance = s_Sky.Luminance(x, y);
+                dSkyLuminance += fSkyLuminance;
+                iBrightSkyPixels += fSkyLuminance > 100.0f;
             }
         }
     const int iPixels = s_Frame.iWidth * s_Frame.iHeight;
@@ -295,9 +294,9 @@ TEST_F(SceneRenderingTest, SkyBoxFillsTheBackgroundBehindEveryObject)
     EXPECT_EQ(iSkyMismatches, 0) << "background pixels that are not the sky box";
 
     // A star field: dark on the whole, with scattered bright stars.
-    EXPECT_LT(dSkyLuminance / iPixels, 60.0);
+    EXPECT_LT(dSkyLuminance / iSkyPixels, 60.0);
     EXPECT_GT(iBrightSkyPixels, 20);
-    EXPECT_LT(iBrightSkyPixels, iPixels / 10);
+    EXPECT_LT(iBrightSkyPixels, iSkyPixels / 10);
 }
 
 struct SurfacePoint

@@ -1,4 +1,4 @@
-// The live switches (F3 to F8) and the overlay (F2), pressed through the platform seam
+// The live switches (F3 to F9) and the overlay (F2), pressed through the platform seam
 // on the program's own scene and frame: each switched-off technique changes the frame
 // where that technique shows and nowhere it does not, and switching back gives the
 // original frame bit for bit.
@@ -214,6 +214,34 @@ TEST_F(LiveSwitches, FlaresOffTakeTheSunAndItsFlaresAway)
     EXPECT_GT(on.MeanLuminance(v2Sun.x - 5, v2Sun.y - 5, 10, 10), 200.0f);
     EXPECT_LT(off.MeanLuminance(v2Sun.x - 5, v2Sun.y - 5, 10, 10), 60.0f);
     EXPECT_EQ(Compare(on, off).nBrighter, 0);
+}
+
+TEST_F(LiveSwitches, AtmosphereOffTakesTheBlueBandOffTheLimbAndLeavesTheHighSkyAsItIs)
+{
+    Pose(kBesideCapsule);
+    const Image on = Frame();
+    const Image off = Toggled(Switch::Atmosphere, on, "atmosphere_off");
+
+    // Measured on the pictures: left of the astronaut the limb runs about 245 to 255
+    // rows up; the band is the 18 rows below it, and high above it only stars.
+    const Rect band{150, 262, 100, 18};
+    const Rect highSky{150, 420, 100, 60};
+    const auto BlueAdded = [&on, &off](const Rect& r) {
+        double dSum = 0.0;
+        for (int y = r.iY; y < r.iY + r.iH; ++y)
+            for (int x = r.iX; x < r.iX + r.iW; ++x)
+                dSum += on.At(x, y)[2] - off.At(x, y)[2];
+        return dSum / (r.iW * r.iH);
+    };
+    const auto Changed = [&on, &off](const Rect& r) {
+        int iChanged = 0;
+        for (int y = r.iY; y < r.iY + r.iH; ++y)
+            for (int x = r.iX; x < r.iX + r.iW; ++x)
+                iChanged += !std::equal(on.At(x, y), on.At(x, y) + 3, off.At(x, y));
+        return iChanged;
+    };
+    EXPECT_GT(BlueAdded(band), 40.0);
+    EXPECT_EQ(Changed(highSky), 0);
 }
 
 TEST_F(LiveSwitches, ReuseOffRedrawsTheShadowMapForTheSameFrame)
