@@ -459,13 +459,49 @@ bool WriteEarth(const std::string& root)
 }
 
 // ---- The moon.
+//
+// The moon model is not turned, and the moon stands at -x from where the flight
+// looks at it, so its +x side is the near side: the maria are laid out round +x
+// with north up (+y) and the east limb (Crisium's side) towards -z, as the flight
+// sees it. Its light comes from the scene's sun, far away in the direction from the
+// scene's centre to the light at (0, 10, 20), the direction the shadows fall along;
+// from the flight, that light shows a gibbous moon with its terminator across the disc.
+
+constexpr int kMoonWidth = 2048;
+constexpr int kMoonHeight = 1024;
+
+const glm::vec3 kMoonSunDirection = glm::normalize(glm::vec3(0.0f, 10.0f, 20.0f));
+// From the moon to where the flight sees it from, about (1.5, 1, 4).
+const glm::vec3 kMoonViewDirection = glm::normalize(glm::vec3(21.5f, 1.0f, 4.0f));
+
+glm::vec3 Selenographic(float fLatDegrees, float fLonDegrees)
+{
+    const float fLat = fLatDegrees * kPi / 180.0f, fLon = fLonDegrees * kPi / 180.0f;
+    return glm::vec3(std::cos(fLat) * std::cos(fLon), std::sin(fLat), -std::cos(fLat) * std::sin(fLon));
+}
+
+struct MarePatch
+{
+    float fLat, fLon, fRadius; // degrees
+};
+
+// The near side's lava plains as overlapping round patches; the noise frays their shores.
+const MarePatch kMaria[] = {
+    {10, -57, 20}, {28, -52, 14}, {-3, -45, 12}, {40, -40, 8},  {25, -70, 14}, {45, -58, 8}, {-14, -48, 8}, // Procellarum
+    {33, -16, 17},                                                             // Imbrium
+    {56, -20, 6},  {57, 0, 6},    {56, 20, 6},   {54, -38, 5},                 // Frigoris
+    {28, 17, 10},  {8, 30, 11},   {14, 37, 6},   {13, 4, 5},                   // Serenitatis, Tranquillitatis, Vaporum
+    {17, 59, 8},   {-8, 51, 9},   {-3, 46, 6},   {-15, 35, 5},                 // Crisium, Fecunditatis, Nectaris
+    {-21, -17, 10}, {-10, -23, 6}, {7, -31, 8},  {-24, -39, 6},               // Nubium, Cognitum, Insularum, Humorum
+    {1, 87, 5},    {13, 86, 5},   {27, 148, 4},  {-20, -95, 5}, {-35, 165, 7}, // limb and far side
+};
 
 struct Crater
 {
     glm::vec3 v3Centre;
     float fRadius; // radians
-    float fDepth;
-    bool bRays;
+    float fDepth;  // depth of the bowl in crater radii
+    float fRays;   // reach of the bright rays in crater radii; 0 for none
 };
 
 // Adds fAdd(r) for every texel within fReach crater radii of the crater's centre,
@@ -499,28 +535,139 @@ void SplatCrater(const Crater& c, float fReach, int w, int h, const std::functio
     }
 }
 
-bool WriteMoon(const std::string& root)
+class MoonSurface
 {
-    const int w = 2048, h = 1024;
+public:
+    MoonSurface() : m_shore(501u), m_albedo(511u), m_relief(521u), m_rays(531u) {}
+
+    // 0 highland .. 1 mare.
+    float Mare(const glm::vec3& d) const
+    {
+        // The shores wander: the point is pushed about before it is measured, and the
+        // patches' radii are frayed.
+        const glm::vec3 v3Warp(m_shore.Fbm(d * 3.0f, 4, 0.5f), m_shore.Fbm(d * 3.0f + glm::vec3(17.0f), 4, 0.5f),
+                               m_shore.Fbm(d * 3.0f + glm::vec3(-29.0f), 4, 0.5f));
+        const glm::vec3 p = glm::normalize(d + 0.14f * v3Warp);
+        const float fFray = m_shore.Fbm(d * 9.0f, 4, 0.6f);
+        float fMare = 0.0f;
+        for (const MarePatch& m : kMaria)
+        {
+            const float fAngle = std::acos(std::clamp(glm::dot(p, Selenographic(m.fLat, m.fLon)), -1.0f, 1.0f));
+            const float fShore = m.fRadius * (kPi / 180.0f) * (1.0f + 0.4f * fFray);
+            fMare = std::max(fMare, SmoothStep(fShore * 1.12f, fShore * 0.85f, fAngle));
+        }
+        return fMare;
+    }
+
+    // Highlands about 1.6 times as bright as the maria, each with its own mottling.
+    float Albedo(const glm::vec3& d, float fMare) const
+    {
+        const float fMottle = m_albedo.Fbm(d * 7.0f, 5, 0.5f);
+        const float fFine = m_albedo.Fbm(d * 60.0f + glm::vec3(9.0f), 3, 0.5f);
+        const float fHighland = 0.60f + 0.05f * fMottle + 0.025f * fFine;
+        const float fLowland = 0.37f + 0.045f * fMottle + 0.012f * fFine;
+        return fHighland + fMare * (fLowland - fHighland);
+    }
+
+    // Gentle rolling ground, rougher in the highlands; in radians of the unit sphere.
+    float Relief(const glm::vec3& d, float fMare) const
+    {
+        return 0.007f * m_relief.Fbm(d * 8.0f, 7, 0.55f) * (1.0f - 0.8f * fMare);
+    }
+
+    float Ray(float fAngle, float fSeed) const
+    {
+        // Thin spokes of uneven length: noise round the crater's circle, sharpened.
+        const float f = m_rays.Noise(glm::vec3(std::cos(fAngle) * 4.0f, std::sin(fAngle) * 4.0f, fSeed)) +
+                        0.4f * m_rays.Noise(glm::vec3(std::cos(fAngle) * 11.0f, std::sin(fAngle) * 11.0f, fSeed));
+        return std::pow(std::max(0.0f, f + 0.05f), 2.0f) * 3.0f;
+    }
+
+private:
+    LatticeNoise m_shore, m_albedo, m_relief, m_rays;
+};
+
+std::vector<Crater> MoonCraters(const MoonSurface& surface)
+{
+    // The fresh ray craters of the near side, the brightest first.
+    std::vector<Crater> vCraters = {
+        {Selenographic(-43.3f, -11.2f), 0.0250f, 0.22f, 16.0f}, // Tycho
+        {Selenographic(9.6f, -20.1f), 0.0270f, 0.2f, 9.0f},     // Copernicus
+        {Selenographic(8.1f, -38.0f), 0.0100f, 0.2f, 9.0f},     // Kepler
+        {Selenographic(23.7f, -47.4f), 0.0115f, 0.2f, 7.0f},    // Aristarchus
+        {Selenographic(16.1f, 46.8f), 0.0080f, 0.2f, 8.0f},     // Proclus
+        {Selenographic(-8.9f, 61.0f), 0.0380f, 0.14f, 0.0f},    // Langrenus
+        {Selenographic(-11.4f, -1.1f), 0.0440f, 0.08f, 0.0f},   // Ptolemaeus, flooded
+        {Selenographic(51.6f, -9.4f), 0.0290f, 0.05f, 0.0f},    // Plato, dark and flooded
+    };
     Random random(0x300Du);
-    std::vector<Crater> vCraters;
-    // Several scales: a few great basins, fewer large craters than small ones.
+    // Several scales, fewer large craters than small ones; the maria, younger, have
+    // fewer of them.
     auto AddCraters = [&](int iCount, float fMin, float fMax, float fRayChance) {
         for (int i = 0; i < iCount; ++i)
         {
             Crater c;
             c.v3Centre = random.UnitVector();
             c.fRadius = fMin * std::pow(fMax / fMin, std::pow(random.Uniform(), 2.5f));
-            c.fDepth = random.Uniform(0.25f, 0.5f);
-            c.bRays = random.Uniform() < fRayChance;
+            c.fDepth = random.Uniform(0.18f, 0.3f);
+            c.fRays = random.Uniform() < fRayChance ? 5.0f : 0.0f;
+            const float fKeep = random.Uniform();
+            if (fKeep > 1.0f - 0.8f * surface.Mare(c.v3Centre))
+                continue;
             vCraters.push_back(c);
         }
     };
-    AddCraters(40, 0.04f, 0.14f, 0.08f);
-    AddCraters(500, 0.012f, 0.04f, 0.02f);
-    AddCraters(6000, 0.003f, 0.012f, 0.0f);
+    AddCraters(60, 0.04f, 0.1f, 0.0f);
+    AddCraters(400, 0.018f, 0.04f, 0.0f);
+    AddCraters(1500, 0.008f, 0.018f, 0.02f);
+    AddCraters(7000, 0.003f, 0.008f, 0.01f);
+    return vCraters;
+}
 
-    const LatticeNoise maria(501u), surface(511u), relief(521u), rays(531u);
+// Bilinear lookup of a moon-sized field at a direction.
+float SampleGlobe(const std::vector<float>& vField, int w, int h, const glm::vec3& d)
+{
+    const float fU = std::atan2(d.x, d.z) / (2.0f * kPi) - kGlobeSeamAngle / (2.0f * kPi);
+    const float fV = std::asin(std::clamp(d.y, -1.0f, 1.0f)) / kPi + 0.5f;
+    const float fx = (fU - std::floor(fU)) * w - 0.5f;
+    const float fy = std::clamp(fV * h - 0.5f, 0.0f, h - 1.001f);
+    const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(fy);
+    const float tx = fx - x0, ty = fy - y0;
+    const int xa = (x0 + w) % w, xb = (x0 + 1 + w) % w;
+    auto At = [&](int x, int y) { return vField[static_cast<size_t>(y) * w + x]; };
+    const float a = At(xa, y0) + tx * (At(xb, y0) - At(xa, y0));
+    const float b = At(xa, y0 + 1) + tx * (At(xb, y0 + 1) - At(xa, y0 + 1));
+    return a + ty * (b - a);
+}
+
+// 0 .. 1: how much of the sun a point sees past the ground between it and the sun.
+// Near the terminator the sun is low and crater rims cast long shadows.
+float SunVisibility(const std::vector<float>& vHeight, int w, int h, const glm::vec3& d, float fHeight, float fSunCos)
+{
+    const float fElevation = std::asin(std::clamp(fSunCos, -1.0f, 1.0f));
+    const glm::vec3 v3Towards = glm::normalize(kMoonSunDirection - d * fSunCos);
+    const float fTexel = kPi / h;
+    float fClearance = 1.0f;
+    float s = fTexel;
+    while (s < 0.12f)
+    {
+        const glm::vec3 p = d * std::cos(s) + v3Towards * std::sin(s);
+        // The ray rises with the sun's elevation and the ground falls away with the curvature.
+        const float fRay = fHeight + s * std::tan(fElevation) + 0.5f * s * s;
+        const float fGround = SampleGlobe(vHeight, w, h, p);
+        // A penumbra as wide as the sun's half-degree disc seen over the distance.
+        fClearance = std::min(fClearance, 0.5f + (fRay - fGround) / (0.0087f * s));
+        if (fClearance <= 0.0f)
+            return 0.0f;
+        s += fTexel * (1.0f + s / (8.0f * fTexel));
+    }
+    return std::clamp(fClearance, 0.0f, 1.0f);
+}
+
+bool WriteMoon(const std::string& root)
+{
+    const int w = kMoonWidth, h = kMoonHeight;
+    const MoonSurface surface;
     std::vector<float> vHeight(static_cast<size_t>(w) * h);
     std::vector<float> vAlbedo(static_cast<size_t>(w) * h);
     std::vector<float> vMaria(static_cast<size_t>(w) * h);
@@ -529,38 +676,34 @@ bool WriteMoon(const std::string& root)
         {
             const glm::vec3 d = GlobeDirection((x + 0.5f) / w, (y + 0.5f) / h);
             const size_t i = static_cast<size_t>(y) * w + x;
-            // Maria: dark, smooth lava plains, more of them on the near side (+z).
-            const float fMare = SmoothStep(0.02f, -0.06f, maria.Fbm(d * 1.7f + glm::vec3(4.0f), 6, 0.5f) - 0.12f * d.z);
-            vMaria[i] = fMare;
-            vAlbedo[i] = 0.66f - 0.32f * fMare + 0.05f * surface.Fbm(d * 24.0f, 5, 0.55f);
-            vHeight[i] = (0.25f * relief.Fbm(d * 6.0f, 7, 0.5f)) * (1.0f - 0.7f * fMare);
+            vMaria[i] = surface.Mare(d);
+            vAlbedo[i] = surface.Albedo(d, vMaria[i]);
+            vHeight[i] = surface.Relief(d, vMaria[i]);
         }
     });
-    for (const Crater& c : vCraters)
+    for (const Crater& c : MoonCraters(surface))
     {
-        const float fReach = c.bRays ? 7.0f : 2.2f;
+        const float fReach = std::max(2.5f, c.fRays);
         const glm::vec3 v3Axis = glm::normalize(glm::cross(c.v3Centre, glm::vec3(0.3f, 1.0f, 0.1f)));
+        const float fSeed = c.fRadius * 400.0f;
         SplatCrater(c, fReach, w, h, [&](size_t i, float r) {
-            const float fScale = c.fDepth * c.fRadius * 4.0f;
-            // Filled by the lava where a mare covers it: shallower, darker.
+            // Filled by the lava where a mare covers it: shallower, its rim fainter.
             const float fFill = 1.0f - 0.6f * vMaria[i];
+            const float fRimHeight = 0.04f * c.fRadius * fFill;
             if (r < 1.0f)
-                vHeight[i] += fScale * fFill * (r * r - 0.75f + 0.2f * SmoothStep(0.85f, 1.0f, r));
+                vHeight[i] += c.fRadius * c.fDepth * fFill * (r * r - 1.0f) + fRimHeight * r * r * r * r;
             else
-                vHeight[i] += fScale * fFill * 0.45f * std::exp(-(r - 1.0f) * 4.0f);
-            // A bright fresh rim, and ejecta fading out to about two radii.
-            vAlbedo[i] += 0.06f * Gauss(r - 1.0f, 0.15f) + 0.05f * SmoothStep(2.0f, 1.0f, r) * (r > 1.0f ? 1.0f : 0.3f);
-            if (c.bRays && r > 1.0f)
+                vHeight[i] += fRimHeight * std::exp(-(r - 1.0f) * 3.0f);
+            // A bright fresh rim and ejecta out to about two radii.
+            vAlbedo[i] += fFill * (0.05f * Gauss(r - 1.0f, 0.2f) + (r > 1.0f ? 0.04f * SmoothStep(2.2f, 1.0f, r) : 0.0f));
+            if (c.fRays > 0.0f && r > 0.8f)
             {
                 const glm::vec3 d = GlobeDirection((i % w + 0.5f) / w, (i / w + 0.5f) / h);
                 const glm::vec3 v3Along = glm::normalize(d - c.v3Centre * glm::dot(d, c.v3Centre) + glm::vec3(1e-6f));
                 const float fAngle = std::atan2(glm::dot(glm::cross(v3Axis, v3Along), c.v3Centre),
                                                 glm::dot(v3Axis, v3Along));
-                const float fRay = std::pow(
-                    std::max(0.0f, rays.Noise(glm::vec3(std::cos(fAngle), std::sin(fAngle), c.fRadius * 40.0f) * 7.0f) +
-                                       0.15f),
-                    2.0f);
-                vAlbedo[i] += 0.5f * fRay * std::exp(-(r - 1.0f) / 2.2f);
+                const float fFade = std::exp(-(r - 1.0f) / (0.3f * c.fRays)) * SmoothStep(c.fRays, 0.6f * c.fRays, r);
+                vAlbedo[i] += 0.28f * surface.Ray(fAngle, fSeed) * fFade + 0.12f * SmoothStep(3.0f, 1.0f, r);
             }
         });
     }
@@ -568,21 +711,33 @@ bool WriteMoon(const std::string& root)
     Image image(w, h, 3);
     ForEachRow(h, [&](int y) {
         const float fLatitude = kPi * ((y + 0.5f) / h - 0.5f);
-        // Near the poles the east difference spans more texels, so it still covers a similar distance.
-        const int iSpan = std::min(w / 8, static_cast<int>(1.0f / std::max(0.01f, std::cos(fLatitude))));
-        const float fEastStep = std::cos(fLatitude) * 2.0f * kPi * iSpan / w;
+        const float fCosLat = std::cos(fLatitude), fSinLat = std::sin(fLatitude);
+        // Near the poles the east difference spans more texels, so it covers a similar distance.
+        const int iSpan = std::min(w / 8, static_cast<int>(1.0f / std::max(0.01f, fCosLat)));
+        const float fEastStep = fCosLat * 2.0f * kPi * iSpan / w;
         const float fNorthStep = kPi / h;
         for (int x = 0; x < w; ++x)
         {
-            const float fEast = (vHeight[y * w + (x + iSpan) % w] - vHeight[y * w + (x + w - iSpan) % w]) /
-                                (2.0f * fEastStep);
-            const float fNorth = (vHeight[std::min(h - 1, y + 1) * w + x] - vHeight[std::max(0, y - 1) * w + x]) /
-                                 (2.0f * fNorthStep);
-            // The baked light is fixed in latitude and longitude, which means nothing at a
-            // pole, so the relief fades out towards the poles.
-            const float fPolar = std::cos(fLatitude) * std::cos(fLatitude);
-            const float fShade = std::clamp(1.0f - 0.3f * fPolar * (0.8f * fEast + 0.6f * fNorth), 0.6f, 1.3f);
-            const float fGrey = std::clamp(vAlbedo[y * w + x], 0.0f, 1.0f) * fShade;
+            const glm::vec3 d = GlobeDirection((x + 0.5f) / w, (y + 0.5f) / h);
+            const float fLongitude = kGlobeSeamAngle + 2.0f * kPi * (x + 0.5f) / w;
+            const glm::vec3 v3East(std::cos(fLongitude), 0.0f, -std::sin(fLongitude));
+            const glm::vec3 v3North(-fSinLat * std::sin(fLongitude), fCosLat, -fSinLat * std::cos(fLongitude));
+            const size_t i = static_cast<size_t>(y) * w + x;
+            const float fSlopeEast = (vHeight[y * w + (x + iSpan) % w] - vHeight[y * w + (x + w - iSpan) % w]) /
+                                     (2.0f * fEastStep);
+            const float fSlopeNorth =
+                (vHeight[std::min(h - 1, y + 1) * w + x] - vHeight[std::max(0, y - 1) * w + x]) / (2.0f * fNorthStep);
+            const glm::vec3 v3Normal = glm::normalize(d - fSlopeEast * v3East - fSlopeNorth * v3North);
+            // Lommel-Seeliger with a little Lambert: the moon is as bright near its limb
+            // as at its centre, and darkens only towards the terminator.
+            const float fSunCos = glm::dot(d, kMoonSunDirection);
+            const float fIncidence = std::max(0.0f, glm::dot(v3Normal, kMoonSunDirection));
+            const float fEmission = std::max(0.15f, glm::dot(d, kMoonViewDirection));
+            float fLight = 0.7f * 2.0f * fIncidence / (fIncidence + fEmission + 1e-4f) + 0.3f * fIncidence;
+            if (fLight > 0.0f && fSunCos < 0.35f)
+                fLight *= SunVisibility(vHeight, w, h, d, vHeight[i], fSunCos);
+            // The earth lights the night side faintly.
+            const float fGrey = std::clamp(vAlbedo[i], 0.0f, 1.0f) * (0.9f * fLight + 0.025f);
             image.SetRGB(x, y, glm::vec3(fGrey * 1.0f, fGrey * 0.98f, fGrey * 0.95f));
         }
     });
