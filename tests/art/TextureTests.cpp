@@ -183,9 +183,10 @@ TEST(GlobeMaps, MeetAtTheSeamColumnAndHaveEvenPoles)
             for (int c = 0; c < 3; ++c)
             {
                 fSeam += std::abs(int(p.At(0, y)[c]) - int(p.At(p.iWidth - 1, y)[c]));
-                fNeighbour += std::abs(int(p.At(p.iWidth / 2, y)[c]) - int(p.At(p.iWidth / 2 + 1, y)[c]));
+                fNeighbour += std::abs(int(p.At(1, y)[c]) - int(p.At(2, y)[c]));
             }
-        // Across the seam the map changes no more than between any two neighbouring columns.
+        // Across the seam the map changes no more than between two neighbouring columns
+        // beside it (the earth's map is denser elsewhere, so only these compare).
         EXPECT_LE(fSeam, 1.5 * fNeighbour + p.iHeight);
         // Each pole row shows one point of the globe: nearly one colour.
         for (int y : {0, p.iHeight - 1})

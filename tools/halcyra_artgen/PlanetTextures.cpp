@@ -1,10 +1,12 @@
-// The earth and the moon as equirectangular colour maps. Every texel is computed
-// from its direction on the globe (noise on the unit sphere, never in u, v), so the
-// seam column and the poles are clean.
+// The earth and the moon as colour maps in latitude and longitude. Every texel is
+// computed from its direction on the globe (noise on the unit sphere, never in u, v),
+// so the seam column and the poles are clean.
 //
-// The earth is 8192 x 4096 and seen from a few units above its surface, where one
-// texel still spans several screen pixels: its edges (coasts, ridges, cloud rims)
-// are made sharp at the texel scale rather than blurred over many texels. Smooth,
+// The earth is 8192 x 4096 and seen from a few units above its surface. Its map is
+// spread unevenly (GlobeLayout.h): most of its texels cover the window the flight
+// looks into closely, where a texel then spans one or two screen pixels, and the
+// rest of the globe has the density of a 4096-wide map. Its edges (coasts, cloud
+// rims) blend over about a texel, so they run smoothly across the texel grid. Smooth,
 // large-scale fields (continents, climate, the swirl of the clouds) are computed on
 // a grid a quarter as fine and interpolated; the fine octaves are added per texel.
 #include "ArtImage.h"
@@ -37,6 +39,11 @@ void ForEachRow(int iRows, const std::function<void(int)>& fRow)
     for (int y = 0; y < iRows; y += 2)
         fRow(y);
     other.join();
+}
+
+float Square(float x)
+{
+    return x * x;
 }
 
 float Gauss(float x, float fWidth)
@@ -208,6 +215,10 @@ public:
     float Elevation(const glm::vec3& d, const EarthCoarse& c) const
     {
         float e = c.fContinent + 0.13f * m_detail.Fbm(d * 38.0f, 5, 0.52f);
+        // Under the flight, coves and headlands down to a few texels of the densest map,
+        // near the shore only: inland the relief light would turn them into grain.
+        if (c.fLocal > 0.01f && std::fabs(e) < 0.03f)
+            e += c.fLocal * SmoothStep(0.03f, 0.01f, std::fabs(e)) * 0.008f * m_detail.Fbm(d * 1100.0f, 3, 0.55f);
         if (e > -0.12f)
         {
             const float fLand = SmoothStep(-0.05f, 0.12f, e);
@@ -221,6 +232,8 @@ public:
                 // Sharp crests down to the texel, and valleys cut by the rivers.
                 e += fLand * c.fLocal * (0.3f + c.fRange) * 0.014f * m_ridges.Ridged(d * 170.0f, 3, 0.5f);
                 e -= fLand * c.fLocal * 0.035f * RiverValley(d);
+                // Knolls and gullies a few texels across, for the relief light to pick out.
+                e += fLand * c.fLocal * 0.0015f * m_hills.Fbm(d * 500.0f, 3, 0.55f);
             }
         }
         return e;
@@ -235,7 +248,7 @@ public:
 
     float RiverValley(const glm::vec3& d) const { return SmoothStep(0.1f, 0.0f, RiverCourse(d)); }
 
-    glm::vec3 SurfaceColor(const glm::vec3& d, const EarthCoarse& c, float e, float fShade) const
+    glm::vec3 SurfaceColor(const glm::vec3& d, const EarthCoarse& c, float e, float fShade, float fCoastWidth) const
     {
         const float fLat = std::asin(std::clamp(d.y, -1.0f, 1.0f)) * 57.2957795f;
         const float fAbsLat = std::fabs(fLat);
@@ -248,6 +261,12 @@ public:
                                    SmoothStep(0.0f, 0.05f, -e));
         v3Sea = glm::mix(v3Sea, glm::vec3(0.015f, 0.055f, 0.17f), SmoothStep(0.05f, 0.35f, -e));
         v3Sea *= 1.0f + 0.06f * fGrain;
+        if (c.fLocal > 0.01f)
+        {
+            // Under the flight the water shows its swell and the streaks of its currents.
+            const float fSwell = m_texture.Fbm(glm::vec3(d.x * 900.0f, d.y * 2400.0f, d.z * 900.0f), 4, 0.65f);
+            v3Sea *= 1.0f + c.fLocal * 0.12f * fSwell;
+        }
 
         // Land by climate: moisture chooses desert .. forest, temperature (latitude
         // and height) turns it into tundra and snow.
@@ -266,7 +285,13 @@ public:
         v3Land = glm::mix(v3Land, glm::vec3(0.40f, 0.36f, 0.31f), SmoothStep(0.4f, 0.65f, h));
         v3Land *= (0.93f + 0.12f * fGrain) * (0.88f + 0.3f * fSpeckle);
         if (c.fLocal > 0.01f)
+        {
             v3Land = glm::mix(v3Land, LocalLand(d, v3Land, m, h, fTemperature), c.fLocal);
+            // Where the map is densest its texels are a few hundred metres: fields and
+            // woods vary down to them.
+            v3Land *= 1.0f + c.fLocal * (0.3f * m_texture.Fbm(d * 1400.0f + glm::vec3(-5.0f), 3, 0.7f) +
+                                          0.05f * m_texture.Noise(d * 7000.0f));
+        }
         // Relief shading: the earth is drawn unlit, so its mountains carry their own light.
         v3Land *= fShade;
         const float fSnow = SmoothStep(0.02f, -0.04f, fTemperature + 0.05f * fGrain);
@@ -274,8 +299,7 @@ public:
         // A light beach where the land meets the sea.
         v3Land = glm::mix(glm::vec3(0.62f, 0.57f, 0.45f), v3Land, SmoothStep(0.0f, 0.006f, e));
 
-        // The coast is one texel wide: sharp when magnified.
-        glm::vec3 v3Surface = glm::mix(v3Sea, v3Land, SmoothStep(-0.002f, 0.002f, e));
+        glm::vec3 v3Surface = glm::mix(v3Sea, v3Land, SmoothStep(-fCoastWidth, fCoastWidth, e));
         if (c.fLocal > 0.01f && e > 0.0f && h < 0.3f)
         {
             // Rivers: a texel or two wide, dark water between green banks.
@@ -338,13 +362,13 @@ public:
         float fDensity = c.fCloud + 0.22f * fFine;
         if (c.fLocal > 0.01f)
         {
-            // Cauliflower edges of the cloud near the flight, crisp down to the texel.
-            const float fPuffs = m_cloudDetail.Fbm(c.v3CloudPoint * 110.0f, 3, 0.6f);
+            // Cauliflower edges of the cloud near the flight, down to a few texels of the densest map.
+            const float fPuffs = m_cloudDetail.Fbm(c.v3CloudPoint * 110.0f, 5, 0.6f);
             fDensity += c.fLocal * 0.09f * fPuffs;
-            // Fair-weather cumulus over parts of the land: small white puffs, each a few texels.
+            // Fair-weather cumulus over parts of the land: small white puffs with frayed rims.
             const float fField = SmoothStep(0.05f, 0.25f, m_local.Fbm(d * 18.0f + glm::vec3(21.0f), 2, 0.5f)) *
                                  SmoothStep(-0.3f, 0.0f, c.fMoisture);
-            const float fCumulus = m_local.Fbm(d * 260.0f + glm::vec3(-4.0f), 2, 0.45f);
+            const float fCumulus = m_local.Fbm(d * 260.0f + glm::vec3(-4.0f), 4, 0.5f);
             fDensity = std::max(fDensity, c.fLocal * fField * (0.05f + 0.6f * SmoothStep(0.1f, 0.3f, fCumulus)));
         }
         // Thick cloud has a crisp rim; thin veils fade in over a wider range.
@@ -408,47 +432,64 @@ bool WriteEarth(const std::string& root)
     const int w = kEarthWidth, h = kEarthHeight;
     const int iCw = w / kCoarseStep, iCh = h / kCoarseStep;
     const EarthModel model;
+    // Where each column and row of the map lies on the globe (see EarthMapU, EarthMapV).
+    auto GlobeCoordinates = [](const EarthMapAxis& axis, int n) {
+        std::vector<float> v(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            v[i] = axis.ToGlobe((i + 0.5f) / n);
+        return v;
+    };
+    const std::vector<float> vU = GlobeCoordinates(EarthMapU(), w), vV = GlobeCoordinates(EarthMapV(), h);
+    const std::vector<float> vCoarseU = GlobeCoordinates(EarthMapU(), iCw);
+    const std::vector<float> vCoarseV = GlobeCoordinates(EarthMapV(), iCh);
 
     std::vector<EarthCoarse> vCoarse(static_cast<size_t>(iCw) * iCh);
     ForEachRow(iCh, [&](int y) {
         for (int x = 0; x < iCw; ++x)
-            vCoarse[static_cast<size_t>(y) * iCw + x] = model.Coarse(
-                GlobeDirection((x + 0.5f) / iCw, (y + 0.5f) / iCh));
+            vCoarse[static_cast<size_t>(y) * iCw + x] = model.Coarse(GlobeDirection(vCoarseU[x], vCoarseV[y]));
     });
 
     std::vector<float> vElevation(static_cast<size_t>(w) * h);
     ForEachRow(h, [&](int y) {
         for (int x = 0; x < w; ++x)
         {
-            const glm::vec3 d = GlobeDirection((x + 0.5f) / w, (y + 0.5f) / h);
+            const glm::vec3 d = GlobeDirection(vU[x], vV[y]);
             vElevation[static_cast<size_t>(y) * w + x] = model.Elevation(d, Interpolated(vCoarse, iCw, iCh, x, y));
         }
     });
 
     std::vector<std::uint8_t> vBgr(static_cast<size_t>(w) * h * 3);
-    const float fNorthStep = kPi / h;
     ForEachRow(h, [&](int y) {
-        const float fLatitude = kPi * ((y + 0.5f) / h - 0.5f);
+        const float fLatitude = kPi * (vV[y] - 0.5f);
         const float fCosLat = std::cos(fLatitude);
         // Near the poles the east difference spans more texels, so it covers a similar distance.
         const int iSpan = std::min(w / 16, static_cast<int>(1.0f / std::max(0.005f, fCosLat)));
-        const float fEastStep = fCosLat * 2.0f * kPi * iSpan / w;
+        const int yUp = std::min(h - 1, y + 1), yDown = std::max(0, y - 1);
+        const float fNorthStep = kPi * std::max(1e-6f, vV[yUp] - vV[yDown]);
         const float* pRow = &vElevation[static_cast<size_t>(y) * w];
-        const float* pUp = &vElevation[static_cast<size_t>(std::min(h - 1, y + 1)) * w];
-        const float* pDown = &vElevation[static_cast<size_t>(std::max(0, y - 1)) * w];
+        const float* pUp = &vElevation[static_cast<size_t>(yUp) * w];
+        const float* pDown = &vElevation[static_cast<size_t>(yDown) * w];
         for (int x = 0; x < w; ++x)
         {
-            const glm::vec3 d = GlobeDirection((x + 0.5f) / w, (y + 0.5f) / h);
+            const glm::vec3 d = GlobeDirection(vU[x], vV[y]);
             const EarthCoarse c = Interpolated(vCoarse, iCw, iCh, x, y);
             const float e = pRow[x];
+            const int xEast = (x + iSpan) % w, xWest = (x + w - iSpan) % w;
+            float fEastSpan = vU[xEast] - vU[xWest];
+            fEastSpan += fEastSpan < 0.0f ? 1.0f : 0.0f;
+            const float fEastStep = fCosLat * 2.0f * kPi * fEastSpan;
             // Slopes of the land only (the sea floor is not seen), lit from the north-west.
             auto Land = [](float f) { return std::max(0.0f, f); };
-            const float fEast = (Land(pRow[(x + iSpan) % w]) - Land(pRow[(x + w - iSpan) % w])) / (2.0f * fEastStep);
-            const float fNorth = (Land(pUp[x]) - Land(pDown[x])) / (2.0f * fNorthStep);
+            const float fEast = (Land(pRow[xEast]) - Land(pRow[xWest])) / fEastStep;
+            const float fNorth = (Land(pUp[x]) - Land(pDown[x])) / fNorthStep;
             // Steeper light under the flight, where the map is seen magnified.
             const float fRelief = 0.04f * (1.0f + 0.8f * c.fLocal);
             const float fShade = std::clamp(1.0f + fCosLat * fRelief * (-0.7f * fEast + 0.7f * fNorth), 0.35f, 1.5f);
-            const glm::vec3 v3 = model.WithClouds(d, model.SurfaceColor(d, c, e, fShade), c);
+            // The coast blends over about a texel wherever it runs, so it shows no texel steps.
+            const float fTexelChange = 0.5f * std::sqrt(Square(pRow[(x + 1) % w] - pRow[(x + w - 1) % w]) +
+                                                        Square(pUp[x] - pDown[x]));
+            const float fCoastWidth = std::clamp(0.75f * fTexelChange, 1e-4f, 0.002f);
+            const glm::vec3 v3 = model.WithClouds(d, model.SurfaceColor(d, c, e, fShade, fCoastWidth), c);
             std::uint8_t* p = &vBgr[(static_cast<size_t>(y) * w + x) * 3];
             p[0] = ToByte(v3.b);
             p[1] = ToByte(v3.g);

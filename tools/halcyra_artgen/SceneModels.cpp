@@ -97,10 +97,24 @@ std::vector<Mesh> ScreenQuad()
     return {mesh};
 }
 
-std::vector<Mesh> Globe(const char* pName, float fRadius, int iSegments, const glm::mat4& m4Placement)
+Mesh GlobeMesh(const char* pName, float fRadius, int iSegments, const glm::mat4& m4Placement)
 {
     Mesh mesh(pName, pName);
     AddLathe(mesh, SphereProfile(fRadius, iSegments / 2), iSegments, UVRect{}, m4Placement, kGlobeSeamAngle);
+    return mesh;
+}
+
+std::vector<Mesh> Globe(const char* pName, float fRadius, int iSegments, const glm::mat4& m4Placement)
+{
+    return {GlobeMesh(pName, fRadius, iSegments, m4Placement)};
+}
+
+// The earth's texture coordinates put the window the flight sees onto much of its map.
+std::vector<Mesh> Earth()
+{
+    const glm::mat4 m4Tilt = glm::rotate(Identity(), glm::radians(kEarthTiltDegrees), glm::vec3(1, 0, 0));
+    Mesh mesh = GlobeMesh("Earth", kEarthModelRadius, kEarthModelSegments, m4Tilt);
+    mesh.MapUVs([](const glm::vec2& v2) { return glm::vec2(EarthMapU().ToMap(v2.x), EarthMapV().ToMap(v2.y)); });
     return {mesh};
 }
 
@@ -305,12 +319,10 @@ void AddModelJobs(std::vector<Job>& vJobs)
 {
     vJobs.push_back(Job{
         "models", [](const std::string& root) {
-            const glm::mat4 m4EarthTilt = glm::rotate(Identity(), glm::radians(kEarthTiltDegrees), glm::vec3(1, 0, 0));
             return WriteObj(ListedPath(root, QORV::DataFile::Model, "skybox"), SkyBox()) &&
                    WriteObj(ListedPath(root, QORV::DataFile::Model, "screenquad"), ScreenQuad()) &&
                    WriteObj(ListedPath(root, QORV::DataFile::Model, "light"), Globe("Sphere", 1.0f, 32, Identity())) &&
-                   WriteObj(ListedPath(root, QORV::DataFile::Model, "earth"),
-                            Globe("Earth", kEarthModelRadius, 128, m4EarthTilt)) &&
+                   WriteObj(ListedPath(root, QORV::DataFile::Model, "earth"), Earth()) &&
                    WriteObj(ListedPath(root, QORV::DataFile::Model, "moon"),
                             Globe("Moon", kMoonModelRadius, 64, Identity())) &&
                    WriteObj(ListedPath(root, QORV::DataFile::Model, "capsule"), Capsule()) &&
