@@ -320,3 +320,20 @@ TEST(EarthModel, GivesTheGroundUnderTheFlightMostOfTheMap)
     ASSERT_GT(fTopSurface, 0.0);
     EXPECT_GT(fTopMap / fTopSurface, 10.0 * fMapArea / fSurface);
 }
+
+// The neck ring sits on the torso without the two surfaces crossing, so no pixel
+// sees both at one depth and the order they are drawn in cannot matter.
+TEST(AstronautModel, NeckRingSitsAboveTheTorsosTop)
+{
+    LoadedModel model = LoadModel(kAstronaut.pFile);
+    ASSERT_NE(model.pScene, nullptr);
+    ASSERT_GT(model.pScene->mNumMeshes, kVisorMesh);
+    const aiMesh* pTorso = model.pScene->mMeshes[1];
+    const aiMesh* pNeckRing = model.pScene->mMeshes[11];
+    ASSERT_STREQ(pTorso->mName.C_Str(), "Torso");
+    ASSERT_STREQ(pNeckRing->mName.C_Str(), "NeckRing");
+    glm::vec3 v3TorsoMin, v3TorsoMax, v3RingMin, v3RingMax;
+    MeshBounds(pTorso, v3TorsoMin, v3TorsoMax);
+    MeshBounds(pNeckRing, v3RingMin, v3RingMax);
+    EXPECT_LT(v3TorsoMax.y, v3RingMin.y);
+}
