@@ -418,7 +418,7 @@ TEST(SkyBox, IsBlackBetweenStarsOfAWideSpreadOfBrightness)
 }
 
 // The moon carries its light: bright where it faces the scene's sun, far from the
-// light at (0, 10, 20), and dark on the other side.
+// light at (0, 10, 20), and dim on the other side.
 TEST(MoonMap, IsLitFromTheScenesSun)
 {
     Picture p;
@@ -432,6 +432,8 @@ TEST(MoonMap, IsLitFromTheScenesSun)
         return int(p.At(x, y)[1]);
     };
     const glm::vec3 v3Sun = glm::normalize(glm::vec3(0.0f, 10.0f, 20.0f));
-    EXPECT_GE(Brightness(v3Sun), 70);
-    EXPECT_LE(Brightness(-v3Sun), 16);
+    const int iDay = Brightness(v3Sun), iNight = Brightness(-v3Sun);
+    EXPECT_GE(iDay, 70);
+    // Only the earth's faint light falls on the night side.
+    EXPECT_LT(4 * iNight, iDay);
 }

@@ -777,8 +777,8 @@ bool WriteMoon(const std::string& root)
             float fLight = 0.7f * 2.0f * fIncidence / (fIncidence + fEmission + 1e-4f) + 0.3f * fIncidence;
             if (fLight > 0.0f && fSunCos < 0.35f)
                 fLight *= SunVisibility(vHeight, w, h, d, vHeight[i], fSunCos);
-            // The earth lights the night side faintly.
-            const float fGrey = std::clamp(vAlbedo[i], 0.0f, 1.0f) * (0.9f * fLight + 0.025f);
+            // The earth, large and close in this sky, lights the night side with an ashen glow.
+            const float fGrey = std::clamp(vAlbedo[i], 0.0f, 1.0f) * (0.88f * fLight + 0.1f);
             image.SetRGB(x, y, glm::vec3(fGrey * 1.0f, fGrey * 0.98f, fGrey * 0.95f));
         }
     });
