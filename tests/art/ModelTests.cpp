@@ -282,3 +282,58 @@ TEST(CapsuleModel, StaysClearOfTheAstronaut)
                           aLo.z < cHi.z;
     EXPECT_FALSE(bOverlap) << "capsule z " << cLo.z << ".." << cHi.z << ", astronaut z " << aLo.z << ".." << aHi.z;
 }
+
+// The earth's texture coordinates spend most of the map on the part the flight looks
+// down on (the model's top, +y) and cover the map once without overlap.
+TEST(EarthModel, GivesTheGroundUnderTheFlightMostOfTheMap)
+{
+    LoadedModel model = LoadModel("resources/models/earth.obj");
+    ASSERT_NE(model.pScene, nullptr);
+    const aiMesh* pMesh = model.pScene->mMeshes[0];
+    ASSERT_TRUE(pMesh->HasTextureCoords(0));
+    double fMapArea = 0.0, fSurface = 0.0, fTopMap = 0.0, fTopSurface = 0.0;
+    for (unsigned f = 0; f < pMesh->mNumFaces; ++f)
+    {
+        const aiFace& face = pMesh->mFaces[f];
+        ASSERT_EQ(face.mNumIndices, 3u);
+        glm::vec3 p[3];
+        glm::vec2 t[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            p[k] = V(pMesh->mVertices[face.mIndices[k]]);
+            const aiVector3D& uv = pMesh->mTextureCoords[0][face.mIndices[k]];
+            t[k] = glm::vec2(uv.x, uv.y);
+        }
+        const double fArea = 0.5 * glm::length(glm::cross(p[1] - p[0], p[2] - p[0]));
+        const glm::vec2 e1 = t[1] - t[0], e2 = t[2] - t[0];
+        const double fUV = 0.5 * std::fabs(e1.x * e2.y - e1.y * e2.x);
+        fMapArea += fUV;
+        fSurface += fArea;
+        // Within about 10 degrees of the top.
+        if (glm::normalize((p[0] + p[1] + p[2]) / 3.0f).y > 0.985f)
+        {
+            fTopMap += fUV;
+            fTopSurface += fArea;
+        }
+    }
+    EXPECT_NEAR(fMapArea, 1.0, 0.01);
+    ASSERT_GT(fTopSurface, 0.0);
+    EXPECT_GT(fTopMap / fTopSurface, 10.0 * fMapArea / fSurface);
+}
+
+// The neck ring sits on the torso without the two surfaces crossing, so no pixel
+// sees both at one depth and the order they are drawn in cannot matter.
+TEST(AstronautModel, NeckRingSitsAboveTheTorsosTop)
+{
+    LoadedModel model = LoadModel(kAstronaut.pFile);
+    ASSERT_NE(model.pScene, nullptr);
+    ASSERT_GT(model.pScene->mNumMeshes, kVisorMesh);
+    const aiMesh* pTorso = model.pScene->mMeshes[1];
+    const aiMesh* pNeckRing = model.pScene->mMeshes[11];
+    ASSERT_STREQ(pTorso->mName.C_Str(), "Torso");
+    ASSERT_STREQ(pNeckRing->mName.C_Str(), "NeckRing");
+    glm::vec3 v3TorsoMin, v3TorsoMax, v3RingMin, v3RingMax;
+    MeshBounds(pTorso, v3TorsoMin, v3TorsoMax);
+    MeshBounds(pNeckRing, v3RingMin, v3RingMax);
+    EXPECT_LT(v3TorsoMax.y, v3RingMin.y);
+}

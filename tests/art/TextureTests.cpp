@@ -136,13 +136,21 @@ TEST(NormalMaps, DecodeToUnitVectorsPointingOutOfTheSurfaceAndFollowTheirBumpMap
     EXPECT_EQ(flat.At(0, 0)[2], 255);
 }
 
-TEST(Sprites, AreBlackAtTheBorderAndBrightInside)
+// The sun is white-hot at its centre; the ghosts are faint: the picture shows them
+// through, as a lens's reflections are.
+TEST(Sprites, AreBlackAtTheBorderWithAWhiteSunAndFaintGhosts)
 {
-    for (const char* pFile : {"Sun.tga", "lensflare1.tga", "lensflare2.tga", "lensflare3.tga"})
+    struct SpriteCase
     {
-        SCOPED_TRACE(pFile);
+        const char* pFile;
+        int iInsideLow, iInsideHigh;
+    };
+    for (const SpriteCase& sprite : {SpriteCase{"Sun.tga", 255, 255}, SpriteCase{"lensflare1.tga", 40, 128},
+                                     SpriteCase{"lensflare2.tga", 40, 128}, SpriteCase{"lensflare3.tga", 40, 128}})
+    {
+        SCOPED_TRACE(sprite.pFile);
         Picture p;
-        ASSERT_TRUE(LoadPicture(TexturePath(pFile), p));
+        ASSERT_TRUE(LoadPicture(TexturePath(sprite.pFile), p));
         int iBorderMax = 0, iInsideMax = 0;
         for (int y = 0; y < p.iHeight; ++y)
             for (int x = 0; x < p.iWidth; ++x)
@@ -153,11 +161,13 @@ TEST(Sprites, AreBlackAtTheBorderAndBrightInside)
                                                                    int(p.At(x, y)[c]));
             }
         EXPECT_LE(iBorderMax, 1);
-        EXPECT_GE(iInsideMax, 200);
+        EXPECT_GE(iInsideMax, sprite.iInsideLow);
+        EXPECT_LE(iInsideMax, sprite.iInsideHigh);
     }
     Picture sun;
     ASSERT_TRUE(LoadPicture(TexturePath("Sun.tga"), sun));
-    EXPECT_EQ(sun.At(sun.iWidth / 2, sun.iHeight / 2)[0], 255);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(sun.At(sun.iWidth / 2, sun.iHeight / 2)[c], 255) << "channel " << c;
 }
 
 TEST(GlobeMaps, MeetAtTheSeamColumnAndHaveEvenPoles)
@@ -173,9 +183,10 @@ TEST(GlobeMaps, MeetAtTheSeamColumnAndHaveEvenPoles)
             for (int c = 0; c < 3; ++c)
             {
                 fSeam += std::abs(int(p.At(0, y)[c]) - int(p.At(p.iWidth - 1, y)[c]));
-                fNeighbour += std::abs(int(p.At(p.iWidth / 2, y)[c]) - int(p.At(p.iWidth / 2 + 1, y)[c]));
+                fNeighbour += std::abs(int(p.At(1, y)[c]) - int(p.At(2, y)[c]));
             }
-        // Across the seam the map changes no more than between any two neighbouring columns.
+        // Across the seam the map changes no more than between two neighbouring columns
+        // beside it (the earth's map is denser elsewhere, so only these compare).
         EXPECT_LE(fSeam, 1.5 * fNeighbour + p.iHeight);
         // Each pole row shows one point of the globe: nearly one colour.
         for (int y : {0, p.iHeight - 1})
@@ -370,4 +381,59 @@ TEST(SuitAlbedo, StaysOffWhiteSoThatLitClothDoesNotBurnOut)
     EXPECT_GT(fMean, 0.6) << "the suit is meant to read as white cloth";
     EXPECT_LE(gloves.At(0, 0)[0], 230);
     EXPECT_GT(gloves.At(0, 0)[0], 160);
+}
+
+// A night sky as a dark site shows it: black between the stars, many faint stars of
+// about one texel and few bright ones.
+TEST(SkyBox, IsBlackBetweenStarsOfAWideSpreadOfBrightness)
+{
+    size_t nTexels = 0, nBlack = 0, nBright = 0, nFaint = 0;
+    for (const char* pFace : {"bottom", "top", "right", "left", "back", "front"})
+    {
+        Picture p;
+        ASSERT_TRUE(LoadPicture(TexturePath(std::string("space_skybox/") + pFace + ".tga"), p));
+        auto Peak = [&](int x, int y) {
+            const unsigned char* c = p.At(x, y);
+            return std::max(c[0], std::max(c[1], c[2]));
+        };
+        for (int y = 1; y < p.iHeight - 1; ++y)
+            for (int x = 1; x < p.iWidth - 1; ++x)
+            {
+                const int iPeak = Peak(x, y);
+                ++nTexels;
+                nBlack += iPeak <= 6;
+                bool bMaximum = true;
+                for (int k = 0; k < 9 && bMaximum; ++k)
+                    bMaximum = k == 4 || Peak(x + k % 3 - 1, y + k / 3 - 1) < iPeak;
+                if (!bMaximum)
+                    continue;
+                nBright += iPeak >= 250;
+                nFaint += iPeak >= 12 && iPeak <= 60;
+            }
+    }
+    EXPECT_GT(static_cast<double>(nBlack) / nTexels, 0.8);
+    EXPECT_GE(nBright, 100u);
+    EXPECT_LE(nBright, 3000u);
+    EXPECT_GE(nFaint, 10 * nBright);
+}
+
+// The moon carries its light: bright where it faces the scene's sun, far from the
+// light at (0, 10, 20), and dim on the other side.
+TEST(MoonMap, IsLitFromTheScenesSun)
+{
+    Picture p;
+    ASSERT_TRUE(LoadPicture(TexturePath("moon.tga"), p));
+    // The globe's map: u once round from the -z side, v from the south pole.
+    auto Brightness = [&](const glm::vec3& d) {
+        const double fU = std::atan2(d.x, d.z) / (2.0 * M_PI) - 0.5;
+        const double fV = std::asin(d.y) / M_PI + 0.5;
+        const int x = static_cast<int>((fU - std::floor(fU)) * p.iWidth) % p.iWidth;
+        const int y = std::min(p.iHeight - 1, static_cast<int>(fV * p.iHeight));
+        return int(p.At(x, y)[1]);
+    };
+    const glm::vec3 v3Sun = glm::normalize(glm::vec3(0.0f, 10.0f, 20.0f));
+    const int iDay = Brightness(v3Sun), iNight = Brightness(-v3Sun);
+    EXPECT_GE(iDay, 70);
+    // Only the earth's faint light falls on the night side.
+    EXPECT_LT(4 * iNight, iDay);
 }

@@ -61,7 +61,8 @@ protected:
         ASSERT_EQ(captured.iWidth, golden.iWidth);
         ASSERT_EQ(captured.iHeight, golden.iHeight);
         // A black or blank capture would match a black golden frame: the scene must show.
-        EXPECT_GT(captured.MeanLuminance(0, 0, captured.iWidth, captured.iHeight), 5.0f) << name;
+        // A frame of nothing but the night sky, black between its stars, averages about 3.
+        EXPECT_GT(captured.MeanLuminance(0, 0, captured.iWidth, captured.iHeight), 1.5f) << name;
         EXPECT_GE(PSNR(captured, golden), kMinPSNR) << name << " differs from its golden frame";
     }
 

@@ -1,4 +1,4 @@
-// The sun and the three lens-flare sprites. They are added onto the picture, so
+// The sun and the three lens-flare ghosts. They are added onto the picture, so
 // black is transparent: every image falls smoothly to black before its border.
 #include "ArtImage.h"
 #include "ArtJobs.h"
@@ -42,62 +42,59 @@ float EdgeFade(float r)
 glm::vec3 Sun(float x, float y)
 {
     const float r = std::sqrt(x * x + y * y);
-    const float fAngle = std::atan2(y, x);
-    const float fTurn = fAngle / 6.2831853f;
-    // A small white-hot core whose edge melts into the corona rather than a flat disc.
-    const float fCore = SmoothStep(0.075f, 0.035f, r);
-    const float fCorona = 0.85f * std::exp(-r / 0.05f) + 0.40f * std::exp(-r / 0.15f) + 0.14f * std::exp(-r / 0.42f);
-    // Rays: six long thin diffraction spikes, then a fan of finer rays whose
-    // brightness and length wander with the angle (noise that tiles around the circle).
-    const float fSpikes = std::pow(std::fabs(std::cos(3.0f * fAngle)), 400.0f) * 0.55f * std::exp(-r / 0.45f);
-    const float fFanLength = 0.16f + 0.14f * (0.5f + 0.5f * TiledNoise(fTurn * 24.0f, 3.5f, 24, 901u));
-    const float fFan = std::pow(0.5f + 0.5f * TiledNoise(fTurn * 96.0f, 0.5f, 96, 900u), 4.0f) * 0.5f *
-                       std::exp(-r / fFanLength) * SmoothStep(0.02f, 0.08f, r);
-    const glm::vec3 v3Hot(1.0f, 0.97f, 0.92f);
-    const glm::vec3 v3Warm(1.0f, 0.80f, 0.55f);
-    const glm::vec3 v3Color = v3Hot * fCore + v3Warm * fCorona + glm::vec3(1.0f, 0.90f, 0.75f) * (fSpikes + fFan);
-    return v3Color * EdgeFade(r);
+    // A white-hot disc, overexposed as a camera sees it, with a soft edge.
+    const float fDisc = SmoothStep(0.05f, 0.03f, r);
+    // The glare of the lens and its dust round it: bright close in, fading over a
+    // wide radius, ending smoothly at the sprite's edge rather than at a ring.
+    const float fWide = std::max(0.0f, 1.0f - r * r);
+    const float fGlare = 0.9f * std::exp(-r / 0.03f) + 0.35f * std::exp(-r / 0.1f) +
+                         0.2f * fWide * fWide * fWide * std::exp(-r / 0.35f);
+    const glm::vec3 v3White(1.0f, 1.0f, 1.0f);
+    const glm::vec3 v3Glare(1.0f, 0.96f, 0.90f);
+    return glm::min(glm::vec3(1.0f), v3White * fDisc + v3Glare * fGlare) * EdgeFade(r);
 }
 
-// A lens ghost lit mostly at its rim: fEdge is the distance-like measure of the
-// shape (radius for a disc, the largest edge projection for a polygon), one edge
-// position per colour channel as a lens disperses colour, red outermost.
-glm::vec3 Ghost(float fEdge, const glm::vec3& v3EdgeAt, float fRimWidth, float fFillLow, float fFillHigh)
+// The lens's aperture, the one shape every ghost takes: a hexagon of six blades whose
+// corners are a little rounded. Returns the distance-like measure of the shape, 1 on
+// its edge.
+float Aperture(float x, float y)
 {
+    const float fHexagon = std::max(
+        std::fabs(y), std::max(std::fabs(0.8660254f * x + 0.5f * y), std::fabs(0.8660254f * x - 0.5f * y)));
+    const float r = std::sqrt(x * x + y * y);
+    return (0.8f * fHexagon + 0.2f * 0.93f * r) / 0.6f;
+}
+
+// A lens ghost: a soft-edged, evenly filled image of the aperture, a little brighter
+// towards its rim. A lens disperses colour, so each channel's edge lies at its own
+// size, red outermost: the fringe.
+glm::vec3 Ghost(float x, float y, float fSoftness, float fFringe, float fFill, float fRim)
+{
+    const float fEdge = Aperture(x, y);
     glm::vec3 v3Out;
     for (int c = 0; c < 3; ++c)
     {
-        const float fAt = v3EdgeAt[c];
-        const float fInside = SmoothStep(fAt + 0.03f, fAt - 0.03f, fEdge);
-        // A thin interior that brightens towards the rim, never a flat plate.
-        const float fFill = fFillLow + (fFillHigh - fFillLow) * std::pow(std::min(fEdge / fAt, 1.0f), 3.0f);
-        const float fRim = 0.78f * std::exp(-std::pow((fEdge - fAt + 0.015f) / fRimWidth, 2.0f));
-        // A faint halo outside the rim, falling off gently.
-        const float fHalo = 0.10f * std::exp(-std::max(fEdge - fAt, 0.0f) / 0.06f) * (1.0f - fInside);
-        v3Out[c] = fInside * fFill + fRim + fHalo;
+        const float fAt = 1.0f + fFringe * (1 - c);
+        const float fInside = SmoothStep(fAt + fSoftness, fAt - fSoftness, fEdge);
+        const float fTowardsRim = std::pow(std::min(fEdge / fAt, 1.0f), 4.0f);
+        v3Out[c] = fInside * (fFill + fRim * fTowardsRim);
     }
-    return v3Out;
+    return v3Out * EdgeFade(std::sqrt(x * x + y * y));
 }
 
 glm::vec3 Ring(float x, float y)
 {
-    const float r = std::sqrt(x * x + y * y);
-    return Ghost(r, glm::vec3(0.74f, 0.72f, 0.70f), 0.035f, 0.03f, 0.12f) * EdgeFade(r);
+    return Ghost(x, y, 0.12f, 0.05f, 0.16f, 0.16f);
 }
 
 glm::vec3 SoftDisc(float x, float y)
 {
-    const float r = std::sqrt(x * x + y * y);
-    return Ghost(r, glm::vec3(0.62f, 0.60f, 0.58f), 0.06f, 0.30f, 0.50f) * EdgeFade(r);
+    return Ghost(x, y, 0.2f, 0.04f, 0.3f, 0.05f);
 }
 
 glm::vec3 Hexagon(float x, float y)
 {
-    // Distance to a hexagon with flat top and bottom: the largest projection on its three edge normals.
-    const float fProjection = std::max(
-        std::fabs(y), std::max(std::fabs(0.8660254f * x + 0.5f * y), std::fabs(0.8660254f * x - 0.5f * y)));
-    const float r = std::sqrt(x * x + y * y);
-    return Ghost(fProjection, glm::vec3(0.70f, 0.68f, 0.66f), 0.04f, 0.10f, 0.28f) * EdgeFade(r);
+    return Ghost(x, y, 0.1f, 0.07f, 0.22f, 0.1f);
 }
 
 } // namespace

@@ -61,6 +61,12 @@ void Mesh::FlipInward()
         std::swap(t.y, t.z);
 }
 
+void Mesh::MapUVs(const std::function<glm::vec2(const glm::vec2&)>& fMap)
+{
+    for (Vertex& v : m_vVertices)
+        v.v2UV = fMap(v.v2UV);
+}
+
 void AddLathe(Mesh& mesh, const std::vector<glm::vec2>& vProfile, int iSegments, const UVRect& uv,
               const glm::mat4& m4Transform, float fStartAngle, float fUTiles, float fVTiles)
 {

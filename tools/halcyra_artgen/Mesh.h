@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
     void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
     // Turns every normal and winding around (for surfaces seen from inside).
     void FlipInward();
+    // Moves every texture coordinate through fMap (for maps not spread evenly).
+    void MapUVs(const std::function<glm::vec2(const glm::vec2&)>& fMap);
 
 private:
     std::string m_name;

@@ -1,10 +1,12 @@
-// The earth and the moon as equirectangular colour maps. Every texel is computed
-// from its direction on the globe (noise on the unit sphere, never in u, v), so the
-// seam column and the poles are clean.
+// The earth and the moon as colour maps in latitude and longitude. Every texel is
+// computed from its direction on the globe (noise on the unit sphere, never in u, v),
+// so the seam column and the poles are clean.
 //
-// The earth is 8192 x 4096 and seen from a few units above its surface, where one
-// texel still spans several screen pixels: its edges (coasts, ridges, cloud rims)
-// are made sharp at the texel scale rather than blurred over many texels. Smooth,
+// The earth is 8192 x 4096 and seen from a few units above its surface. Its map is
+// spread unevenly (GlobeLayout.h): most of its texels cover the window the flight
+// looks into closely, where a texel then spans one or two screen pixels, and the
+// rest of the globe has the density of a 4096-wide map. Its edges (coasts, cloud
+// rims) blend over about a texel, so they run smoothly across the texel grid. Smooth,
 // large-scale fields (continents, climate, the swirl of the clouds) are computed on
 // a grid a quarter as fine and interpolated; the fine octaves are added per texel.
 #include "ArtImage.h"
@@ -37,6 +39,11 @@ void ForEachRow(int iRows, const std::function<void(int)>& fRow)
     for (int y = 0; y < iRows; y += 2)
         fRow(y);
     other.join();
+}
+
+float Square(float x)
+{
+    return x * x;
 }
 
 float Gauss(float x, float fWidth)
@@ -208,6 +215,10 @@ public:
     float Elevation(const glm::vec3& d, const EarthCoarse& c) const
     {
         float e = c.fContinent + 0.13f * m_detail.Fbm(d * 38.0f, 5, 0.52f);
+        // Under the flight, coves and headlands down to a few texels of the densest map,
+        // near the shore only: inland the relief light would turn them into grain.
+        if (c.fLocal > 0.01f && std::fabs(e) < 0.03f)
+            e += c.fLocal * SmoothStep(0.03f, 0.01f, std::fabs(e)) * 0.008f * m_detail.Fbm(d * 1100.0f, 3, 0.55f);
         if (e > -0.12f)
         {
             const float fLand = SmoothStep(-0.05f, 0.12f, e);
@@ -221,6 +232,8 @@ public:
                 // Sharp crests down to the texel, and valleys cut by the rivers.
                 e += fLand * c.fLocal * (0.3f + c.fRange) * 0.014f * m_ridges.Ridged(d * 170.0f, 3, 0.5f);
                 e -= fLand * c.fLocal * 0.035f * RiverValley(d);
+                // Knolls and gullies a few texels across, for the relief light to pick out.
+                e += fLand * c.fLocal * 0.0015f * m_hills.Fbm(d * 500.0f, 3, 0.55f);
             }
         }
         return e;
@@ -235,7 +248,7 @@ public:
 
     float RiverValley(const glm::vec3& d) const { return SmoothStep(0.1f, 0.0f, RiverCourse(d)); }
 
-    glm::vec3 SurfaceColor(const glm::vec3& d, const EarthCoarse& c, float e, float fShade) const
+    glm::vec3 SurfaceColor(const glm::vec3& d, const EarthCoarse& c, float e, float fShade, float fCoastWidth) const
     {
         const float fLat = std::asin(std::clamp(d.y, -1.0f, 1.0f)) * 57.2957795f;
         const float fAbsLat = std::fabs(fLat);
@@ -248,6 +261,12 @@ public:
                                    SmoothStep(0.0f, 0.05f, -e));
         v3Sea = glm::mix(v3Sea, glm::vec3(0.015f, 0.055f, 0.17f), SmoothStep(0.05f, 0.35f, -e));
         v3Sea *= 1.0f + 0.06f * fGrain;
+        if (c.fLocal > 0.01f)
+        {
+            // Under the flight the water shows its swell and the streaks of its currents.
+            const float fSwell = m_texture.Fbm(glm::vec3(d.x * 900.0f, d.y * 2400.0f, d.z * 900.0f), 4, 0.65f);
+            v3Sea *= 1.0f + c.fLocal * 0.12f * fSwell;
+        }
 
         // Land by climate: moisture chooses desert .. forest, temperature (latitude
         // and height) turns it into tundra and snow.
@@ -266,7 +285,13 @@ public:
         v3Land = glm::mix(v3Land, glm::vec3(0.40f, 0.36f, 0.31f), SmoothStep(0.4f, 0.65f, h));
         v3Land *= (0.93f + 0.12f * fGrain) * (0.88f + 0.3f * fSpeckle);
         if (c.fLocal > 0.01f)
+        {
             v3Land = glm::mix(v3Land, LocalLand(d, v3Land, m, h, fTemperature), c.fLocal);
+            // Where the map is densest its texels are a few hundred metres: fields and
+            // woods vary down to them.
+            v3Land *= 1.0f + c.fLocal * (0.3f * m_texture.Fbm(d * 1400.0f + glm::vec3(-5.0f), 3, 0.7f) +
+                                          0.05f * m_texture.Noise(d * 7000.0f));
+        }
         // Relief shading: the earth is drawn unlit, so its mountains carry their own light.
         v3Land *= fShade;
         const float fSnow = SmoothStep(0.02f, -0.04f, fTemperature + 0.05f * fGrain);
@@ -274,8 +299,7 @@ public:
         // A light beach where the land meets the sea.
         v3Land = glm::mix(glm::vec3(0.62f, 0.57f, 0.45f), v3Land, SmoothStep(0.0f, 0.006f, e));
 
-        // The coast is one texel wide: sharp when magnified.
-        glm::vec3 v3Surface = glm::mix(v3Sea, v3Land, SmoothStep(-0.002f, 0.002f, e));
+        glm::vec3 v3Surface = glm::mix(v3Sea, v3Land, SmoothStep(-fCoastWidth, fCoastWidth, e));
         if (c.fLocal > 0.01f && e > 0.0f && h < 0.3f)
         {
             // Rivers: a texel or two wide, dark water between green banks.
@@ -338,13 +362,13 @@ public:
         float fDensity = c.fCloud + 0.22f * fFine;
         if (c.fLocal > 0.01f)
         {
-            // Cauliflower edges of the cloud near the flight, crisp down to the texel.
-            const float fPuffs = m_cloudDetail.Fbm(c.v3CloudPoint * 110.0f, 3, 0.6f);
+            // Cauliflower edges of the cloud near the flight, down to a few texels of the densest map.
+            const float fPuffs = m_cloudDetail.Fbm(c.v3CloudPoint * 110.0f, 5, 0.6f);
             fDensity += c.fLocal * 0.09f * fPuffs;
-            // Fair-weather cumulus over parts of the land: small white puffs, each a few texels.
+            // Fair-weather cumulus over parts of the land: small white puffs with frayed rims.
             const float fField = SmoothStep(0.05f, 0.25f, m_local.Fbm(d * 18.0f + glm::vec3(21.0f), 2, 0.5f)) *
                                  SmoothStep(-0.3f, 0.0f, c.fMoisture);
-            const float fCumulus = m_local.Fbm(d * 260.0f + glm::vec3(-4.0f), 2, 0.45f);
+            const float fCumulus = m_local.Fbm(d * 260.0f + glm::vec3(-4.0f), 4, 0.5f);
             fDensity = std::max(fDensity, c.fLocal * fField * (0.05f + 0.6f * SmoothStep(0.1f, 0.3f, fCumulus)));
         }
         // Thick cloud has a crisp rim; thin veils fade in over a wider range.
@@ -408,47 +432,64 @@ bool WriteEarth(const std::string& root)
     const int w = kEarthWidth, h = kEarthHeight;
     const int iCw = w / kCoarseStep, iCh = h / kCoarseStep;
     const EarthModel model;
+    // Where each column and row of the map lies on the globe (see EarthMapU, EarthMapV).
+    auto GlobeCoordinates = [](const EarthMapAxis& axis, int n) {
+        std::vector<float> v(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            v[i] = axis.ToGlobe((i + 0.5f) / n);
+        return v;
+    };
+    const std::vector<float> vU = GlobeCoordinates(EarthMapU(), w), vV = GlobeCoordinates(EarthMapV(), h);
+    const std::vector<float> vCoarseU = GlobeCoordinates(EarthMapU(), iCw);
+    const std::vector<float> vCoarseV = GlobeCoordinates(EarthMapV(), iCh);
 
     std::vector<EarthCoarse> vCoarse(static_cast<size_t>(iCw) * iCh);
     ForEachRow(iCh, [&](int y) {
         for (int x = 0; x < iCw; ++x)
-            vCoarse[static_cast<size_t>(y) * iCw + x] = model.Coarse(
-                GlobeDirection((x + 0.5f) / iCw, (y + 0.5f) / iCh));
+            vCoarse[static_cast<size_t>(y) * iCw + x] = model.Coarse(GlobeDirection(vCoarseU[x], vCoarseV[y]));
     });
 
     std::vector<float> vElevation(static_cast<size_t>(w) * h);
     ForEachRow(h, [&](int y) {
         for (int x = 0; x < w; ++x)
         {
-            const glm::vec3 d = GlobeDirection((x + 0.5f) / w, (y + 0.5f) / h);
+            const glm::vec3 d = GlobeDirection(vU[x], vV[y]);
             vElevation[static_cast<size_t>(y) * w + x] = model.Elevation(d, Interpolated(vCoarse, iCw, iCh, x, y));
         }
     });
 
     std::vector<std::uint8_t> vBgr(static_cast<size_t>(w) * h * 3);
-    const float fNorthStep = kPi / h;
     ForEachRow(h, [&](int y) {
-        const float fLatitude = kPi * ((y + 0.5f) / h - 0.5f);
+        const float fLatitude = kPi * (vV[y] - 0.5f);
         const float fCosLat = std::cos(fLatitude);
         // Near the poles the east difference spans more texels, so it covers a similar distance.
         const int iSpan = std::min(w / 16, static_cast<int>(1.0f / std::max(0.005f, fCosLat)));
-        const float fEastStep = fCosLat * 2.0f * kPi * iSpan / w;
+        const int yUp = std::min(h - 1, y + 1), yDown = std::max(0, y - 1);
+        const float fNorthStep = kPi * std::max(1e-6f, vV[yUp] - vV[yDown]);
         const float* pRow = &vElevation[static_cast<size_t>(y) * w];
-        const float* pUp = &vElevation[static_cast<size_t>(std::min(h - 1, y + 1)) * w];
-        const float* pDown = &vElevation[static_cast<size_t>(std::max(0, y - 1)) * w];
+        const float* pUp = &vElevation[static_cast<size_t>(yUp) * w];
+        const float* pDown = &vElevation[static_cast<size_t>(yDown) * w];
         for (int x = 0; x < w; ++x)
         {
-            const glm::vec3 d = GlobeDirection((x + 0.5f) / w, (y + 0.5f) / h);
+            const glm::vec3 d = GlobeDirection(vU[x], vV[y]);
             const EarthCoarse c = Interpolated(vCoarse, iCw, iCh, x, y);
             const float e = pRow[x];
+            const int xEast = (x + iSpan) % w, xWest = (x + w - iSpan) % w;
+            float fEastSpan = vU[xEast] - vU[xWest];
+            fEastSpan += fEastSpan < 0.0f ? 1.0f : 0.0f;
+            const float fEastStep = fCosLat * 2.0f * kPi * fEastSpan;
             // Slopes of the land only (the sea floor is not seen), lit from the north-west.
             auto Land = [](float f) { return std::max(0.0f, f); };
-            const float fEast = (Land(pRow[(x + iSpan) % w]) - Land(pRow[(x + w - iSpan) % w])) / (2.0f * fEastStep);
-            const float fNorth = (Land(pUp[x]) - Land(pDown[x])) / (2.0f * fNorthStep);
+            const float fEast = (Land(pRow[xEast]) - Land(pRow[xWest])) / fEastStep;
+            const float fNorth = (Land(pUp[x]) - Land(pDown[x])) / fNorthStep;
             // Steeper light under the flight, where the map is seen magnified.
             const float fRelief = 0.04f * (1.0f + 0.8f * c.fLocal);
             const float fShade = std::clamp(1.0f + fCosLat * fRelief * (-0.7f * fEast + 0.7f * fNorth), 0.35f, 1.5f);
-            const glm::vec3 v3 = model.WithClouds(d, model.SurfaceColor(d, c, e, fShade), c);
+            // The coast blends over about a texel wherever it runs, so it shows no texel steps.
+            const float fTexelChange = 0.5f * std::sqrt(Square(pRow[(x + 1) % w] - pRow[(x + w - 1) % w]) +
+                                                        Square(pUp[x] - pDown[x]));
+            const float fCoastWidth = std::clamp(0.75f * fTexelChange, 1e-4f, 0.002f);
+            const glm::vec3 v3 = model.WithClouds(d, model.SurfaceColor(d, c, e, fShade, fCoastWidth), c);
             std::uint8_t* p = &vBgr[(static_cast<size_t>(y) * w + x) * 3];
             p[0] = ToByte(v3.b);
             p[1] = ToByte(v3.g);
@@ -459,13 +500,49 @@ bool WriteEarth(const std::string& root)
 }
 
 // ---- The moon.
+//
+// The moon model is not turned, and the moon stands at -x from where the flight
+// looks at it, so its +x side is the near side: the maria are laid out round +x
+// with north up (+y) and the east limb (Crisium's side) towards -z, as the flight
+// sees it. Its light comes from the scene's sun, far away in the direction from the
+// scene's centre to the light at (0, 10, 20), the direction the shadows fall along;
+// from the flight, that light shows a gibbous moon with its terminator across the disc.
+
+constexpr int kMoonWidth = 2048;
+constexpr int kMoonHeight = 1024;
+
+const glm::vec3 kMoonSunDirection = glm::normalize(glm::vec3(0.0f, 10.0f, 20.0f));
+// From the moon to where the flight sees it from, about (1.5, 1, 4).
+const glm::vec3 kMoonViewDirection = glm::normalize(glm::vec3(21.5f, 1.0f, 4.0f));
+
+glm::vec3 Selenographic(float fLatDegrees, float fLonDegrees)
+{
+    const float fLat = fLatDegrees * kPi / 180.0f, fLon = fLonDegrees * kPi / 180.0f;
+    return glm::vec3(std::cos(fLat) * std::cos(fLon), std::sin(fLat), -std::cos(fLat) * std::sin(fLon));
+}
+
+struct MarePatch
+{
+    float fLat, fLon, fRadius; // degrees
+};
+
+// The near side's lava plains as overlapping round patches; the noise frays their shores.
+const MarePatch kMaria[] = {
+    {10, -57, 20}, {28, -52, 14}, {-3, -45, 12}, {40, -40, 8},  {25, -70, 14}, {45, -58, 8}, {-14, -48, 8}, // Procellarum
+    {33, -16, 17},                                                             // Imbrium
+    {56, -20, 6},  {57, 0, 6},    {56, 20, 6},   {54, -38, 5},                 // Frigoris
+    {28, 17, 10},  {8, 30, 11},   {14, 37, 6},   {13, 4, 5},                   // Serenitatis, Tranquillitatis, Vaporum
+    {17, 59, 8},   {-8, 51, 9},   {-3, 46, 6},   {-15, 35, 5},                 // Crisium, Fecunditatis, Nectaris
+    {-21, -17, 10}, {-10, -23, 6}, {7, -31, 8},  {-24, -39, 6},               // Nubium, Cognitum, Insularum, Humorum
+    {1, 87, 5},    {13, 86, 5},   {27, 148, 4},  {-20, -95, 5}, {-35, 165, 7}, // limb and far side
+};
 
 struct Crater
 {
     glm::vec3 v3Centre;
     float fRadius; // radians
-    float fDepth;
-    bool bRays;
+    float fDepth;  // depth of the bowl in crater radii
+    float fRays;   // reach of the bright rays in crater radii; 0 for none
 };
 
 // Adds fAdd(r) for every texel within fReach crater radii of the crater's centre,
@@ -499,28 +576,139 @@ void SplatCrater(const Crater& c, float fReach, int w, int h, const std::functio
     }
 }
 
-bool WriteMoon(const std::string& root)
+class MoonSurface
 {
-    const int w = 2048, h = 1024;
+public:
+    MoonSurface() : m_shore(501u), m_albedo(511u), m_relief(521u), m_rays(531u) {}
+
+    // 0 highland .. 1 mare.
+    float Mare(const glm::vec3& d) const
+    {
+        // The shores wander: the point is pushed about before it is measured, and the
+        // patches' radii are frayed.
+        const glm::vec3 v3Warp(m_shore.Fbm(d * 3.0f, 4, 0.5f), m_shore.Fbm(d * 3.0f + glm::vec3(17.0f), 4, 0.5f),
+                               m_shore.Fbm(d * 3.0f + glm::vec3(-29.0f), 4, 0.5f));
+        const glm::vec3 p = glm::normalize(d + 0.14f * v3Warp);
+        const float fFray = m_shore.Fbm(d * 9.0f, 4, 0.6f);
+        float fMare = 0.0f;
+        for (const MarePatch& m : kMaria)
+        {
+            const float fAngle = std::acos(std::clamp(glm::dot(p, Selenographic(m.fLat, m.fLon)), -1.0f, 1.0f));
+            const float fShore = m.fRadius * (kPi / 180.0f) * (1.0f + 0.4f * fFray);
+            fMare = std::max(fMare, SmoothStep(fShore * 1.12f, fShore * 0.85f, fAngle));
+        }
+        return fMare;
+    }
+
+    // Highlands about 1.6 times as bright as the maria, each with its own mottling.
+    float Albedo(const glm::vec3& d, float fMare) const
+    {
+        const float fMottle = m_albedo.Fbm(d * 7.0f, 5, 0.5f);
+        const float fFine = m_albedo.Fbm(d * 60.0f + glm::vec3(9.0f), 3, 0.5f);
+        const float fHighland = 0.60f + 0.05f * fMottle + 0.025f * fFine;
+        const float fLowland = 0.37f + 0.045f * fMottle + 0.012f * fFine;
+        return fHighland + fMare * (fLowland - fHighland);
+    }
+
+    // Gentle rolling ground, rougher in the highlands; in radians of the unit sphere.
+    float Relief(const glm::vec3& d, float fMare) const
+    {
+        return 0.007f * m_relief.Fbm(d * 8.0f, 7, 0.55f) * (1.0f - 0.8f * fMare);
+    }
+
+    float Ray(float fAngle, float fSeed) const
+    {
+        // Thin spokes of uneven length: noise round the crater's circle, sharpened.
+        const float f = m_rays.Noise(glm::vec3(std::cos(fAngle) * 4.0f, std::sin(fAngle) * 4.0f, fSeed)) +
+                        0.4f * m_rays.Noise(glm::vec3(std::cos(fAngle) * 11.0f, std::sin(fAngle) * 11.0f, fSeed));
+        return std::pow(std::max(0.0f, f + 0.05f), 2.0f) * 3.0f;
+    }
+
+private:
+    LatticeNoise m_shore, m_albedo, m_relief, m_rays;
+};
+
+std::vector<Crater> MoonCraters(const MoonSurface& surface)
+{
+    // The fresh ray craters of the near side, the brightest first.
+    std::vector<Crater> vCraters = {
+        {Selenographic(-43.3f, -11.2f), 0.0250f, 0.22f, 16.0f}, // Tycho
+        {Selenographic(9.6f, -20.1f), 0.0270f, 0.2f, 9.0f},     // Copernicus
+        {Selenographic(8.1f, -38.0f), 0.0100f, 0.2f, 9.0f},     // Kepler
+        {Selenographic(23.7f, -47.4f), 0.0115f, 0.2f, 7.0f},    // Aristarchus
+        {Selenographic(16.1f, 46.8f), 0.0080f, 0.2f, 8.0f},     // Proclus
+        {Selenographic(-8.9f, 61.0f), 0.0380f, 0.14f, 0.0f},    // Langrenus
+        {Selenographic(-11.4f, -1.1f), 0.0440f, 0.08f, 0.0f},   // Ptolemaeus, flooded
+        {Selenographic(51.6f, -9.4f), 0.0290f, 0.05f, 0.0f},    // Plato, dark and flooded
+    };
     Random random(0x300Du);
-    std::vector<Crater> vCraters;
-    // Several scales: a few great basins, fewer large craters than small ones.
+    // Several scales, fewer large craters than small ones; the maria, younger, have
+    // fewer of them.
     auto AddCraters = [&](int iCount, float fMin, float fMax, float fRayChance) {
         for (int i = 0; i < iCount; ++i)
         {
             Crater c;
             c.v3Centre = random.UnitVector();
             c.fRadius = fMin * std::pow(fMax / fMin, std::pow(random.Uniform(), 2.5f));
-            c.fDepth = random.Uniform(0.25f, 0.5f);
-            c.bRays = random.Uniform() < fRayChance;
+            c.fDepth = random.Uniform(0.18f, 0.3f);
+            c.fRays = random.Uniform() < fRayChance ? 5.0f : 0.0f;
+            const float fKeep = random.Uniform();
+            if (fKeep > 1.0f - 0.8f * surface.Mare(c.v3Centre))
+                continue;
             vCraters.push_back(c);
         }
     };
-    AddCraters(40, 0.04f, 0.14f, 0.08f);
-    AddCraters(500, 0.012f, 0.04f, 0.02f);
-    AddCraters(6000, 0.003f, 0.012f, 0.0f);
+    AddCraters(60, 0.04f, 0.1f, 0.0f);
+    AddCraters(400, 0.018f, 0.04f, 0.0f);
+    AddCraters(1500, 0.008f, 0.018f, 0.02f);
+    AddCraters(7000, 0.003f, 0.008f, 0.01f);
+    return vCraters;
+}
 
-    const LatticeNoise maria(501u), surface(511u), relief(521u), rays(531u);
+// Bilinear lookup of a moon-sized field at a direction.
+float SampleGlobe(const std::vector<float>& vField, int w, int h, const glm::vec3& d)
+{
+    const float fU = std::atan2(d.x, d.z) / (2.0f * kPi) - kGlobeSeamAngle / (2.0f * kPi);
+    const float fV = std::asin(std::clamp(d.y, -1.0f, 1.0f)) / kPi + 0.5f;
+    const float fx = (fU - std::floor(fU)) * w - 0.5f;
+    const float fy = std::clamp(fV * h - 0.5f, 0.0f, h - 1.001f);
+    const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(fy);
+    const float tx = fx - x0, ty = fy - y0;
+    const int xa = (x0 + w) % w, xb = (x0 + 1 + w) % w;
+    auto At = [&](int x, int y) { return vField[static_cast<size_t>(y) * w + x]; };
+    const float a = At(xa, y0) + tx * (At(xb, y0) - At(xa, y0));
+    const float b = At(xa, y0 + 1) + tx * (At(xb, y0 + 1) - At(xa, y0 + 1));
+    return a + ty * (b - a);
+}
+
+// 0 .. 1: how much of the sun a point sees past the ground between it and the sun.
+// Near the terminator the sun is low and crater rims cast long shadows.
+float SunVisibility(const std::vector<float>& vHeight, int w, int h, const glm::vec3& d, float fHeight, float fSunCos)
+{
+    const float fElevation = std::asin(std::clamp(fSunCos, -1.0f, 1.0f));
+    const glm::vec3 v3Towards = glm::normalize(kMoonSunDirection - d * fSunCos);
+    const float fTexel = kPi / h;
+    float fClearance = 1.0f;
+    float s = fTexel;
+    while (s < 0.12f)
+    {
+        const glm::vec3 p = d * std::cos(s) + v3Towards * std::sin(s);
+        // The ray rises with the sun's elevation and the ground falls away with the curvature.
+        const float fRay = fHeight + s * std::tan(fElevation) + 0.5f * s * s;
+        const float fGround = SampleGlobe(vHeight, w, h, p);
+        // A penumbra as wide as the sun's half-degree disc seen over the distance.
+        fClearance = std::min(fClearance, 0.5f + (fRay - fGround) / (0.0087f * s));
+        if (fClearance <= 0.0f)
+            return 0.0f;
+        s += fTexel * (1.0f + s / (8.0f * fTexel));
+    }
+    return std::clamp(fClearance, 0.0f, 1.0f);
+}
+
+bool WriteMoon(const std::string& root)
+{
+    const int w = kMoonWidth, h = kMoonHeight;
+    const MoonSurface surface;
     std::vector<float> vHeight(static_cast<size_t>(w) * h);
     std::vector<float> vAlbedo(static_cast<size_t>(w) * h);
     std::vector<float> vMaria(static_cast<size_t>(w) * h);
@@ -529,38 +717,34 @@ bool WriteMoon(const std::string& root)
         {
             const glm::vec3 d = GlobeDirection((x + 0.5f) / w, (y + 0.5f) / h);
             const size_t i = static_cast<size_t>(y) * w + x;
-            // Maria: dark, smooth lava plains, more of them on the near side (+z).
-            const float fMare = SmoothStep(0.02f, -0.06f, maria.Fbm(d * 1.7f + glm::vec3(4.0f), 6, 0.5f) - 0.12f * d.z);
-            vMaria[i] = fMare;
-            vAlbedo[i] = 0.66f - 0.32f * fMare + 0.05f * surface.Fbm(d * 24.0f, 5, 0.55f);
-            vHeight[i] = (0.25f * relief.Fbm(d * 6.0f, 7, 0.5f)) * (1.0f - 0.7f * fMare);
+            vMaria[i] = surface.Mare(d);
+            vAlbedo[i] = surface.Albedo(d, vMaria[i]);
+            vHeight[i] = surface.Relief(d, vMaria[i]);
         }
     });
-    for (const Crater& c : vCraters)
+    for (const Crater& c : MoonCraters(surface))
     {
-        const float fReach = c.bRays ? 7.0f : 2.2f;
+        const float fReach = std::max(2.5f, c.fRays);
         const glm::vec3 v3Axis = glm::normalize(glm::cross(c.v3Centre, glm::vec3(0.3f, 1.0f, 0.1f)));
+        const float fSeed = c.fRadius * 400.0f;
         SplatCrater(c, fReach, w, h, [&](size_t i, float r) {
-            const float fScale = c.fDepth * c.fRadius * 4.0f;
-            // Filled by the lava where a mare covers it: shallower, darker.
+            // Filled by the lava where a mare covers it: shallower, its rim fainter.
             const float fFill = 1.0f - 0.6f * vMaria[i];
+            const float fRimHeight = 0.04f * c.fRadius * fFill;
             if (r < 1.0f)
-                vHeight[i] += fScale * fFill * (r * r - 0.75f + 0.2f * SmoothStep(0.85f, 1.0f, r));
+                vHeight[i] += c.fRadius * c.fDepth * fFill * (r * r - 1.0f) + fRimHeight * r * r * r * r;
             else
-                vHeight[i] += fScale * fFill * 0.45f * std::exp(-(r - 1.0f) * 4.0f);
-            // A bright fresh rim, and ejecta fading out to about two radii.
-            vAlbedo[i] += 0.06f * Gauss(r - 1.0f, 0.15f) + 0.05f * SmoothStep(2.0f, 1.0f, r) * (r > 1.0f ? 1.0f : 0.3f);
-            if (c.bRays && r > 1.0f)
+                vHeight[i] += fRimHeight * std::exp(-(r - 1.0f) * 3.0f);
+            // A bright fresh rim and ejecta out to about two radii.
+            vAlbedo[i] += fFill * (0.05f * Gauss(r - 1.0f, 0.2f) + (r > 1.0f ? 0.04f * SmoothStep(2.2f, 1.0f, r) : 0.0f));
+            if (c.fRays > 0.0f && r > 0.8f)
             {
                 const glm::vec3 d = GlobeDirection((i % w + 0.5f) / w, (i / w + 0.5f) / h);
                 const glm::vec3 v3Along = glm::normalize(d - c.v3Centre * glm::dot(d, c.v3Centre) + glm::vec3(1e-6f));
                 const float fAngle = std::atan2(glm::dot(glm::cross(v3Axis, v3Along), c.v3Centre),
                                                 glm::dot(v3Axis, v3Along));
-                const float fRay = std::pow(
-                    std::max(0.0f, rays.Noise(glm::vec3(std::cos(fAngle), std::sin(fAngle), c.fRadius * 40.0f) * 7.0f) +
-                                       0.15f),
-                    2.0f);
-                vAlbedo[i] += 0.5f * fRay * std::exp(-(r - 1.0f) / 2.2f);
+                const float fFade = std::exp(-(r - 1.0f) / (0.3f * c.fRays)) * SmoothStep(c.fRays, 0.6f * c.fRays, r);
+                vAlbedo[i] += 0.28f * surface.Ray(fAngle, fSeed) * fFade + 0.12f * SmoothStep(3.0f, 1.0f, r);
             }
         });
     }
@@ -568,21 +752,33 @@ bool WriteMoon(const std::string& root)
     Image image(w, h, 3);
     ForEachRow(h, [&](int y) {
         const float fLatitude = kPi * ((y + 0.5f) / h - 0.5f);
-        // Near the poles the east difference spans more texels, so it still covers a similar distance.
-        const int iSpan = std::min(w / 8, static_cast<int>(1.0f / std::max(0.01f, std::cos(fLatitude))));
-        const float fEastStep = std::cos(fLatitude) * 2.0f * kPi * iSpan / w;
+        const float fCosLat = std::cos(fLatitude), fSinLat = std::sin(fLatitude);
+        // Near the poles the east difference spans more texels, so it covers a similar distance.
+        const int iSpan = std::min(w / 8, static_cast<int>(1.0f / std::max(0.01f, fCosLat)));
+        const float fEastStep = fCosLat * 2.0f * kPi * iSpan / w;
         const float fNorthStep = kPi / h;
         for (int x = 0; x < w; ++x)
         {
-            const float fEast = (vHeight[y * w + (x + iSpan) % w] - vHeight[y * w + (x + w - iSpan) % w]) /
-                                (2.0f * fEastStep);
-            const float fNorth = (vHeight[std::min(h - 1, y + 1) * w + x] - vHeight[std::max(0, y - 1) * w + x]) /
-                                 (2.0f * fNorthStep);
-            // The baked light is fixed in latitude and longitude, which means nothing at a
-            // pole, so the relief fades out towards the poles.
-            const float fPolar = std::cos(fLatitude) * std::cos(fLatitude);
-            const float fShade = std::clamp(1.0f - 0.3f * fPolar * (0.8f * fEast + 0.6f * fNorth), 0.6f, 1.3f);
-            const float fGrey = std::clamp(vAlbedo[y * w + x], 0.0f, 1.0f) * fShade;
+            const glm::vec3 d = GlobeDirection((x + 0.5f) / w, (y + 0.5f) / h);
+            const float fLongitude = kGlobeSeamAngle + 2.0f * kPi * (x + 0.5f) / w;
+            const glm::vec3 v3East(std::cos(fLongitude), 0.0f, -std::sin(fLongitude));
+            const glm::vec3 v3North(-fSinLat * std::sin(fLongitude), fCosLat, -fSinLat * std::cos(fLongitude));
+            const size_t i = static_cast<size_t>(y) * w + x;
+            const float fSlopeEast = (vHeight[y * w + (x + iSpan) % w] - vHeight[y * w + (x + w - iSpan) % w]) /
+                                     (2.0f * fEastStep);
+            const float fSlopeNorth =
+                (vHeight[std::min(h - 1, y + 1) * w + x] - vHeight[std::max(0, y - 1) * w + x]) / (2.0f * fNorthStep);
+            const glm::vec3 v3Normal = glm::normalize(d - fSlopeEast * v3East - fSlopeNorth * v3North);
+            // Lommel-Seeliger with a little Lambert: the moon is as bright near its limb
+            // as at its centre, and darkens only towards the terminator.
+            const float fSunCos = glm::dot(d, kMoonSunDirection);
+            const float fIncidence = std::max(0.0f, glm::dot(v3Normal, kMoonSunDirection));
+            const float fEmission = std::max(0.15f, glm::dot(d, kMoonViewDirection));
+            float fLight = 0.7f * 2.0f * fIncidence / (fIncidence + fEmission + 1e-4f) + 0.3f * fIncidence;
+            if (fLight > 0.0f && fSunCos < 0.35f)
+                fLight *= SunVisibility(vHeight, w, h, d, vHeight[i], fSunCos);
+            // The earth, large and close in this sky, lights the night side with an ashen glow.
+            const float fGrey = std::clamp(vAlbedo[i], 0.0f, 1.0f) * (0.88f * fLight + 0.1f);
             image.SetRGB(x, y, glm::vec3(fGrey * 1.0f, fGrey * 0.98f, fGrey * 0.95f));
         }
     });

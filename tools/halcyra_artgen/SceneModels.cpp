@@ -97,10 +97,24 @@ std::vector<Mesh> ScreenQuad()
     return {mesh};
 }
 
-std::vector<Mesh> Globe(const char* pName, float fRadius, int iSegments, const glm::mat4& m4Placement)
+Mesh GlobeMesh(const char* pName, float fRadius, int iSegments, const glm::mat4& m4Placement)
 {
     Mesh mesh(pName, pName);
     AddLathe(mesh, SphereProfile(fRadius, iSegments / 2), iSegments, UVRect{}, m4Placement, kGlobeSeamAngle);
+    return mesh;
+}
+
+std::vector<Mesh> Globe(const char* pName, float fRadius, int iSegments, const glm::mat4& m4Placement)
+{
+    return {GlobeMesh(pName, fRadius, iSegments, m4Placement)};
+}
+
+// The earth's texture coordinates put the window the flight sees onto much of its map.
+std::vector<Mesh> Earth()
+{
+    const glm::mat4 m4Tilt = glm::rotate(Identity(), glm::radians(kEarthTiltDegrees), glm::vec3(1, 0, 0));
+    Mesh mesh = GlobeMesh("Earth", kEarthModelRadius, kEarthModelSegments, m4Tilt);
+    mesh.MapUVs([](const glm::vec2& v2) { return glm::vec2(EarthMapU().ToMap(v2.x), EarthMapV().ToMap(v2.y)); });
     return {mesh};
 }
 
@@ -167,25 +181,42 @@ constexpr float kHeadY = 28.571f;
 constexpr float kHelmetRadius = 3.3f;
 constexpr float kVisorCentreZ = 2.571f;
 
+// The hand hangs at the side, its palm towards the thigh and its fingers pointing
+// down: a padded palm, four fingers curling a little inwards, a thumb in front
+// and the cuff the arm's wrist ring closes over.
 void AddGlove(Mesh& mesh, float fSide)
 {
-    const glm::vec3 v3Centre(5.15f * fSide, 12.5f, 2.45f);
+    const glm::vec3 v3Centre(5.15f * fSide, 12.7f, 2.45f);
     const glm::mat4 m = glm::translate(Identity(), v3Centre) *
-                        glm::rotate(Identity(), glm::radians(12.0f * fSide), glm::vec3(0, 0, 1)) *
-                        glm::scale(Identity(), glm::vec3(0.72f, 1.15f, 0.95f));
+                        glm::rotate(Identity(), glm::radians(8.0f * fSide), glm::vec3(0, 0, 1)) *
+                        glm::scale(Identity(), glm::vec3(0.55f, 0.8f, 0.85f));
     AddLathe(mesh, SphereProfile(1.0f, 12), 24, UVRect{}, m);
-    // Cuff and thumb.
-    AddLimb(mesh, v3Centre + glm::vec3(0.0f, 0.6f, -0.1f), v3Centre + glm::vec3(0.0f, 1.7f, -0.35f), 0.95f, UVRect{});
-    AddLimb(mesh, v3Centre + glm::vec3(-0.35f * fSide, 0.2f, 0.55f), v3Centre + glm::vec3(-0.6f * fSide, -0.7f, 0.85f),
-            0.3f, UVRect{});
+    AddLimb(mesh, v3Centre + glm::vec3(0.0f, 0.4f, -0.1f), v3Centre + glm::vec3(0.0f, 1.5f, -0.35f), 0.9f, UVRect{});
+    for (int k = 0; k < 4; ++k)
+    {
+        // Index to little finger from front to back; the middle ones are longest.
+        const float fZ = 0.5f - 0.33f * k;
+        const float fLength = (k == 1 || k == 2) ? 1.25f : 1.05f;
+        const glm::vec3 v3Knuckle = v3Centre + glm::vec3(0.0f, -0.55f, fZ);
+        const glm::vec3 v3Joint = v3Knuckle + glm::vec3(-0.12f * fSide, -0.6f * fLength, 0.0f);
+        const glm::vec3 v3Tip = v3Joint + glm::vec3(-0.3f * fSide, -0.45f * fLength, 0.05f);
+        AddLimb(mesh, v3Knuckle, v3Joint, 0.2f, UVRect{});
+        AddLimb(mesh, v3Joint, v3Tip, 0.18f, UVRect{});
+    }
+    const glm::vec3 v3ThumbBase = v3Centre + glm::vec3(-0.25f * fSide, 0.15f, 0.65f);
+    const glm::vec3 v3ThumbJoint = v3ThumbBase + glm::vec3(-0.25f * fSide, -0.55f, 0.3f);
+    AddLimb(mesh, v3ThumbBase, v3ThumbJoint, 0.24f, UVRect{});
+    AddLimb(mesh, v3ThumbJoint, v3ThumbJoint + glm::vec3(-0.2f * fSide, -0.5f, 0.05f), 0.21f, UVRect{});
 }
 
+// The torso's top closes just below the neck ring, which then sits on it without
+// the two surfaces crossing.
 Mesh Torso()
 {
     Mesh torso("Torso", "suit");
     const std::vector<glm::vec2> vProfile = {{0.0f, 14.6f},  {2.6f, 14.9f},  {3.3f, 16.0f}, {3.4f, 17.5f},
                                              {3.15f, 19.0f}, {3.45f, 21.0f}, {3.8f, 22.8f}, {3.65f, 24.2f},
-                                             {2.8f, 25.2f},  {1.8f, 25.8f},  {0.0f, 26.0f}};
+                                             {3.0f, 24.7f},  {2.2f, 24.8f},  {0.0f, 24.8f}};
     AddLathe(torso, vProfile, 48, kAtlasFabric, glm::scale(Identity(), glm::vec3(1.0f, 1.0f, 0.78f)));
     return torso;
 }
@@ -221,19 +252,37 @@ Mesh Leg(const char* pName, float fSide)
     return leg;
 }
 
+// A boot: a thick sole on the ground, the upper over the foot, a rounded toe cap
+// and the cuff the leg goes into.
 Mesh Boot(const char* pName, float fSide)
 {
     Mesh boot(pName, "suit");
-    AddRoundedBox(boot, glm::vec3(1.3f, 1.05f, 2.15f), 0.6f, 8, kAtlasBoot,
-                  glm::translate(Identity(), glm::vec3(2.1f * fSide, 1.05f, 0.65f)));
+    const float x = 2.1f * fSide;
+    AddRoundedBox(boot, glm::vec3(1.4f, 0.28f, 2.3f), 0.2f, 6, kAtlasBoot,
+                  glm::translate(Identity(), glm::vec3(x, 0.28f, 0.65f)));
+    AddRoundedBox(boot, glm::vec3(1.25f, 0.8f, 1.55f), 0.5f, 8, kAtlasBoot,
+                  glm::translate(Identity(), glm::vec3(x, 1.3f, 0.25f)));
+    const glm::mat4 m4Toe = glm::translate(Identity(), glm::vec3(x, 1.0f, 1.75f)) *
+                            glm::scale(Identity(), glm::vec3(1.22f, 0.62f, 1.0f));
+    AddLathe(boot, SphereProfile(1.0f, 12), 24, kAtlasBoot, m4Toe);
+    AddRing(boot, glm::vec3(x, 2.2f, 0.0f), glm::vec3(x, 4.0f, 0.0f), 1.45f, 0.6f, kAtlasRing);
     return boot;
 }
 
+// The life-support pack: a main case rounded at its top, a slimmer module below it,
+// two oxygen bottles down its sides and the hose to the chest.
 Mesh Backpack()
 {
     Mesh backpack("Backpack", "suit");
-    AddRoundedBox(backpack, glm::vec3(3.0f, 4.8f, 1.9f), 0.8f, 8, kAtlasShell,
-                  glm::translate(Identity(), glm::vec3(0.0f, 20.6f, -4.55f)));
+    AddRoundedBox(backpack, glm::vec3(3.0f, 3.6f, 1.8f), 0.8f, 8, kAtlasShell,
+                  glm::translate(Identity(), glm::vec3(0.0f, 21.4f, -4.5f)));
+    AddLimb(backpack, glm::vec3(-1.5f, 24.9f, -4.5f), glm::vec3(1.5f, 24.9f, -4.5f), 1.55f, kAtlasShell);
+    AddRoundedBox(backpack, glm::vec3(2.6f, 1.3f, 1.5f), 0.6f, 8, kAtlasShell,
+                  glm::translate(Identity(), glm::vec3(0.0f, 16.6f, -4.3f)));
+    for (float fSide : {-1.0f, 1.0f})
+        AddLimb(backpack, glm::vec3(3.05f * fSide, 17.8f, -4.6f), glm::vec3(3.05f * fSide, 24.0f, -4.6f), 0.75f,
+                kAtlasRing);
+    AddLimb(backpack, glm::vec3(2.2f, 24.0f, -2.8f), glm::vec3(2.6f, 22.0f, 1.2f), 0.35f, kAtlasRing);
     return backpack;
 }
 
@@ -248,6 +297,21 @@ void AddHelmet(Mesh& helmet, Mesh& visor)
                         glm::rotate(Identity(), glm::radians(90.0f), glm::vec3(1, 0, 0));
     AddLathe(helmet, SphereProfile(kHelmetRadius, 40, 0.0f, kPi - fVisorAngle), 48, kAtlasShell, m);
     AddLathe(visor, SphereProfile(kHelmetRadius, 16, kPi - fVisorAngle, kPi), 48, kAtlasShell, m);
+
+    // So that it reads from behind too: a rim just behind the visor's edge (clear of
+    // the visor, so the two never cross), a raised shell over the back of the head
+    // with a band round its edge, and a lamp on each side.
+    const float fRimZ = kHelmetRadius * std::cos(fVisorAngle);
+    const float fRimWidth = 0.45f;
+    AddRing(helmet, glm::vec3(0.0f, kHeadY, fRimZ - 0.52f * fRimWidth - 0.02f), glm::vec3(0.0f, kHeadY, 10.0f),
+            kHelmetRadius * std::sin(fVisorAngle) + 0.08f, fRimWidth, kAtlasRing);
+    const float fShellRadius = kHelmetRadius + 0.12f, fShellAngle = 0.95f;
+    AddLathe(helmet, SphereProfile(fShellRadius, 10, 0.0f, fShellAngle), 48, kAtlasShell, m);
+    AddRing(helmet, glm::vec3(0.0f, kHeadY, -fShellRadius * std::cos(fShellAngle)), glm::vec3(0.0f, kHeadY, -10.0f),
+            fShellRadius * std::sin(fShellAngle), 0.3f, kAtlasRing);
+    for (float fSide : {-1.0f, 1.0f})
+        AddLimb(helmet, glm::vec3(2.75f * fSide, kHeadY + 1.3f, -0.6f), glm::vec3(2.75f * fSide, kHeadY + 1.3f, 1.2f),
+                0.45f, kAtlasRing);
 }
 
 Mesh NeckRing()
@@ -305,12 +369,10 @@ void AddModelJobs(std::vector<Job>& vJobs)
 {
     vJobs.push_back(Job{
         "models", [](const std::string& root) {
-            const glm::mat4 m4EarthTilt = glm::rotate(Identity(), glm::radians(kEarthTiltDegrees), glm::vec3(1, 0, 0));
             return WriteObj(ListedPath(root, QORV::DataFile::Model, "skybox"), SkyBox()) &&
                    WriteObj(ListedPath(root, QORV::DataFile::Model, "screenquad"), ScreenQuad()) &&
                    WriteObj(ListedPath(root, QORV::DataFile::Model, "light"), Globe("Sphere", 1.0f, 32, Identity())) &&
-                   WriteObj(ListedPath(root, QORV::DataFile::Model, "earth"),
-                            Globe("Earth", kEarthModelRadius, 128, m4EarthTilt)) &&
+                   WriteObj(ListedPath(root, QORV::DataFile::Model, "earth"), Earth()) &&
                    WriteObj(ListedPath(root, QORV::DataFile::Model, "moon"),
                             Globe("Moon", kMoonModelRadius, 64, Identity())) &&
                    WriteObj(ListedPath(root, QORV::DataFile::Model, "capsule"), Capsule()) &&
