@@ -173,44 +173,47 @@ TEST_P(ShaderLoadingFailure, ReportsTheFailingFileThenTheInfoLog)
                                infoLog.substr(0, infoLog.find('\n')) + "\n");
 }
 
+// Two of the fixture files loaded by a fresh shader, with what the load wrote.
+struct PairLoad
+{
+    PairLoad(const char* pVertexFile, const char* pFragmentFile)
+        : vertex(ShaderFiles::Get().Path(pVertexFile)), fragment(ShaderFiles::Get().Path(pFragmentFile))
+    {
+        QORV::Test::EnsureGLContext();
+        console = CaptureConsole([&] { bOk = shader.LoadProgram(vertex.c_str(), fragment.c_str()); });
+    }
+
+    const std::string vertex;
+    const std::string fragment;
+    FixtureShader shader;
+    bool bOk = false;
+    Console console;
+};
+
 TEST(ShaderLoading, ALinkFailureNamesThePairAndTheLinkLogsFirstLine)
 {
-    QORV::Test::EnsureGLContext();
-    const ShaderFiles& files = ShaderFiles::Get();
-    const std::string vertex = files.Path("good.vert");
-    const std::string fragment = files.Path("nomain.frag");
+    const PairLoad load("good.vert", "nomain.frag");
 
-    FixtureShader shader;
-    bool bOk = true;
-    const Console console = CaptureConsole([&] { bOk = shader.LoadProgram(vertex.c_str(), fragment.c_str()); });
-
-    EXPECT_FALSE(bOk);
+    EXPECT_FALSE(load.bOk);
     const std::string expected =
-        "DEBUG(IShader): Loading: " + vertex + "\nDEBUG(IShader): Loading: " + fragment + "\n";
-    ASSERT_EQ(console.out.substr(0, expected.size()), expected) << console.out;
-    const std::string linkLog = console.out.substr(expected.size());
+        "DEBUG(IShader): Loading: " + load.vertex + "\nDEBUG(IShader): Loading: " + load.fragment + "\n";
+    ASSERT_EQ(load.console.out.substr(0, expected.size()), expected) << load.console.out;
+    const std::string linkLog = load.console.out.substr(expected.size());
     ASSERT_GT(linkLog.size(), 1u) << "the driver's link log is missing";
-    EXPECT_EQ(console.err, "ERROR(IShader): Cannot link shader program " + vertex + " + " + fragment + ": " +
-                               linkLog.substr(0, linkLog.find('\n')) + "\n");
+    EXPECT_EQ(load.console.err, "ERROR(IShader): Cannot link shader program " + load.vertex + " + " + load.fragment +
+                                    ": " + linkLog.substr(0, linkLog.find('\n')) + "\n");
 }
 
 // A file that cannot be read is said once, with its reason, and not compiled: the
 // compiler's complaint about an empty text would name no file and no real fault.
 TEST(ShaderLoading, AnUnreadableFileIsSaidOnceAndNotCompiled)
 {
-    QORV::Test::EnsureGLContext();
-    const ShaderFiles& files = ShaderFiles::Get();
-    const std::string vertex = files.Path("absent.vert");
-    const std::string fragment = files.Path("good.frag");
+    const PairLoad load("absent.vert", "good.frag");
 
-    FixtureShader shader;
-    bool bOk = true;
-    const Console console = CaptureConsole([&] { bOk = shader.LoadProgram(vertex.c_str(), fragment.c_str()); });
-
-    EXPECT_FALSE(bOk);
-    EXPECT_EQ(shader.GetProgramID(), 0u);
-    EXPECT_EQ(console.out, "DEBUG(IShader): Loading: " + vertex + "\n");
-    EXPECT_EQ(console.err, "Cannot read shader file " + vertex + ": it does not exist\n");
+    EXPECT_FALSE(load.bOk);
+    EXPECT_EQ(load.shader.GetProgramID(), 0u);
+    EXPECT_EQ(load.console.out, "DEBUG(IShader): Loading: " + load.vertex + "\n");
+    EXPECT_EQ(load.console.err, "Cannot read shader file " + load.vertex + ": it does not exist\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShaderLoadingFailure,
