@@ -17,7 +17,7 @@ BlendingShader* BlendingShader::GetInstance()
 BlendingShader::BlendingShader()
 {
     const bool bOk = LoadListedProgram("Blending.vert", "Blending.frag");
-    QORV_CHECK(bOk == true);
+    QORV_CHECK_REPORTED(bOk == true);
 
     m_iColorTexture1Location = glGetUniformLocation(m_glnProgramID, "tColorTexture1");
     m_iColorTexture2Location = glGetUniformLocation(m_glnProgramID, "tColorTexture2");

@@ -17,7 +17,7 @@ BrightPassShader* BrightPassShader::GetInstance()
 BrightPassShader::BrightPassShader()
 {
     const bool bOk = LoadListedProgram("BrightPass.vert", "BrightPass.frag");
-    QORV_CHECK(bOk == true);
+    QORV_CHECK_REPORTED(bOk == true);
 
     m_iColorTextureLocation = glGetUniformLocation(m_glnProgramID, "tColorTexture");
 }

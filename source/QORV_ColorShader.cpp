@@ -19,7 +19,7 @@ ColorShader* ColorShader::GetInstance()
 ColorShader::ColorShader()
 {
     const bool bOk = LoadListedProgram("SimpleColoring.vert", "SimpleColoring.frag");
-    QORV_CHECK(bOk == true);
+    QORV_CHECK_REPORTED(bOk == true);
 
     m_iModelViewProjectionMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");
     m_iColorLocation = glGetUniformLocation(m_glnProgramID, "v3Color");

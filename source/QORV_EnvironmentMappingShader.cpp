@@ -19,7 +19,7 @@ EnvironmentMappingShader* EnvironmentMappingShader::GetInstance()
 EnvironmentMappingShader::EnvironmentMappingShader()
 {
     const bool bOk = LoadListedProgram("EnvironmentMapping.vert", "EnvironmentMapping.frag");
-    QORV_CHECK(bOk == true);
+    QORV_CHECK_REPORTED(bOk == true);
 
     m_iModelViewProjectionMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");
     m_iModelViewMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewMatrix");

@@ -15,7 +15,7 @@ GaussShader1* GaussShader1::GetInstance()
 GaussShader1::GaussShader1() : GaussShader(DisplaySettings::BlurOffsetX)
 {
     const bool bOk = LoadListedProgram("GaussPass.vert", "GaussPass1.frag");
-    QORV_CHECK(bOk == true);
+    QORV_CHECK_REPORTED(bOk == true);
     FindUniforms();
 }
 

@@ -15,7 +15,7 @@ GaussShader2* GaussShader2::GetInstance()
 GaussShader2::GaussShader2() : GaussShader(DisplaySettings::BlurOffsetY)
 {
     const bool bOk = LoadListedProgram("GaussPass.vert", "GaussPass2.frag");
-    QORV_CHECK(bOk == true);
+    QORV_CHECK_REPORTED(bOk == true);
     FindUniforms();
 }
 

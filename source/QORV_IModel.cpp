@@ -221,6 +221,8 @@ const aiScene* IModel::Import(Assimp::Importer& importer, const char* pFileName)
         problem = pScene == nullptr ? importer.GetErrorString() : ProblemWithScene(pScene);
     if (problem.empty() && pScene != nullptr)
         return pScene;
+    if (problem.empty())
+        problem = "the model library gave no reason";
     std::cerr << "Cannot import model file " << pFileName << ": " << problem << std::endl;
     return nullptr;
 }
@@ -229,7 +231,7 @@ void IModel::Load(const char* pFileName)
 {
     Assimp::Importer importer;
     const aiScene* pScene = Import(importer, pFileName);
-    QORV_CHECK(pScene != NULL);
+    QORV_CHECK_REPORTED(pScene != NULL);
 
     for (unsigned int nMesh = 0; nMesh < pScene->mNumMeshes; ++nMesh)
         m_vMeshes.push_back(UploadMesh(pScene->mMeshes[nMesh]));

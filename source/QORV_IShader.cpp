@@ -45,10 +45,10 @@ bool IShader::LoadProgram(const char* pVertexShaderPath, const char* pFragmentSh
     glGetProgramiv(m_glnProgramID, GL_LINK_STATUS, &iLinked);
     if (iLinked == GL_FALSE)
     {
-        // On standard error, like the unreadable-file note; the program's info log
-        // follows as an ERROR line.
-        std::cerr << "Cannot link shader program: " << pVertexShaderPath << " + " << pFragmentShaderPath << "\n";
-        PrintInfoLog(m_glnProgramID);
+        // After the log's ERROR header, so that standard error holds this one line.
+        const std::string reason = PrintInfoLog(m_glnProgramID);
+        std::cerr << "Cannot link shader program " << pVertexShaderPath << " + " << pFragmentShaderPath << ": "
+                  << ReasonIn(reason) << "\n";
         return false;
     }
     return true;
@@ -72,7 +72,10 @@ bool IShader::CompileShader(GLenum eShaderType, const char* pPath, GLuint& glnSh
     if (iStatus == GL_FALSE)
     {
         m_pLogChannel->Write(LogChannel::ERROR, "Error at compiling: ", pPath);
-        PrintInfoLog(glnShaderID);
+        const std::string reason = PrintInfoLog(glnShaderID);
+        // The log's lines split their ERROR headers off to standard error; this line
+        // completes them there with the file and the driver's first word on it.
+        std::cerr << "Cannot compile shader file " << pPath << ": " << ReasonIn(reason) << "\n";
         return false;
     }
     // Also catches an error left pending by whatever ran before this shader.
@@ -108,7 +111,7 @@ void IShader::DrawMeshesWithColorTexture(TexturedModel* pTexturedModel, GLint iC
     }
 }
 
-void IShader::PrintInfoLog(GLuint glnObjectID)
+std::string IShader::PrintInfoLog(GLuint glnObjectID)
 {
     const bool bIsShader = glIsShader(glnObjectID) == GL_TRUE;
     GLint iLength = 0;
@@ -117,7 +120,7 @@ void IShader::PrintInfoLog(GLuint glnObjectID)
     else
         glGetProgramiv(glnObjectID, GL_INFO_LOG_LENGTH, &iLength);
     if (iLength <= 0)
-        return;
+        return std::string();
 
     // The length counts the terminating zero.
     std::unique_ptr<char[]> pLog(new char[iLength]);
@@ -126,6 +129,13 @@ void IShader::PrintInfoLog(GLuint glnObjectID)
     else
         glGetProgramInfoLog(glnObjectID, iLength, nullptr, pLog.get());
     m_pLogChannel->Write(LogChannel::ERROR, pLog.get());
+    const std::string log = pLog.get();
+    return log.substr(0, log.find('\n'));
+}
+
+std::string IShader::ReasonIn(const std::string& firstLogLine)
+{
+    return firstLogLine.empty() ? "the driver gave no reason" : firstLogLine;
 }
 
 } // namespace QORV

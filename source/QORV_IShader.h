@@ -35,8 +35,9 @@ protected:
     // when it is missing or not a shader file it may read.
     static bool ReadFile(const char* pPath, std::string& text);
 
-    // Writes the object's info log as one ERROR line; an empty log writes nothing.
-    void PrintInfoLog(GLuint glnObjectID);
+    // Writes the object's info log as one ERROR line and returns its first line; an
+    // empty log writes nothing and returns "".
+    std::string PrintInfoLog(GLuint glnObjectID);
 
     // How the textured and screen-quad draws begin: back faces culled (and left
     // so afterwards), then this program.
@@ -52,6 +53,9 @@ protected:
     GLuint m_glnProgramID;
 
 private:
+    // A log's first line as the reason a compile or link failed.
+    static std::string ReasonIn(const std::string& firstLogLine);
+
     // Announces, reads, creates and compiles one stage; reports a failure.
     bool CompileShader(GLenum eShaderType, const char* pPath, GLuint& glnShaderID);
 };

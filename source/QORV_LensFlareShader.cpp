@@ -20,7 +20,7 @@ LensFlareShader* LensFlareShader::GetInstance()
 LensFlareShader::LensFlareShader()
 {
     const bool bOk = LoadListedProgram("LensFlare.vert", "LensFlare.frag");
-    QORV_CHECK(bOk == true);
+    QORV_CHECK_REPORTED(bOk == true);
 
     m_iLensFlareTextureLocation = glGetUniformLocation(m_glnProgramID, "tLensFlareTexture");
     m_iDepthTextureLocation = glGetUniformLocation(m_glnProgramID, "tDepthTexture");

@@ -19,7 +19,7 @@ ParallaxMappingShader* ParallaxMappingShader::GetInstance()
 ParallaxMappingShader::ParallaxMappingShader()
 {
     const bool bOk = LoadListedProgram("Parallax.vert", "Parallax.frag");
-    QORV_CHECK(bOk == true);
+    QORV_CHECK_REPORTED(bOk == true);
 
     m_iModelViewProjectionMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");
     m_iModelViewMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewMatrix");

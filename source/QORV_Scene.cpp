@@ -85,15 +85,15 @@ Scene::Scene()
 void Scene::StartSound()
 {
     SoundResult fmResult = SoundSystem::Create(&m_pSoundSystem);
-    QORV_CHECK(fmResult == FMOD_OK);
+    QORV_CHECK_REPORTED(fmResult == FMOD_OK);
     fmResult = m_pSoundSystem->Init(32);
-    QORV_CHECK(fmResult == FMOD_OK);
+    QORV_CHECK_REPORTED(fmResult == FMOD_OK);
     fmResult = m_pSoundSystem->CreateStream(DataFileList::PathOf(DataFile::Sound, "music"), true, &m_pMusic);
-    QORV_CHECK(fmResult == FMOD_OK);
+    QORV_CHECK_REPORTED(fmResult == FMOD_OK);
     fmResult = m_pSoundSystem->PlaySound(m_pMusic, false, &m_pMusicChannel);
-    QORV_CHECK(fmResult == FMOD_OK);
+    QORV_CHECK_REPORTED(fmResult == FMOD_OK);
     fmResult = m_pSoundSystem->CreateSound(DataFileList::PathOf(DataFile::Sound, "breathing"), false, &m_pVaderSound);
-    QORV_CHECK(fmResult == FMOD_OK);
+    QORV_CHECK_REPORTED(fmResult == FMOD_OK);
     // The breathing starts paused; only the astronaut camera lets it play.
     m_pSoundSystem->PlaySound(m_pVaderSound, true, &m_pVaderChannel);
 }

@@ -20,7 +20,7 @@ SimpleTextureShader* SimpleTextureShader::GetInstance()
 SimpleTextureShader::SimpleTextureShader()
 {
     const bool bOk = LoadListedProgram("SimpleTexturing.vert", "SimpleTexturing.frag");
-    QORV_CHECK(bOk == true);
+    QORV_CHECK_REPORTED(bOk == true);
 
     m_iModelViewProjectionMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");
     m_iColorTextureLocation = glGetUniformLocation(m_glnProgramID, "tColorTexture");

@@ -7,6 +7,8 @@
 #include "QORV_TextureKind.h"
 #include "QORV_TextureManager.h"
 
+#include <iostream>
+
 namespace QORV
 {
 
@@ -19,7 +21,14 @@ const char* const s_apFaceTextureNames[Skybox::NumFaces] = {"skybox_front", "sky
 
 Skybox::Skybox() : m_glnFaceTextureIDs{0, 0, 0, 0, 0, 0}
 {
-    Load(DataFileList::PathOf(DataFile::Model, "skybox"));
+    const char* pPath = DataFileList::PathOf(DataFile::Model, "skybox");
+    Load(pPath);
+    // Each face is drawn as its own mesh: a file that imports with fewer is damaged,
+    // and is refused here, before the first frame, rather than when the box is drawn.
+    if (GetNumMeshes() != NumFaces)
+        std::cerr << "Cannot import model file " << pPath << ": it holds " << GetNumMeshes()
+                  << " meshes, where a sky box has one for each of its " << NumFaces << " faces\n";
+    QORV_CHECK_REPORTED(GetNumMeshes() == NumFaces);
 }
 
 Skybox::~Skybox() = default;

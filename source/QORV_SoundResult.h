@@ -1,5 +1,6 @@
-// Result codes of the sound layer. Every operation that can fail returns one, and
-// the caller turns a result other than FMOD_OK into an invariant check.
+// Result codes of the sound layer. Every operation that can fail returns one, after
+// a line on standard error that names what failed and why; the caller then ends the
+// program with nothing added.
 #pragma once
 
 namespace QORV

@@ -82,7 +82,20 @@ bool OpenOutput()
     return Mix_OpenAudio(OutputFrequency, MIX_DEFAULT_FORMAT, OutputChannels, OutputBufferFrames) == 0;
 }
 
-// The caller's check names only the result; this line names the file and the reason.
+// The caller's check adds nothing to a failing result: these lines are all that is
+// said, so each names what failed and the reason.
+QORV::SoundResult ReportStartFailure(QORV::SoundResult eResult, const std::string& reason)
+{
+    std::cerr << "Cannot start the sound: " << reason << "\n";
+    return eResult;
+}
+
+QORV::SoundResult ReportPlayFailure(const std::string& path, QORV::SoundResult eResult, const std::string& reason)
+{
+    std::cerr << "Cannot play sound file " << path << ": " << reason << "\n";
+    return eResult;
+}
+
 QORV::SoundResult ReportLoadFailure(const char* pPath, QORV::SoundResult eResult, const std::string& reason)
 {
     std::cerr << "Cannot load sound file " << (pPath != nullptr ? pPath : "(null)") << ": " << reason << "\n";
@@ -119,12 +132,12 @@ SoundResult SoundSystem::Create(SoundSystem** ppSystem)
 {
     if (ppSystem == nullptr)
     {
-        return FMOD_ERR_INVALID_PARAM;
+        return ReportStartFailure(FMOD_ERR_INVALID_PARAM, "no place was given for the sound system");
     }
     *ppSystem = nullptr;
     if (g_bSystemCreated)
     {
-        return FMOD_ERR_INITIALIZATION;
+        return ReportStartFailure(FMOD_ERR_INITIALIZATION, "the sound system exists already");
     }
 
     // SDL would turn Ctrl+C and SIGTERM into events that nobody reads; left to their
@@ -135,7 +148,7 @@ SoundResult SoundSystem::Create(SoundSystem** ppSystem)
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 && !pSystem->StartSilentDriver())
     {
         delete pSystem;
-        return FMOD_ERR_INITIALIZATION;
+        return ReportStartFailure(FMOD_ERR_INITIALIZATION, std::string("no audio driver starts (") + SDL_GetError() + ")");
     }
     g_bSystemCreated = true;
     *ppSystem = pSystem;
@@ -146,11 +159,12 @@ SoundResult SoundSystem::Init(int iMaxChannels)
 {
     if (m_bInitialised)
     {
-        return FMOD_ERR_INITIALIZATION;
+        return ReportStartFailure(FMOD_ERR_INITIALIZATION, "the sound output is open already");
     }
     if (iMaxChannels < 1)
     {
-        return FMOD_ERR_INVALID_PARAM;
+        return ReportStartFailure(FMOD_ERR_INVALID_PARAM,
+                                  "the output needs at least one channel, not " + std::to_string(iMaxChannels));
     }
     bool bOpen = OpenOutput();
     if (!bOpen && !m_bSilent)
@@ -159,7 +173,7 @@ SoundResult SoundSystem::Init(int iMaxChannels)
     }
     if (!bOpen)
     {
-        return FMOD_ERR_OUTPUT_INIT;
+        return ReportStartFailure(FMOD_ERR_OUTPUT_INIT, std::string("the output does not open (") + SDL_GetError() + ")");
     }
 
     Mix_AllocateChannels(iMaxChannels);
@@ -187,12 +201,12 @@ SoundResult SoundSystem::BeginLoad(const char* pPath, Sound** ppSound, SDL_RWops
 {
     if (ppSound == nullptr)
     {
-        return FMOD_ERR_INVALID_PARAM;
+        return ReportLoadFailure(pPath, FMOD_ERR_INVALID_PARAM, "no place was given for the sound");
     }
     *ppSound = nullptr;
     if (!m_bInitialised)
     {
-        return FMOD_ERR_INITIALIZATION;
+        return ReportLoadFailure(pPath, FMOD_ERR_INITIALIZATION, "the sound output is not open");
     }
     return OpenFile(pPath, ppFile);
 }
@@ -247,13 +261,13 @@ SoundResult SoundSystem::PlaySound(Sound* pSound, bool bPaused, SoundChannel** p
     {
         *ppChannel = pChannel;
     }
-    if (!m_bInitialised)
-    {
-        return FMOD_ERR_INITIALIZATION;
-    }
     if (pSound == nullptr)
     {
-        return FMOD_ERR_INVALID_PARAM;
+        return ReportPlayFailure("(none)", FMOD_ERR_INVALID_PARAM, "no sound was given");
+    }
+    if (!m_bInitialised)
+    {
+        return ReportPlayFailure(pSound->GetPath(), FMOD_ERR_INITIALIZATION, "the sound output is not open");
     }
 
     // A sound started paused is started at volume 0 and paused at once, so the mixer
@@ -267,8 +281,7 @@ SoundResult SoundSystem::PlaySound(Sound* pSound, bool bPaused, SoundChannel** p
             Mix_VolumeMusic(MIX_MAX_VOLUME);
             // A file can open and still hold nothing to play, a valid but empty Ogg file for one.
             const std::string reason = *SDL_GetError() != '\0' ? SDL_GetError() : "it holds no sound to play";
-            std::cerr << "Cannot play sound file " << pSound->GetPath() << ": " << reason << "\n";
-            return FMOD_ERR_FILE_BAD;
+            return ReportPlayFailure(pSound->GetPath(), FMOD_ERR_FILE_BAD, reason);
         }
         pChannel->m_eTarget = SoundChannel::MUSIC;
         if (bPaused)
@@ -283,12 +296,12 @@ SoundResult SoundSystem::PlaySound(Sound* pSound, bool bPaused, SoundChannel** p
     const int iMixingChannel = Mix_GroupAvailable(-1);
     if (iMixingChannel < 0)
     {
-        return FMOD_ERR_INVALID_PARAM; // every channel is busy
+        return ReportPlayFailure(pSound->GetPath(), FMOD_ERR_INVALID_PARAM, "every channel is busy");
     }
     Mix_Volume(iMixingChannel, 0);
     if (Mix_PlayChannel(iMixingChannel, pSound->GetChunk(), pSound->GetLoopCount()) < 0)
     {
-        return FMOD_ERR_INVALID_PARAM;
+        return ReportPlayFailure(pSound->GetPath(), FMOD_ERR_INVALID_PARAM, SDL_GetError());
     }
     pChannel->m_eTarget = SoundChannel::MIXING;
     pChannel->m_iMixingChannel = iMixingChannel;

@@ -65,7 +65,7 @@ TextureManager::TextureManager()
         const bool bOk = std::strcmp(entry.pName, "default") == 0
                              ? LoadDefaultTexture(DefaultTextureIDOf(entry.textureKind), entry.pPath)
                              : LoadTexture(entry.pName, entry.pPath, entry.textureKind);
-        QORV_CHECK(bOk == true);
+        QORV_CHECK_REPORTED(bOk == true);
     }
 }
 
@@ -141,7 +141,11 @@ bool TextureManager::LoadTexture(const char* pName, const char* pFileName, Textu
     TextureMap* pTextureMap = TextureMapOf(kind);
     QORV_CHECK(pTextureMap != NULL);
     if (pTextureMap->count(pName) != 0)
+    {
+        std::cerr << "Cannot load texture file " << pFileName << ": the name " << pName
+                  << " is given to a texture of its kind already\n";
         return false;
+    }
 
     GLuint glnTextureID = 0;
     glGenTextures(1, &glnTextureID);

@@ -1,8 +1,8 @@
 // Every data file the program loads, damaged four ways (missing, empty, cut to its
 // first half, replaced by random bytes of the same size), each in its own copy of
-// the tree: the real program must end at the check that names the condition, with
-// the diagnostics that point at the file, and a failure status; never a crash or a
-// hang. Where a damage is accepted, the program must go on drawing a sound picture.
+// the tree: the real program must end with a failure status after one line on
+// standard error that names the file and the reason, and no check's trace after it;
+// never a crash or a hang. Where a damage is accepted, the program must go on drawing a sound picture.
 // One file of each kind is also replaced by what is not a file at all (a FIFO, a link
 // to an endless device, a directory): those must end the same way, within the time
 // limit and without running away with memory.
@@ -68,18 +68,17 @@ const char* const kDamageNames[AllDamageCount] = {"missing",        "empty",
                                                   "as a directory", "with 100,000 materials"};
 // Cut to its first half; a shader just before "void main".
 
-// How the program must end.
+// How the program must end; each failing end has its own line on standard error.
 enum class End
 {
-    Texture,  // "bOk == true"; stdout ends with the file's "Loading texture: " line
-    Default,  // "bOk == true"; a default texture has no loading line: stderr names it
-    Unread,   // "bOk == true"; stdout ends with the file's "Loading: ", stderr says why it cannot be read
-    Compile,  // "bOk == true"; stdout ends with the file's "Loading: ", "Error at compiling: " and the info log
-    Link,     // "bOk == true"; stdout ends with the pair's two "Loading: " lines and the link log
-    Model,    // "pScene != NULL"; stderr names the file
-    Sound,    // "fmResult == FMOD_OK"; stderr names the file
-    SkyFaces, // "pSkybox->GetNumMeshes() == 6": the file imports with fewer faces
-    Runs      // accepted: the program draws a non-black picture and ends on Escape
+    Texture, // stdout ends with the file's "Loading texture: " line
+    Default, // a default texture has no loading line: stdout ends where GLEW starts
+    Unread,  // stdout ends with the file's "Loading: ", nothing compiled
+    Compile, // stdout ends with the file's "Loading: ", "Error at compiling: " and the info log
+    Link,    // stdout ends with the pair's two "Loading: " lines and the link log
+    Model,   // stdout ends with the last texture's loading line
+    Sound,   // as a model
+    Runs     // accepted: the program draws a non-black picture and ends on Escape
 };
 
 struct FileRow
@@ -89,21 +88,21 @@ struct FileRow
 };
 
 const End T = End::Texture, D = End::Default, U = End::Unread, C = End::Compile, L = End::Link, M = End::Model,
-          S = End::Sound, F = End::SkyFaces, R = End::Runs;
+          S = End::Sound, R = End::Runs;
 
 // Every file the program loads, from the program's own list, with how each damage
 // ends by the file's kind. A shader is cut just before its main function: what is
 // left compiles, so that case reaches the link. A model cut in half mostly ends
 // inside a number, which Assimp refuses; the earth and the moon end between lines
 // and load with fewer faces, the astronaut inside a face's last index and loads with
-// fewer meshes, the sky box with three faces. A sound cut in half still
+// fewer meshes, the sky box with three of its six meshes, which it refuses. A sound
+// cut in half still
 // plays. The flare program loads only when the sun first comes on screen: a damaged
 // flare shader ends the flight there, well inside the time limit but not at start-up.
 const FileRow kModelsCutBetweenLines[] = {
     {"resources/models/earth.obj", {M, M, R, M}},
     {"resources/models/moon.obj", {M, M, R, M}},
     {"resources/models/astronaut_v2.obj", {M, M, R, M}},
-    {"resources/models/skybox.obj", {M, M, F, M}},
 };
 
 FileRow RowOf(const QORV::DataFileEntry& entry)
@@ -175,20 +174,26 @@ const char* ReasonOf(Damage eDamage)
     }
 }
 
-const char* ConditionOf(End eEnd)
+// How the one line on standard error begins; the damaged file is named after it.
+const char* MessageOf(End eEnd)
 {
     switch (eEnd)
     {
+    case End::Texture:
+    case End::Default:
+        return "Cannot load texture file ";
+    case End::Unread:
+        return "Cannot read shader file ";
+    case End::Compile:
+        return "Cannot compile shader file ";
+    case End::Link:
+        return "Cannot link shader program ";
     case End::Model:
-        return "pScene != NULL";
+        return "Cannot import model file ";
     case End::Sound:
-        return "fmResult == FMOD_OK";
-    case End::SkyFaces:
-        return "pSkybox->GetNumMeshes() == 6";
-    case End::Runs:
-        return nullptr;
+        return "Cannot load sound file ";
     default:
-        return "bOk == true";
+        return nullptr;
     }
 }
 
@@ -320,8 +325,9 @@ bool HasLineWith(const std::string& text, const std::string& first, const std::s
     return false;
 }
 
-// The diagnostics a failing case must leave: a failure status, the named check on
-// standard error, and standard output ending where the damaged file stopped it.
+// The diagnostics a failing case must leave: a failure status, one line on standard
+// error that names the file and gives a reason, and standard output ending where the
+// damaged file stopped it.
 void ExpectNamedFailure(const Case& c, const ProgramResult& result, long lPeakResidentLimitKiB)
 {
     const std::string path = c.pPath;
@@ -330,8 +336,17 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result, long lPeakRe
     ASSERT_FALSE(result.bTimedOut);
     ASSERT_FALSE(result.bSignalled);
     ASSERT_TRUE(result.bExited);
-    EXPECT_NE(result.iExitStatus, 0);
-    EXPECT_NE(result.stderrText.find(std::string("Assertion failed: ") + ConditionOf(eEnd) + ","), std::string::npos);
+    EXPECT_EQ(result.iExitStatus, EXIT_FAILURE);
+    EXPECT_EQ(result.stderrText.find("Assertion failed"), std::string::npos) << "a trace after the message";
+    const std::string& err = result.stderrText;
+    EXPECT_TRUE(!err.empty() && err.find('\n') == err.size() - 1) << "not exactly one line on standard error";
+    // ERROR headers of the log's lines may stand before the message on its line.
+    const size_t nMessage = err.find(MessageOf(eEnd));
+    const size_t nPath = err.find(path, nMessage);
+    const size_t nReason = err.find(": ", nPath);
+    EXPECT_NE(nMessage, std::string::npos) << "no \"" << MessageOf(eEnd) << "\"";
+    EXPECT_NE(nPath, std::string::npos) << "the line does not name the file";
+    EXPECT_TRUE(nReason != std::string::npos && nReason + 3 < err.size()) << "the line gives no reason";
     EXPECT_LT(result.lPeakResidentKiB, lPeakResidentLimitKiB);
     const char* pReason = ReasonOf(c.eDamage);
     if (pReason != nullptr)
@@ -350,12 +365,10 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result, long lPeakRe
     case End::Default:
         // The defaults load before any named texture, right after GLEW starts.
         EXPECT_EQ(out[iLast], "DEBUG(QORVMain): Initializing GLEW");
-        EXPECT_NE(result.stderrText.find("Cannot load texture file " + path), std::string::npos);
         break;
     case End::Unread:
         // The file's loading line, then nothing compiled: stderr alone says why.
         EXPECT_EQ(out[iLast], "DEBUG(IShader): Loading: " + path);
-        EXPECT_NE(result.stderrText.find("Cannot read shader file " + path + ": "), std::string::npos);
         EXPECT_EQ(result.stdoutText.find("Error at compiling: "), std::string::npos);
         break;
     case End::Compile:
@@ -379,29 +392,20 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result, long lPeakRe
         EXPECT_EQ(result.stdoutText.find("Error at compiling: "), std::string::npos);
         ASSERT_GT(iLast, iLoading) << "no link log after the loading lines";
         EXPECT_NE(out[iLoading + 1].find("error"), std::string::npos);
-        EXPECT_NE(result.stderrText.find("Cannot link shader program: "), std::string::npos);
         break;
     }
     case End::Model:
-        // A material library is named after the model that refers to it.
-        EXPECT_TRUE(HasLineWith(result.stderrText, "Cannot import model file ", path));
-        break;
     case End::Sound:
-        EXPECT_NE(result.stderrText.find("Cannot load sound file " + path), std::string::npos);
+        // Models and sounds load after the last texture; the screen quad only with the
+        // post-processing, after every shader of the first frame's scene passes. A
+        // material library is named after the model that refers to it.
+        if (path == QORV::DataFileList::PathOf(QORV::DataFile::Model, "screenquad"))
+            EXPECT_TRUE(StartsWith(out[iLast], "DEBUG(IShader): Loading: shader/"));
+        else
+            EXPECT_EQ(out[iLast], "DEBUG(TextureManager): Loading texture: " + LastTexture());
         break;
     default:
         break;
-    }
-    if (eEnd == End::Model || eEnd == End::Sound || eEnd == End::SkyFaces)
-    {
-        // Models and sounds load after the last texture; the screen quad only with the
-        // post-processing, after every shader of the first frame's scene passes.
-        if (path == QORV::DataFileList::PathOf(QORV::DataFile::Model, "screenquad"))
-            EXPECT_TRUE(StartsWith(out[iLast], "DEBUG(IShader): Loading: shader/"));
-        else if (eEnd == End::SkyFaces)
-            EXPECT_EQ(out[iLast], "DEBUG(IShader): Loading: shader/SimpleTexturing.frag");
-        else
-            EXPECT_EQ(out[iLast], "DEBUG(TextureManager): Loading texture: " + LastTexture());
     }
 }
 

@@ -334,8 +334,9 @@ TEST_F(Model, UnusableModelFilesStopTheProgram)
                 model.Load(path.c_str());
             },
             testing::ExitedWithCode(1),
-            "Cannot import model file .*" + std::string(c.pName) + (c.pReason ? std::string(": ") + c.pReason : "") +
-                ".*pScene != NULL")
+            // The one line that names the file ends the output: no check's trace follows.
+            "Cannot import model file [^\n]*" + std::string(c.pName) +
+                (c.pReason ? std::string(": ") + c.pReason : "") + "[^\n]*\n$")
             << c.pName;
     }
 }

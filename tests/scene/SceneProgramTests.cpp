@@ -56,7 +56,7 @@ TEST(SceneProgram, AMissingSecondSoundStopsTheProgram)
     Shell("rm -rf '" + root + "'");
     EXPECT_TRUE(result.bExited);
     EXPECT_NE(result.iExitStatus, 0);
-    EXPECT_NE(result.stderrText.find("fmResult == FMOD_OK"), std::string::npos) << result.stderrText;
+    EXPECT_EQ(result.stderrText, "Cannot load sound file resources/sounds/vader.wav: it does not exist\n");
     EXPECT_EQ(result.stdoutText.find("DEBUG(IShader)"), std::string::npos) << "no frame was drawn";
 }
 

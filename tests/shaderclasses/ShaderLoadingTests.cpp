@@ -57,14 +57,6 @@ Console CaptureConsole(Action action)
     return console;
 }
 
-size_t CountOf(const std::string& text, const std::string& piece)
-{
-    size_t nCount = 0;
-    for (size_t nAt = text.find(piece); nAt != std::string::npos; nAt = text.find(piece, nAt + piece.size()))
-        ++nCount;
-    return nCount;
-}
-
 // Small GLSL files, written once per process.
 class ShaderFiles
 {
@@ -95,6 +87,9 @@ private:
                           "void main() { v4Color = vec4(1.0) }\n");
         Write("bad.vert", "#version 330 core\n"
                           "void main() { gl_Position = vec4(1.0) }\n");
+        // Compiles, but a program without a main function does not link.
+        Write("nomain.frag", "#version 330 core\n"
+                             "out vec4 v4Color;\n");
     }
 
     void Write(const char* pName, const char* pText) const { std::ofstream(Path(pName)) << pText; }
@@ -172,26 +167,53 @@ TEST_P(ShaderLoadingFailure, ReportsTheFailingFileThenTheInfoLog)
     const std::string infoLog = console.out.substr(expected.size());
     EXPECT_GT(infoLog.size(), 1u) << "the driver's info log is missing";
     EXPECT_EQ(infoLog.find("Loading: "), std::string::npos);
-    EXPECT_EQ(CountOf(console.err, "ERROR(IShader): "), 2u) << console.err;
+    // The two ERROR headers, completed by the one line that names the file and why:
+    // the load check that ends the program adds nothing to it.
+    EXPECT_EQ(console.err, "ERROR(IShader): ERROR(IShader): Cannot compile shader file " + failing + ": " +
+                               infoLog.substr(0, infoLog.find('\n')) + "\n");
+}
+
+// Two of the fixture files loaded by a fresh shader, with what the load wrote.
+struct PairLoad
+{
+    PairLoad(const char* pVertexFile, const char* pFragmentFile)
+        : vertex(ShaderFiles::Get().Path(pVertexFile)), fragment(ShaderFiles::Get().Path(pFragmentFile))
+    {
+        QORV::Test::EnsureGLContext();
+        console = CaptureConsole([&] { bOk = shader.LoadProgram(vertex.c_str(), fragment.c_str()); });
+    }
+
+    const std::string vertex;
+    const std::string fragment;
+    FixtureShader shader;
+    bool bOk = false;
+    Console console;
+};
+
+TEST(ShaderLoading, ALinkFailureNamesThePairAndTheLinkLogsFirstLine)
+{
+    const PairLoad load("good.vert", "nomain.frag");
+
+    EXPECT_FALSE(load.bOk);
+    const std::string expected =
+        "DEBUG(IShader): Loading: " + load.vertex + "\nDEBUG(IShader): Loading: " + load.fragment + "\n";
+    ASSERT_EQ(load.console.out.substr(0, expected.size()), expected) << load.console.out;
+    const std::string linkLog = load.console.out.substr(expected.size());
+    ASSERT_GT(linkLog.size(), 1u) << "the driver's link log is missing";
+    EXPECT_EQ(load.console.err, "ERROR(IShader): Cannot link shader program " + load.vertex + " + " + load.fragment +
+                                    ": " + linkLog.substr(0, linkLog.find('\n')) + "\n");
 }
 
 // A file that cannot be read is said once, with its reason, and not compiled: the
 // compiler's complaint about an empty text would name no file and no real fault.
 TEST(ShaderLoading, AnUnreadableFileIsSaidOnceAndNotCompiled)
 {
-    QORV::Test::EnsureGLContext();
-    const ShaderFiles& files = ShaderFiles::Get();
-    const std::string vertex = files.Path("absent.vert");
-    const std::string fragment = files.Path("good.frag");
+    const PairLoad load("absent.vert", "good.frag");
 
-    FixtureShader shader;
-    bool bOk = true;
-    const Console console = CaptureConsole([&] { bOk = shader.LoadProgram(vertex.c_str(), fragment.c_str()); });
-
-    EXPECT_FALSE(bOk);
-    EXPECT_EQ(shader.GetProgramID(), 0u);
-    EXPECT_EQ(console.out, "DEBUG(IShader): Loading: " + vertex + "\n");
-    EXPECT_EQ(console.err, "Cannot read shader file " + vertex + ": it does not exist\n");
+    EXPECT_FALSE(load.bOk);
+    EXPECT_EQ(load.shader.GetProgramID(), 0u);
+    EXPECT_EQ(load.console.out, "DEBUG(IShader): Loading: " + load.vertex + "\n");
+    EXPECT_EQ(load.console.err, "Cannot read shader file " + load.vertex + ": it does not exist\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShaderLoadingFailure,
@@ -277,7 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
         Entry<QORV::LensFlareShader>("LensFlare", "shader/LensFlare.vert", "shader/LensFlare.frag")),
     [](const testing::TestParamInfo<ShaderClass>& info) { return info.param.pName; });
 
-// Without its files a shader class stops the program at its load check.
+// Without its files a shader class stops the program at its load check, after the
+// one line that says why.
 TEST(ShaderClassLoadingDeathTest, MissingFilesStopAtTheLoadCheck)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -288,7 +311,7 @@ TEST(ShaderClassLoadingDeathTest, MissingFilesStopAtTheLoadCheck)
                 std::abort();
             QORV::GaussShader2::GetInstance();
         },
-        "bOk == true.*source/QORV_GaussShader2.cpp");
+        "Cannot read shader file shader/GaussPass.vert: [^\n]*\n$");
 }
 
 } // namespace

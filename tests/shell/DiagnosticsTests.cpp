@@ -1,5 +1,5 @@
 // Log line formats, the stream split of error lines, the GL error check and the
-// invariant check that ends the program.
+// invariant checks that end the program, with their trace or after a report.
 #include "QORV_Check.h"
 #include "QORV_GLError.h"
 #include "QORV_LogChannel.h"
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <unistd.h>
 
 // This test binary supplies glGetError itself, so that the error queue is scripted:
 // a real driver keeps only one error flag at a time.
@@ -98,9 +99,26 @@ TEST(CheckDeathTest, FalseConditionReportsTextFileAndLineAndFails)
                 "Assertion failed: iOk, file tests/shell/DiagnosticsTests.cpp, line [0-9]+");
 }
 
+// Standard output is sent to standard error in the dying child, so the pattern sees
+// both: the log line written before is flushed, and nothing follows it.
+TEST(CheckDeathTest, ReportedFailureEndsWithTheSameStatusAndAddsNothing)
+{
+    const int iOk = 0;
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            std::cout << "the line that said it";
+            QORV_CHECK_REPORTED(iOk);
+        },
+        testing::ExitedWithCode(EXIT_FAILURE), "^the line that said it$");
+}
+
 TEST(Check, TrueConditionHasNoEffect)
 {
-    const CapturedLine line = Capture([] { QORV_CHECK(1 + 1 == 2); });
+    const CapturedLine line = Capture([] {
+        QORV_CHECK(1 + 1 == 2);
+        QORV_CHECK_REPORTED(1 + 1 == 2);
+    });
     EXPECT_EQ(line.stdoutText + line.stderrText, "");
 }
 

@@ -97,9 +97,13 @@ TEST_F(SoundSystemTest, ThereIsOneSystemAndItInitialisesOnce)
     EXPECT_FALSE(m_pSystem->IsSilent()) << "the dummy driver opens: nothing to fall back from";
 
     SoundSystem* pSecond = m_pSystem;
+    // The scene's checks add nothing to a failing result: each says its own line.
+    testing::internal::CaptureStderr();
     EXPECT_NE(SoundSystem::Create(&pSecond), FMOD_OK);
     EXPECT_EQ(pSecond, nullptr);
     EXPECT_NE(m_pSystem->Init(32), FMOD_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot start the sound: the sound system exists already\n"
+                                                      "Cannot start the sound: the sound output is open already\n");
 }
 
 // The scene starts the music, starts the second sound paused, then each frame sets

@@ -183,9 +183,14 @@ TEST_F(TextureTable, LoadTextureRefusesAnExistingPairWithoutTouchingGL)
     glBindTexture(GL_TEXTURE_2D, glnSentinel);
 
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(s_pManager->LoadTexture("moon", "resources/textures/earth.tga", Color));
     EXPECT_EQ("DEBUG(TextureManager): Loading texture: resources/textures/earth.tga\n",
               testing::internal::GetCapturedStdout());
+    // The start-up check adds nothing to this line, so it must name the file and why.
+    EXPECT_EQ("Cannot load texture file resources/textures/earth.tga: the name moon is given to a texture of its kind "
+              "already\n",
+              testing::internal::GetCapturedStderr());
 
     GLint iBound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &iBound);

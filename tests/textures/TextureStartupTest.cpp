@@ -1,6 +1,6 @@
 // The real program started on a copy of its data with one texture file missing or
-// damaged: it must stop at "bOk == true", and for a named texture its last line on
-// standard output must name the file, so that a user knows what to repair.
+// damaged: it must stop with one line on standard error that names the file and why,
+// and for a named texture its last line on standard output must name the file too.
 #include "ProgramRun.h"
 #include "TGAFixtures.h"
 
@@ -75,8 +75,10 @@ TEST(TextureStartup, MissingOrDamagedTextureStopsTheProgramNamingTheFile)
         ASSERT_FALSE(result.bTimedOut);
         EXPECT_TRUE(result.bExited) << "ended by a check, not by a crash";
         EXPECT_EQ(1, result.iExitStatus);
-        EXPECT_NE(std::string::npos, result.stderrText.find("bOk == true")) << result.stderrText;
-        EXPECT_NE(std::string::npos, result.stderrText.find("QORV_TextureManager")) << result.stderrText;
+        // One line names the file and why; the check that stops the program adds nothing.
+        EXPECT_EQ(0u, result.stderrText.find(std::string("Cannot load texture file ") + c.pFile + ": "))
+            << result.stderrText;
+        EXPECT_EQ(result.stderrText.size() - 1, result.stderrText.find('\n')) << result.stderrText;
 
         const std::vector<std::string> lines = result.StdoutLines();
         ASSERT_FALSE(lines.empty());
