@@ -98,6 +98,9 @@ const End T = End::Texture, D = End::Default, U = End::Unread, C = End::Compile,
 // and load with fewer faces, the sky box with three faces. A sound cut in half still
 // plays. The flare program loads only when the sun first comes on screen: a damaged
 // flare shader ends the flight there, well inside the time limit but not at start-up.
+// A material library holds only what the program's shaders never read: missing (said
+// in one warning line), empty or cut in half, its model loads without it and draws
+// the same picture; random bytes are refused before Assimp reads them.
 const FileRow kModelsCutBetweenLines[] = {
     {"resources/models/earth.obj", {M, M, R, M}},
     {"resources/models/moon.obj", {M, M, R, M}},
@@ -116,6 +119,8 @@ FileRow RowOf(const QORV::DataFileEntry& entry)
         return {entry.pPath, {T, T, T, T}};
     case QORV::DataFile::Sound:
         return {entry.pPath, {S, S, R, S}};
+    case QORV::DataFile::MaterialLibrary:
+        return {entry.pPath, {R, R, R, M}};
     default:
         for (const FileRow& row : kModelsCutBetweenLines)
             if (std::string(row.pPath) == entry.pPath)
@@ -392,9 +397,11 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result, long lPeakRe
     }
     if (eEnd == End::Model || eEnd == End::Sound || eEnd == End::SkyFaces)
     {
-        // Models and sounds load after the last texture; the screen quad only with the
-        // post-processing, after every shader of the first frame's scene passes.
-        if (path == QORV::DataFileList::PathOf(QORV::DataFile::Model, "screenquad"))
+        // Models and sounds load after the last texture; the screen quad and its material
+        // library only with the post-processing, after every shader of the first frame's
+        // scene passes.
+        if (path == QORV::DataFileList::PathOf(QORV::DataFile::Model, "screenquad") ||
+            path == QORV::DataFileList::PathOf(QORV::DataFile::MaterialLibrary, "screenquad"))
             EXPECT_TRUE(StartsWith(out[iLast], "DEBUG(IShader): Loading: shader/"));
         else if (eEnd == End::SkyFaces)
             EXPECT_EQ(out[iLast], "DEBUG(IShader): Loading: shader/SimpleTexturing.frag");
@@ -503,7 +510,7 @@ TEST(DamagedFiles, TableNamesEveryFileTheCodeLoads)
     }
     for (const FileRow& row : kModelsCutBetweenLines)
         EXPECT_EQ(inTable.count(row.pPath), 1u) << row.pPath;
-    EXPECT_EQ(inTable.size(), 17u + 32u + 7u + 2u);
+    EXPECT_EQ(inTable.size(), 17u + 32u + 7u + 7u + 2u);
 }
 
 TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
