@@ -36,11 +36,11 @@ struct PlannedFrame
     };
     Kind eKind = Nothing;
     double dDelta = 0.0;
-    bool bRedrawAll = false;            // every pass redrawn, as the reuse switch's off position draws them
-    Measurement* pWhole = nullptr;      // timed whole
-    Measurement* pPasses = nullptr;     // timed pass by pass, with the GL queue drained around each
+    bool bRedrawAll = false;             // every pass redrawn, as the reuse switch's off position draws them
+    Measurement* pWhole = nullptr;       // timed whole
+    Measurement* pPasses = nullptr;      // timed pass by pass, with the GL queue drained around each
     Allocations* pAllocations = nullptr; // counts what the whole frame allocates
-    bool* pLensFlaresSeen = nullptr;    // set when the program's frame drew its flares
+    bool* pLensFlaresSeen = nullptr;     // set when the program's frame drew its flares
     std::vector<std::function<void(Scene&)>> vBefore;
 
     static PlannedFrame Untimed(Kind eKind, double dDelta)

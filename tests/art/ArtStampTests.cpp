@@ -17,9 +17,11 @@ const fs::path kStamp = kTree / "halcyra_resources.stamp";
 
 void RunCheck()
 {
-    const std::string command = std::string("\"") + HALCYRA_CMAKE + "\" -DDATA_FILE_LIST=\"" HALCYRA_SOURCE_DIR
-                                "/source/QORV_DataFileList.def\" -DSOURCE_ROOT=\"" + kTree.string() +
-                                "\" -DSTAMP=\"" + kStamp.string() + "\" -P \"" HALCYRA_STAMP_CHECK "\" > /dev/null";
+    const std::string command = std::string("\"") + HALCYRA_CMAKE +
+                                "\" -DDATA_FILE_LIST=\"" HALCYRA_SOURCE_DIR
+                                "/source/QORV_DataFileList.def\" -DSOURCE_ROOT=\"" +
+                                kTree.string() + "\" -DSTAMP=\"" + kStamp.string() +
+                                "\" -P \"" HALCYRA_STAMP_CHECK "\" > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
 }
 

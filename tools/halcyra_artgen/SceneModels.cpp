@@ -313,13 +313,11 @@ void AddModelJobs(std::vector<Job>& vJobs)
     vJobs.push_back(Job{
         "models", [](const std::string& root) {
             const glm::mat4 m4EarthTilt = glm::rotate(Identity(), glm::radians(kEarthTiltDegrees), glm::vec3(1, 0, 0));
-            return WriteListedModel(root, "skybox", SkyBox()) &&
-                   WriteListedModel(root, "screenquad", ScreenQuad()) &&
+            return WriteListedModel(root, "skybox", SkyBox()) && WriteListedModel(root, "screenquad", ScreenQuad()) &&
                    WriteListedModel(root, "light", Globe("Sphere", 1.0f, 32, Identity())) &&
                    WriteListedModel(root, "earth", Globe("Earth", kEarthModelRadius, 128, m4EarthTilt)) &&
                    WriteListedModel(root, "moon", Globe("Moon", kMoonModelRadius, 64, Identity())) &&
-                   WriteListedModel(root, "capsule", Capsule()) &&
-                   WriteListedModel(root, "astronaut", Astronaut());
+                   WriteListedModel(root, "capsule", Capsule()) && WriteListedModel(root, "astronaut", Astronaut());
         }});
 }
 
