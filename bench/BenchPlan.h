@@ -41,7 +41,7 @@ struct PlannedFrame
     Measurement* pPasses = nullptr;      // timed pass by pass, with the GL queue drained around each
     Allocations* pAllocations = nullptr; // counts what the whole frame allocates
     bool* pLensFlaresSeen = nullptr;     // set when the program's frame drew its flares
-    std::vector<std::function<void(Scene&)>> vBefore;
+    std::vector<std::function<void(Scene&)>> vBefore; // done before the frame, not timed
 
     static PlannedFrame Untimed(Kind eKind, double dDelta)
     {
