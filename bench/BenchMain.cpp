@@ -9,24 +9,22 @@
 // closed (open, the passes are timed with glFinish around each), and its drawing alone.
 // With --sweep, last, the three ways again at every 5 s of the flight (0 to 75 s), a
 // few rounds each with the camera moving, per place and over the whole flight.
+// Every frame is planned before the first and drawn by the program's own frame loop
+// (BenchPlan.h); a frame's time runs until the next one starts, its swap included.
 //
 //   halcyra-bench [--frames N] [--warmup N] [--at SECONDS] [--json FILE] [--overlay]
 //                 [--sweep] [--sweep-frames N] [--sweep-step SECONDS] [--switch NAME=on|off]...
 //
 // --switch sets a live switch (F3 to F7) before the first frame, to see what a technique
 // costs: "--switch shadows=off --switch parallax=off".
-#include "AllocationCounter.h"
 #include "BenchMeasurement.h"
+#include "BenchPlan.h"
 #include "BenchReport.h"
 #include "FloorRenderer.h"
 #include "QORV_CommandLine.h"
 #include "QORV_DisplaySettings.h"
-#include "QORV_ObjectManager.h"
 #include "QORV_OutputPath.h"
 #include "QORV_Overlay.h"
-#include "QORV_PassTimer.h"
-#include "QORV_Platform.h"
-#include "QORV_PostProcessingEffects.h"
 #include "QORV_ScriptedInput.h"
 #include "QORV_Startup.h"
 #include "QORV_Switches.h"
@@ -35,17 +33,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <deque>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -108,123 +104,122 @@ bool JsonCanBeWritten(const std::string& jsonPath)
     return false;
 }
 
-// The program's frame as the frame loop draws it.
-void ProgramFrame(Scene& scene, double dDelta, FramePassObserver* pObserver)
+// The three ways of drawing the frame at one place, measured over the same rounds.
+struct Ways
 {
-    scene.SetPassObserver(pObserver);
-    Startup::DrawFrame(scene, dDelta);
-    Platform::SwapBuffers();
-    scene.SetPassObserver(nullptr);
+    explicit Ways(int iFrames) : reuse(iFrames), redrawAll(iFrames), floor(iFrames) {}
+    Measurement reuse;
+    Measurement redrawAll;
+    Measurement floor;
+    Allocations allocations; // of the program's whole frames
+};
+
+// With --overlay: the frame with the overlay closed and open, and its drawing alone.
+struct OverlayCosts
+{
+    explicit OverlayCosts(int iFrames) : closed(iFrames), open(iFrames) { vDrawTimes.reserve(iFrames); }
+    Measurement closed;
+    Measurement open;
+    std::vector<double> vDrawTimes;
+    Allocations allocations; // of the open frames
+};
+
+// With --sweep: one place of the flight.
+struct Place
+{
+    Place(double dAt, int iFrames) : dTime(dAt), ways(iFrames) {}
+    double dTime;
+    Ways ways;
+};
+
+double PerFrame(std::uint64_t nCount, int iFrames)
+{
+    return static_cast<double>(nCount) / iFrames;
 }
 
-// The floor's frame, from the scene's camera after the scene directed it.
-void FloorFrame(Scene& scene, Bench::FloorRenderer& floor, double dDelta, FramePassObserver* pObserver)
+void TapF1(ScriptedInput& input, Scene& scene, double dDelta)
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    input.SetKeyDown(Key::F1, true);
     scene.Direct(dDelta);
-    floor.RenderFrame(*scene.GetActiveCamera(), pObserver, scene.GetFrame().bLensFlaresDrawn);
-    Platform::SwapBuffers();
+    input.SetKeyDown(Key::F1, false);
+}
+
+std::function<void(Scene&)> SetOverlay(bool bOpen)
+{
+    return [bOpen](Scene&) { Switches::GetInstance()->Set(Switch::Overlay, bOpen); };
 }
 
 // Each round draws the program's frame whole and pass by pass, then the same with
-// every pass redrawn, then (where given) the floor both ways: whatever else the
+// every pass redrawn, then (where asked) the floor both ways: whatever else the
 // machine does at the time weighs on all alike. The allocation counts cover the
 // program's whole frames only.
-void MeasureRounds(Scene& scene, Bench::FloorRenderer* pFloor, const Options& options, double dDelta,
-                   Measurement& reuse, Measurement& redrawAll, Measurement& floor, Results& results)
+void PlanRounds(Plan& plan, int iFrames, double dDelta, Ways& ways, bool bFloor, bool* pLensFlaresSeen)
 {
-    std::uint64_t nProgramAllocations = 0;
-    std::uint64_t nProcessAllocations = 0;
-    for (int i = 0; i < options.iFrames; ++i)
+    for (int i = 0; i < iFrames; ++i)
     {
-        const std::uint64_t nProgramBefore = Bench::ProgramAllocations();
-        const std::uint64_t nProcessBefore = Bench::ProcessAllocations();
-        reuse.TimeFrame([&] { ProgramFrame(scene, dDelta, nullptr); });
-        nProgramAllocations += Bench::ProgramAllocations() - nProgramBefore;
-        nProcessAllocations += Bench::ProcessAllocations() - nProcessBefore;
-        results.bLensFlaresDrawn = results.bLensFlaresDrawn || scene.GetFrame().bLensFlaresDrawn;
-        reuse.TimePasses([&](FramePassObserver* pTimer) { ProgramFrame(scene, dDelta, pTimer); });
+        PlannedFrame program = PlannedFrame::Whole(PlannedFrame::Program, dDelta, ways.reuse);
+        program.pAllocations = &ways.allocations;
+        program.pLensFlaresSeen = pLensFlaresSeen;
+        plan.Add(program);
+        plan.Add(PlannedFrame::ByPass(PlannedFrame::Program, dDelta, ways.reuse));
 
-        // Every pass redrawn, as the reuse switch's off position draws them.
-        Switches* pSwitches = Switches::GetInstance();
-        const bool bReuse = pSwitches->IsOn(Switch::Reuse);
-        pSwitches->Set(Switch::Reuse, false);
-        redrawAll.TimeFrame([&] { ProgramFrame(scene, dDelta, nullptr); });
-        redrawAll.TimePasses([&](FramePassObserver* pTimer) { ProgramFrame(scene, dDelta, pTimer); });
-        pSwitches->Set(Switch::Reuse, bReuse);
+        PlannedFrame redrawAll = PlannedFrame::Whole(PlannedFrame::Program, dDelta, ways.redrawAll);
+        redrawAll.bRedrawAll = true;
+        plan.Add(redrawAll);
+        redrawAll = PlannedFrame::ByPass(PlannedFrame::Program, dDelta, ways.redrawAll);
+        redrawAll.bRedrawAll = true;
+        plan.Add(redrawAll);
 
-        if (pFloor != nullptr)
+        if (bFloor)
         {
-            floor.TimeFrame([&] { FloorFrame(scene, *pFloor, dDelta, nullptr); });
-            floor.TimePasses([&](FramePassObserver* pTimer) { FloorFrame(scene, *pFloor, dDelta, pTimer); });
+            plan.Add(PlannedFrame::Whole(PlannedFrame::Floor, dDelta, ways.floor));
+            plan.Add(PlannedFrame::ByPass(PlannedFrame::Floor, dDelta, ways.floor));
         }
-    }
-    if (pFloor != nullptr)
-    {
-        results.dAllocationsPerFrame = static_cast<double>(nProgramAllocations) / options.iFrames;
-        results.dProcessAllocationsPerFrame = static_cast<double>(nProcessAllocations) / options.iFrames;
     }
 }
 
 // Rounds of a frame with the overlay closed and one with it open, then its drawing
 // alone over the last frame. Opened once first, so that its one-time set-up is not
 // counted.
-void MeasureOverlay(Scene& scene, const Options& options, double dDelta, Results& results)
+void PlanOverlay(Plan& plan, const Options& options, double dDelta, OverlayCosts& costs)
 {
-    Switches* pSwitches = Switches::GetInstance();
-    pSwitches->Set(Switch::Overlay, true);
+    plan.Before(SetOverlay(true));
     for (int i = 0; i < std::max(options.iWarmup, 1); ++i)
-        ProgramFrame(scene, dDelta, nullptr);
-    Measurement closed(options.iFrames), open(options.iFrames);
-    std::vector<double> vDrawTimes;
-    vDrawTimes.reserve(options.iFrames);
-    std::uint64_t nAllocations = 0;
+        plan.Add(PlannedFrame::Untimed(PlannedFrame::Program, dDelta));
     for (int i = 0; i < options.iFrames; ++i)
     {
-        pSwitches->Set(Switch::Overlay, false);
-        closed.TimeFrame([&] { ProgramFrame(scene, dDelta, nullptr); });
-        pSwitches->Set(Switch::Overlay, true);
-        const std::uint64_t nBefore = Bench::ProgramAllocations();
-        open.TimeFrame([&] { ProgramFrame(scene, dDelta, nullptr); });
-        nAllocations += Bench::ProgramAllocations() - nBefore;
-
-        glFinish();
-        const Bench::Clock::time_point start = Bench::Clock::now();
-        Overlay::GetInstance()->Draw(scene);
-        glFinish();
-        vDrawTimes.push_back(Milliseconds(start, Bench::Clock::now()));
+        plan.Before(SetOverlay(false));
+        plan.Add(PlannedFrame::Whole(PlannedFrame::Program, dDelta, costs.closed));
+        plan.Before(SetOverlay(true));
+        PlannedFrame open = PlannedFrame::Whole(PlannedFrame::Program, dDelta, costs.open);
+        open.pAllocations = &costs.allocations;
+        plan.Add(open);
+        plan.Before([&costs](Scene& scene) {
+            glFinish();
+            const Bench::Clock::time_point start = Bench::Clock::now();
+            Overlay::GetInstance()->Draw(scene);
+            glFinish();
+            costs.vDrawTimes.push_back(Milliseconds(start, Bench::Clock::now()));
+        });
     }
-    pSwitches->Set(Switch::Overlay, false);
-    results.bOverlay = true;
-    results.overlayClosed = closed.Medians();
-    results.overlayOpen = open.Medians();
-    results.dOverlayDrawMs = Median(vDrawTimes);
-    results.dOverlayAllocationsPerFrame = static_cast<double>(nAllocations) / options.iFrames;
+    plan.Before(SetOverlay(false));
 }
 
 // The flight from its start: at each place, a frame of each way to settle, then
 // rounds as at the one place above (each frame moving the flight on by a sixth of a
 // step). Direction alone carries the flight from place to place.
-void MeasureFlight(Scene& scene, Bench::FloorRenderer& floor, const Options& options, double dDelta, Results& results)
+void PlanFlight(Plan& plan, const Options& options, double dDelta, std::deque<Place>& places)
 {
-    Options placeOptions = options;
-    placeOptions.iFrames = options.iSweepFrames;
     for (double dPlace = 0.0; dPlace < Scene::kLoopSeconds; dPlace += options.dSweepStep)
     {
-        while (scene.GetTime() + 0.5 * dDelta < dPlace)
-            scene.Direct(dDelta);
-        ProgramFrame(scene, dDelta / 6.0, nullptr);
-        FloorFrame(scene, floor, dDelta / 6.0, nullptr);
-        FlightPlace place;
-        place.dTime = dPlace;
-        Measurement reuse(placeOptions.iFrames), redrawAll(placeOptions.iFrames), floorFrames(placeOptions.iFrames);
-        Results placeResults;
-        MeasureRounds(scene, &floor, placeOptions, dDelta / 6.0, reuse, redrawAll, floorFrames, placeResults);
-        place.reuse = reuse.Medians();
-        place.redrawAll = redrawAll.Medians();
-        place.floor = floorFrames.Medians();
-        place.dAllocationsPerFrame = placeResults.dAllocationsPerFrame;
-        results.vFlight.push_back(place);
+        plan.Before([dPlace, dDelta](Scene& scene) {
+            while (scene.GetTime() + 0.5 * dDelta < dPlace)
+                scene.Direct(dDelta);
+        });
+        plan.Add(PlannedFrame::Untimed(PlannedFrame::Program, dDelta / 6.0));
+        plan.Add(PlannedFrame::Untimed(PlannedFrame::Floor, dDelta / 6.0));
+        places.emplace_back(dPlace, options.iSweepFrames);
+        PlanRounds(plan, options.iSweepFrames, dDelta / 6.0, places.back().ways, true, nullptr);
     }
 }
 
@@ -248,64 +243,89 @@ int main(int argc, char** argv)
         options.jsonPath = std::filesystem::absolute(options.jsonPath, error).lexically_normal().string();
     if (!JsonCanBeWritten(options.jsonPath))
         return 1;
-    // Silent audio unless the caller chose a driver: tools must not need a sound card.
-    ScriptedInput input;
-    Scene* pScene = Startup::Launch(argv, LaunchSettings::Scripted("HALCYRA benchmark", &input));
-    if (pScene == nullptr)
-        return 1;
 
     Results results;
     results.iFrames = options.iFrames;
     results.dAt = options.dAt;
     const double dDelta = Scene::kScriptedStep;
+    ScriptedInput input;
+    std::optional<FloorRenderer> floor;
+    Plan plan(floor);
 
     // Start-up: from the process's start to the first frame on screen.
-    Scene& scene = *pScene;
-    for (const std::pair<Switch, bool>& setting : options.vSwitches)
-        Switches::GetInstance()->Set(setting.first, setting.second);
-    ProgramFrame(scene, dDelta, nullptr);
-    glFinish();
-    results.dStartupSeconds = SecondsSinceProcessStart();
-    results.dStartupCpuSeconds = ProcessCpuMilliseconds() / 1000.0;
-
-    // Jump along the flight: direction alone moves the timeline as frames would.
-    for (double dTime = dDelta; dTime + 0.5 * dDelta < options.dAt; dTime += dDelta)
-        scene.Direct(dDelta);
+    plan.Before([&options](Scene&) {
+        for (const std::pair<Switch, bool>& setting : options.vSwitches)
+            Switches::GetInstance()->Set(setting.first, setting.second);
+    });
+    plan.Add(PlannedFrame::Untimed(PlannedFrame::Program, dDelta));
+    plan.Before([&results, &options, dDelta](Scene& scene) {
+        results.dStartupSeconds = SecondsSinceProcessStart();
+        results.dStartupCpuSeconds = ProcessCpuMilliseconds() / 1000.0;
+        // Jump along the flight: direction alone moves the timeline as frames would.
+        for (double dTime = dDelta; dTime + 0.5 * dDelta < options.dAt; dTime += dDelta)
+            scene.Direct(dDelta);
+    });
     for (int i = 0; i < options.iWarmup; ++i)
-        ProgramFrame(scene, dDelta, nullptr);
+        plan.Add(PlannedFrame::Untimed(PlannedFrame::Program, dDelta));
     // The program's memory, before the floor adds targets and a program of its own.
-    results.dPeakRssMiB = ResidentKiB("VmHWM:") / 1024.0;
-    results.dRssMiB = ResidentKiB("VmRSS:") / 1024.0;
-    Bench::FloorRenderer floor;
+    plan.Before([&results, &floor](Scene&) {
+        results.dPeakRssMiB = ResidentKiB("VmHWM:") / 1024.0;
+        results.dRssMiB = ResidentKiB("VmRSS:") / 1024.0;
+        floor.emplace();
+    });
     for (int i = 0; i < options.iWarmup; ++i)
-        FloorFrame(scene, floor, dDelta, nullptr);
+        plan.Add(PlannedFrame::Untimed(PlannedFrame::Floor, dDelta));
 
     // A round draws six frames; at a sixth of the step each, the measured frames cover
     // as much of the flight as the program's own frames would, and the camera still
     // moves in every one of them.
-    Measurement moving(options.iFrames), movingRedrawAll(options.iFrames), floorFrames(options.iFrames);
-    MeasureRounds(scene, &floor, options, dDelta / 6.0, moving, movingRedrawAll, floorFrames, results);
-    results.moving = moving.Medians();
-    results.movingRedrawAll = movingRedrawAll.Medians();
-    results.floor = floorFrames.Medians();
+    Ways moving(options.iFrames);
+    PlanRounds(plan, options.iFrames, dDelta / 6.0, moving, true, &results.bLensFlaresDrawn);
 
     // F1 tapped: free mode, where the camera stands still while nothing is pressed.
-    input.SetKeyDown(Key::F1, true);
-    scene.Direct(dDelta);
-    input.SetKeyDown(Key::F1, false);
-    Measurement still(options.iFrames), stillRedrawAll(options.iFrames), unused(0);
-    MeasureRounds(scene, nullptr, options, dDelta, still, stillRedrawAll, unused, results);
-    results.still = still.Medians();
-    results.stillRedrawAll = stillRedrawAll.Medians();
+    plan.Before([&input, dDelta](Scene& scene) { TapF1(input, scene, dDelta); });
+    Ways still(options.iFrames);
+    PlanRounds(plan, options.iFrames, dDelta, still, false, &results.bLensFlaresDrawn);
+    OverlayCosts overlay(options.bOverlay ? options.iFrames : 0);
     if (options.bOverlay)
-        MeasureOverlay(scene, options, dDelta, results);
+        PlanOverlay(plan, options, dDelta, overlay);
+    std::deque<Place> places;
     if (options.bSweep)
     {
         // F1 again: the flight restarts from its beginning.
-        input.SetKeyDown(Key::F1, true);
-        scene.Direct(dDelta);
-        input.SetKeyDown(Key::F1, false);
-        MeasureFlight(scene, floor, options, dDelta, results);
+        plan.Before([&input, dDelta](Scene& scene) { TapF1(input, scene, dDelta); });
+        PlanFlight(plan, options, dDelta, places);
+    }
+    plan.Close();
+
+    // Silent audio unless the caller chose a driver: tools must not need a sound card.
+    if (!Startup::Launch(argv, LaunchSettings::Scripted("HALCYRA benchmark", &input), plan.Loop(dDelta)))
+        return 1;
+
+    results.moving = moving.reuse.Medians();
+    results.movingRedrawAll = moving.redrawAll.Medians();
+    results.floor = moving.floor.Medians();
+    results.dAllocationsPerFrame = PerFrame(moving.allocations.nProgram, options.iFrames);
+    results.dProcessAllocationsPerFrame = PerFrame(moving.allocations.nProcess, options.iFrames);
+    results.still = still.reuse.Medians();
+    results.stillRedrawAll = still.redrawAll.Medians();
+    if (options.bOverlay)
+    {
+        results.bOverlay = true;
+        results.overlayClosed = overlay.closed.Medians();
+        results.overlayOpen = overlay.open.Medians();
+        results.dOverlayDrawMs = Median(overlay.vDrawTimes);
+        results.dOverlayAllocationsPerFrame = PerFrame(overlay.allocations.nProgram, options.iFrames);
+    }
+    for (const Place& place : places)
+    {
+        FlightPlace flightPlace;
+        flightPlace.dTime = place.dTime;
+        flightPlace.reuse = place.ways.reuse.Medians();
+        flightPlace.redrawAll = place.ways.redrawAll.Medians();
+        flightPlace.floor = place.ways.floor.Medians();
+        flightPlace.dAllocationsPerFrame = PerFrame(place.ways.allocations.nProgram, options.iSweepFrames);
+        results.vFlight.push_back(flightPlace);
     }
 
     PrintTable(results);

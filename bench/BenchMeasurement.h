@@ -1,11 +1,10 @@
 // The benchmark's measuring: medians of frame and pass times taken on the CPU with
-// glFinish, and the process's own figures (start-up time, CPU time, resident memory).
+// glFinish (the benchmark's plan times the frames), and the process's own figures
+// (start-up time, CPU time, resident memory).
 #pragma once
 
 #include "QORV_FramePass.h"
 #include "QORV_PassTimer.h"
-
-#include <GL/glew.h>
 
 #include <chrono>
 #include <vector>
@@ -49,24 +48,15 @@ public:
 
     // A whole frame by the wall clock and by the CPU time of the whole process, the
     // renderer's threads included: the second hardly depends on what else runs.
-    template <typename Work>
-    void TimeFrame(Work work)
+    void AddFrame(double dWallMs, double dCpuMs)
     {
-        glFinish();
-        const double dCpuStart = ProcessCpuMilliseconds();
-        const Clock::time_point start = Clock::now();
-        work();
-        glFinish();
-        m_vWallTimes.push_back(Milliseconds(start, Clock::now()));
-        m_vCpuTimes.push_back(ProcessCpuMilliseconds() - dCpuStart);
+        m_vWallTimes.push_back(dWallMs);
+        m_vCpuTimes.push_back(dCpuMs);
     }
 
-    // The same frame again with a timer on each pass.
-    template <typename Work>
-    void TimePasses(Work work)
+    // The same frame again, drawn with the timer on each pass.
+    void AddPasses(const PassTimer& timer)
     {
-        PassTimer timer(true);
-        work(&timer);
         for (FramePass ePass : FramePassOrder)
             m_avPassTimes[static_cast<int>(ePass)].push_back(timer.GetMilliseconds(ePass));
     }

@@ -15,6 +15,7 @@ namespace
 #define QORV_SHADER(path) {DataFile::Shader, path + sizeof("shader/") - 1, Color, path},
 #define QORV_TEXTURE(name, kind, path) {DataFile::Texture, name, kind, path},
 #define QORV_MODEL(name, path) {DataFile::Model, name, Color, path},
+#define QORV_MATERIAL_LIBRARY(name, path) {DataFile::MaterialLibrary, name, Color, path},
 #define QORV_SOUND(name, path) {DataFile::Sound, name, Color, path},
 const DataFileEntry s_aEntries[] = {
 #include "QORV_DataFileList.def"
@@ -22,6 +23,7 @@ const DataFileEntry s_aEntries[] = {
 #undef QORV_SHADER
 #undef QORV_TEXTURE
 #undef QORV_MODEL
+#undef QORV_MATERIAL_LIBRARY
 #undef QORV_SOUND
 
 } // namespace

@@ -14,7 +14,8 @@ namespace QORV
 struct DataFileEntry
 {
     DataFile::Kind kind;
-    const char* pName; // a shader's is its file name; "default" for a default texture
+    const char* pName; // a shader's is its file name; "default" for a default texture;
+                       // a material library's is its model's
     TextureKind textureKind;
     const char* pPath; // relative to the data folder
 };

@@ -62,7 +62,7 @@ TEST(Generator, ReproducesTheBuiltResourcesByteForByte)
             ++nFiles;
         }
     }
-    // 32 textures, 7 models with their materials, 2 sounds.
+    // 32 textures, 7 models with their material libraries, 2 sounds.
     EXPECT_EQ(nFiles, 32u + 14u + 2u);
     fs::remove_all(scratch);
 }

@@ -99,6 +99,9 @@ const End T = End::Texture, D = End::Default, U = End::Unread, C = End::Compile,
 // cut in half still
 // plays. The flare program loads only when the sun first comes on screen: a damaged
 // flare shader ends the flight there, well inside the time limit but not at start-up.
+// A material library holds only what the program's shaders never read: missing (said
+// in one warning line), empty or cut in half, its model loads without it and draws
+// the same picture; random bytes are refused before Assimp reads them.
 const FileRow kModelsCutBetweenLines[] = {
     {"resources/models/earth.obj", {M, M, R, M}},
     {"resources/models/moon.obj", {M, M, R, M}},
@@ -117,6 +120,8 @@ FileRow RowOf(const QORV::DataFileEntry& entry)
         return {entry.pPath, {T, T, T, T}};
     case QORV::DataFile::Sound:
         return {entry.pPath, {S, S, R, S}};
+    case QORV::DataFile::MaterialLibrary:
+        return {entry.pPath, {R, R, R, M}};
     default:
         for (const FileRow& row : kModelsCutBetweenLines)
             if (std::string(row.pPath) == entry.pPath)
@@ -397,9 +402,10 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result, long lPeakRe
     case End::Model:
     case End::Sound:
         // Models and sounds load after the last texture; the screen quad only with the
-        // post-processing, after every shader of the first frame's scene passes. A
-        // material library is named after the model that refers to it.
-        if (path == QORV::DataFileList::PathOf(QORV::DataFile::Model, "screenquad"))
+        // post-processing, after every shader of the first frame's scene passes, and so
+        // does its material library.
+        if (path == QORV::DataFileList::PathOf(QORV::DataFile::Model, "screenquad") ||
+            path == QORV::DataFileList::PathOf(QORV::DataFile::MaterialLibrary, "screenquad"))
             EXPECT_TRUE(StartsWith(out[iLast], "DEBUG(IShader): Loading: shader/"));
         else
             EXPECT_EQ(out[iLast], "DEBUG(TextureManager): Loading texture: " + LastTexture());
@@ -509,7 +515,7 @@ TEST(DamagedFiles, TableNamesEveryFileTheCodeLoads)
     }
     for (const FileRow& row : kModelsCutBetweenLines)
         EXPECT_EQ(inTable.count(row.pPath), 1u) << row.pPath;
-    EXPECT_EQ(inTable.size(), 17u + 32u + 7u + 2u);
+    EXPECT_EQ(inTable.size(), 17u + 32u + 7u + 7u + 2u);
 }
 
 TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 namespace artgen
 {
@@ -238,10 +239,11 @@ void AddRoundedBox(Mesh& mesh, const glm::vec3& v3HalfExtents, float fRadius, in
     AddRoundedBox(mesh, v3HalfExtents, fRadius, iSteps, faces, m4Transform);
 }
 
-bool WriteObj(const std::string& objPath, const std::vector<Mesh>& vMeshes)
+bool WriteObj(const std::string& objPath, const std::string& mtlPath, const std::vector<Mesh>& vMeshes)
 {
-    std::string mtlPath = objPath.substr(0, objPath.size() - 4) + ".mtl";
-    const std::string mtlName = mtlPath.substr(mtlPath.find_last_of('/') + 1);
+    // The model names its library relative to its own folder, where Assimp looks for it.
+    const std::string mtlName =
+        std::filesystem::path(mtlPath).lexically_relative(std::filesystem::path(objPath).parent_path()).string();
 
     FILE* pObj = std::fopen(objPath.c_str(), "w");
     if (pObj == nullptr)

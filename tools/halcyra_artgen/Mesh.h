@@ -80,7 +80,7 @@ void AddRoundedBox(Mesh& mesh, const glm::vec3& v3HalfExtents, float fRadius, in
 void AddRoundedBox(Mesh& mesh, const glm::vec3& v3HalfExtents, float fRadius, int iSteps, const UVRect& uv,
                    const glm::mat4& m4Transform);
 
-// Writes the OBJ and, next to it, the MTL it references. Returns false on an I/O error.
-bool WriteObj(const std::string& objPath, const std::vector<Mesh>& vMeshes);
+// Writes the OBJ and the MTL it references. Returns false on an I/O error.
+bool WriteObj(const std::string& objPath, const std::string& mtlPath, const std::vector<Mesh>& vMeshes);
 
 } // namespace artgen

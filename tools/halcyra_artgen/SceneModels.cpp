@@ -363,20 +363,24 @@ std::vector<Mesh> Astronaut()
             visor};
 }
 
+// The model and its material library where the list of data files names them.
+bool WriteListedModel(const std::string& root, const char* pName, const std::vector<Mesh>& vMeshes)
+{
+    return WriteObj(ListedPath(root, QORV::DataFile::Model, pName),
+                    ListedPath(root, QORV::DataFile::MaterialLibrary, pName), vMeshes);
+}
+
 } // namespace
 
 void AddModelJobs(std::vector<Job>& vJobs)
 {
     vJobs.push_back(Job{
         "models", [](const std::string& root) {
-            return WriteObj(ListedPath(root, QORV::DataFile::Model, "skybox"), SkyBox()) &&
-                   WriteObj(ListedPath(root, QORV::DataFile::Model, "screenquad"), ScreenQuad()) &&
-                   WriteObj(ListedPath(root, QORV::DataFile::Model, "light"), Globe("Sphere", 1.0f, 32, Identity())) &&
-                   WriteObj(ListedPath(root, QORV::DataFile::Model, "earth"), Earth()) &&
-                   WriteObj(ListedPath(root, QORV::DataFile::Model, "moon"),
-                            Globe("Moon", kMoonModelRadius, 64, Identity())) &&
-                   WriteObj(ListedPath(root, QORV::DataFile::Model, "capsule"), Capsule()) &&
-                   WriteObj(ListedPath(root, QORV::DataFile::Model, "astronaut"), Astronaut());
+            return WriteListedModel(root, "skybox", SkyBox()) && WriteListedModel(root, "screenquad", ScreenQuad()) &&
+                   WriteListedModel(root, "light", Globe("Sphere", 1.0f, 32, Identity())) &&
+                   WriteListedModel(root, "earth", Earth()) &&
+                   WriteListedModel(root, "moon", Globe("Moon", kMoonModelRadius, 64, Identity())) &&
+                   WriteListedModel(root, "capsule", Capsule()) && WriteListedModel(root, "astronaut", Astronaut());
         }});
 }
 
