@@ -86,13 +86,16 @@ vec4 FootprintAverage(vec2 v2TexCoord, bool bShrinkable)
 void main()
 {
     vec4 v4Color = FootprintAverage(vTexCoord, iSurface >= kShrinkableSurface);
-    if (iSurface == kSkyWithAirSurface)
+    // Loops of at most one turn, not branches: the software rasteriser would run a
+    // branch's body for every pixel, but skips a loop that no pixel enters, so the
+    // surfaces without air pay nothing for it.
+    for (int i = int(iSurface == kSkyWithAirSurface); i > 0; --i)
     {
         // The sky's directions start at the sky box's centre, which follows the
         // flight camera even while a cube-map face is drawn from elsewhere.
         v4Color.rgb += AirGlow(normalize(vWorldPosition - m4ModelMatrix[3].xyz));
     }
-    else if (iSurface == kGroundWithAirSurface)
+    for (int i = int(iSurface == kGroundWithAirSurface); i > 0; --i)
     {
         float fHaze = Haze();
         if (fHaze > 0.0)
