@@ -18,8 +18,6 @@ void TexturedModel::InitTextures()
     m_pglnSpecularTextureIDs.reset(new GLuint[nNumMeshes]);
     m_pglnNormalTextureIDs.reset(new GLuint[nNumMeshes]);
     m_pglnBumpTextureIDs.reset(new GLuint[nNumMeshes]);
-    m_pnDrawOrder.reset(new unsigned int[nNumMeshes]);
-    m_pfEyeDistances.reset(new float[nNumMeshes]);
 
     TextureManager* pTextureManager = TextureManager::GetInstance();
     for (std::size_t nMeshID = 0; nMeshID < nNumMeshes; ++nMeshID)
@@ -28,8 +26,18 @@ void TexturedModel::InitTextures()
         m_pglnSpecularTextureIDs[nMeshID] = pTextureManager->GetDefaultTextureID(Specular);
         m_pglnNormalTextureIDs[nMeshID] = pTextureManager->GetDefaultTextureID(Normal);
         m_pglnBumpTextureIDs[nMeshID] = pTextureManager->GetDefaultTextureID(Bump);
-        m_pnDrawOrder[nMeshID] = static_cast<unsigned int>(nMeshID);
     }
+}
+
+void TexturedModel::Load(const char* pFileName)
+{
+    IModel::Load(pFileName);
+    // Made here and not in InitTextures, which models with textures of their own replace.
+    const std::size_t nNumMeshes = m_vMeshes.size();
+    m_pnDrawOrder.reset(new unsigned int[nNumMeshes]);
+    m_pfEyeDistances.reset(new float[nNumMeshes]);
+    for (std::size_t nMeshID = 0; nMeshID < nNumMeshes; ++nMeshID)
+        m_pnDrawOrder[nMeshID] = static_cast<unsigned int>(nMeshID);
 }
 
 const unsigned int* TexturedModel::SortMeshesNearestFirst(glm::vec3 v3Eye)

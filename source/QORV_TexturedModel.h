@@ -21,6 +21,8 @@ public:
     TexturedModel();
     ~TexturedModel() override;
 
+    // IModel's Load, then the draw order reset to the file's.
+    void Load(const char* pFileName) override;
     // Gives every mesh the four default textures; runs at the end of every Load.
     void InitTextures() override;
 
