@@ -67,8 +67,9 @@ void ParallaxMappingShader::Render(TexturedModel* pTexturedModel, GLuint glnShad
     glBindTexture(GL_TEXTURE_2D, glnShadowMapTextureID);
     glUniform1i(m_iShadowMapLocation, 0);
 
-    const unsigned int* pnOrder =
-        eOrder == MeshOrder::NearestFirst ? pTexturedModel->SortMeshesNearestFirst(v3CameraPosition) : nullptr;
+    const unsigned int* pnOrder = eOrder == MeshOrder::NearestFirst
+                                      ? pTexturedModel->SortMeshesNearestFirst(v3CameraPosition)
+                                      : nullptr;
     for (unsigned int i = 0; i < pTexturedModel->GetNumMeshes(); ++i)
     {
         const unsigned int nMeshID = pnOrder != nullptr ? pnOrder[i] : i;
