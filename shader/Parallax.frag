@@ -176,10 +176,14 @@ void main()
     // light are in their own shadow whatever the normal map says; fading over
     // a small angle also hides the depth map's acne at the terminator.
     // Facing away from the light the fade below is exactly zero, whatever the
-    // map says: those fragments skip the shadow's comparisons.
+    // map says: those fragments skip the shadow's comparisons. A loop of at most one
+    // turn, not a branch: the software rasteriser skips a loop that no pixel of the
+    // block enters, but would run a branch's comparisons for every pixel.
     float fGeometricNdotL = v3Light.z;
     bool bFacesLight = fGeometricNdotL > 0.0;
-    float fShadowMap = (bShadowsOff || !bFacesLight) ? 1.0 : ShadowFactor(fGeometricNdotL);
+    float fShadowMap = 1.0;
+    for (int i = int(!bShadowsOff && bFacesLight); i > 0; --i)
+        fShadowMap = ShadowFactor(fGeometricNdotL);
     float fShadow = fShadowMap * smoothstep(0.0, 0.1, fGeometricNdotL);
 
     float fNdotL = max(dot(N, v3Light), 0.0);

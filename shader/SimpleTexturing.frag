@@ -58,19 +58,18 @@ float Haze()
 }
 
 // A grid of bilinear taps spread over the parallelogram the pixel covers in the
-// texture, as many a side as the footprint spans texels (at most three), where
-// the surface may be shrunk and it spans more than the threshold; elsewhere one
-// tap, which at the grid's centre is the plain lookup. One loop serves every
-// case, because the software rasteriser runs both sides of a branch but stops a
-// loop when no pixel of its block needs another turn.
-vec4 FootprintAverage(vec2 v2TexCoord, bool bShrinkable)
+// texture, as many a side as the footprint spans texels (at most three), where it
+// spans more than the threshold; elsewhere one tap, which at the grid's centre is
+// the plain lookup. One loop serves both, because the software rasteriser runs both
+// sides of a branch but stops a loop when no pixel of its block needs another turn.
+vec4 FootprintAverage(vec2 v2TexCoord)
 {
     vec2 v2Size = vec2(textureSize(tColorTexture, 0));
     vec2 v2Dx = dFdx(v2TexCoord);
     vec2 v2Dy = dFdy(v2TexCoord);
     float fSpanX = length(v2Dx * v2Size);
     float fSpanY = length(v2Dy * v2Size);
-    bool bShrunk = bShrinkable && max(fSpanX, fSpanY) > kFootprintThreshold;
+    bool bShrunk = max(fSpanX, fSpanY) > kFootprintThreshold;
     int iTapsX = bShrunk ? int(clamp(ceil(fSpanX), 1.0, float(kMaxTapsPerAxis))) : 1;
     int iTapsY = bShrunk ? int(clamp(ceil(fSpanY), 1.0, float(kMaxTapsPerAxis))) : 1;
     vec4 v4Sum = vec4(0.0);
@@ -85,14 +84,22 @@ vec4 FootprintAverage(vec2 v2TexCoord, bool bShrinkable)
 
 void main()
 {
-    vec4 v4Color = FootprintAverage(vTexCoord, iSurface >= kShrinkableSurface);
-    if (iSurface == kSkyWithAirSurface)
+    // Loops of at most one turn, not branches: the software rasteriser would run a
+    // branch's body for every pixel, but skips a loop that no pixel enters, so the
+    // sky and the copies pay nothing for the footprint, and the surfaces without air
+    // nothing for it. The surface is uniform: derivatives inside are well defined.
+    vec4 v4Color = vec4(0.0);
+    for (int i = int(iSurface < kShrinkableSurface); i > 0; --i)
+        v4Color = textureLod(tColorTexture, vTexCoord, 0.0);
+    for (int i = int(iSurface >= kShrinkableSurface); i > 0; --i)
+        v4Color = FootprintAverage(vTexCoord);
+    for (int i = int(iSurface == kSkyWithAirSurface); i > 0; --i)
     {
         // The sky's directions start at the sky box's centre, which follows the
         // flight camera even while a cube-map face is drawn from elsewhere.
         v4Color.rgb += AirGlow(normalize(vWorldPosition - m4ModelMatrix[3].xyz));
     }
-    else if (iSurface == kGroundWithAirSurface)
+    for (int i = int(iSurface == kGroundWithAirSurface); i > 0; --i)
     {
         float fHaze = Haze();
         if (fHaze > 0.0)

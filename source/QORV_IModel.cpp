@@ -34,23 +34,28 @@ void UploadAttribute(GLuint nLocation, GLint iComponents, const void* pData, std
     glVertexAttribPointer(nLocation, iComponents, GL_FLOAT, GL_FALSE, 0, nullptr);
 }
 
-// Centred on the box around the vertices: not the smallest sphere, but one that
-// holds every vertex, which is all a visibility test needs.
-glm::vec4 BoundingSphere(const aiVector3D* pVertices, std::size_t nVertices)
+// The box around the vertices, in model space; empty (all zero) without vertices.
+void BoundingBox(const aiVector3D* pVertices, std::size_t nVertices, glm::vec3& v3Min, glm::vec3& v3Max)
 {
+    v3Min = v3Max = glm::vec3(0.0f);
     if (pVertices == nullptr || nVertices == 0)
-        return glm::vec4(0.0f);
-    glm::vec3 v3Min(pVertices[0].x, pVertices[0].y, pVertices[0].z);
-    glm::vec3 v3Max = v3Min;
+        return;
+    v3Min = v3Max = glm::vec3(pVertices[0].x, pVertices[0].y, pVertices[0].z);
     for (std::size_t n = 1; n < nVertices; ++n)
     {
         const glm::vec3 v3Vertex(pVertices[n].x, pVertices[n].y, pVertices[n].z);
         v3Min = glm::min(v3Min, v3Vertex);
         v3Max = glm::max(v3Max, v3Vertex);
     }
+}
+
+// Centred on the box around the vertices: not the smallest sphere, but one that
+// holds every vertex, which is all a visibility test needs.
+glm::vec4 BoundingSphere(const aiVector3D* pVertices, std::size_t nVertices, glm::vec3 v3Min, glm::vec3 v3Max)
+{
     const glm::vec3 v3Centre = 0.5f * (v3Min + v3Max);
     float fRadius = 0.0f;
-    for (std::size_t n = 0; n < nVertices; ++n)
+    for (std::size_t n = 0; pVertices != nullptr && n < nVertices; ++n)
         fRadius = glm::max(fRadius, glm::distance(v3Centre, glm::vec3(pVertices[n].x, pVertices[n].y, pVertices[n].z)));
     return glm::vec4(v3Centre, fRadius);
 }
@@ -71,7 +76,8 @@ MeshInfo UploadMesh(const aiMesh* pMesh)
                  vIndices.data(), GL_STATIC_DRAW);
 
     const std::size_t nVertices = pMesh->mNumVertices;
-    mesh.v4BoundingSphere = BoundingSphere(pMesh->mVertices, nVertices);
+    BoundingBox(pMesh->mVertices, nVertices, mesh.v3BoxMin, mesh.v3BoxMax);
+    mesh.v4BoundingSphere = BoundingSphere(pMesh->mVertices, nVertices, mesh.v3BoxMin, mesh.v3BoxMax);
     if (pMesh->mVertices != nullptr && nVertices > 0)
         UploadAttribute(0, 3, pMesh->mVertices, nVertices * sizeof(aiVector3D));
     if (pMesh->mTextureCoords[0] != nullptr && nVertices > 0)
@@ -371,15 +377,29 @@ bool IModel::IsEnvironmentMapped(unsigned int nMeshID) const
     return m_pbEnvironmentMappedFlags[nMeshID];
 }
 
+bool IModel::MeshBoxesMeet(unsigned int nMeshA, unsigned int nMeshB, float fWorldMargin) const
+{
+    QORV_CHECK(nMeshA < m_vMeshes.size() && nMeshB < m_vMeshes.size());
+    const float fMargin = fWorldMargin / LargestAxisScale(GetModelMatrix());
+    const MeshInfo& a = m_vMeshes[nMeshA];
+    const MeshInfo& b = m_vMeshes[nMeshB];
+    return glm::all(glm::lessThanEqual(a.v3BoxMin, b.v3BoxMax + fMargin)) &&
+           glm::all(glm::lessThanEqual(b.v3BoxMin, a.v3BoxMax + fMargin));
+}
+
 glm::vec4 IModel::GetMeshBoundingSphere(unsigned int nMeshID) const
 {
     QORV_CHECK(nMeshID < m_vMeshes.size());
     const glm::vec4 v4Sphere = m_vMeshes[nMeshID].v4BoundingSphere;
     const glm::mat4 m4Model = GetModelMatrix();
     const glm::vec4 v4Centre = m4Model * glm::vec4(glm::vec3(v4Sphere), 1.0f);
-    const float fScale = glm::max(glm::length(glm::vec3(m4Model[0])),
-                                  glm::max(glm::length(glm::vec3(m4Model[1])), glm::length(glm::vec3(m4Model[2]))));
-    return glm::vec4(glm::vec3(v4Centre), v4Sphere.w * fScale);
+    return glm::vec4(glm::vec3(v4Centre), v4Sphere.w * LargestAxisScale(m4Model));
+}
+
+float IModel::LargestAxisScale(const glm::mat4& m4Model)
+{
+    return glm::max(glm::length(glm::vec3(m4Model[0])),
+                    glm::max(glm::length(glm::vec3(m4Model[1])), glm::length(glm::vec3(m4Model[2]))));
 }
 
 } // namespace QORV

@@ -28,6 +28,8 @@ struct MeshInfo
     GLuint glnVertexArrayID; // holds all of the mesh's buffers and its index buffer
     // A sphere around every vertex, in model space: xyz the centre, w the radius.
     glm::vec4 v4BoundingSphere;
+    glm::vec3 v3BoxMin; // the box around every vertex, in model space
+    glm::vec3 v3BoxMax;
 };
 
 class IModel
@@ -75,6 +77,10 @@ public:
     // The mesh's bounding sphere in world space: its model-space sphere carried by
     // the model matrix, the radius grown by the matrix's largest axis scale.
     glm::vec4 GetMeshBoundingSphere(unsigned int nMeshID) const;
+    // Whether two meshes' boxes around their vertices meet or lie closer than
+    // fWorldMargin (world units, at the model's largest axis scale): only meshes whose
+    // boxes meet can touch.
+    bool MeshBoxesMeet(unsigned int nMeshA, unsigned int nMeshB, float fWorldMargin) const;
 
     // The GL-free half of Load, also fed arbitrary bytes by the fuzz build: the
     // import itself (nullptr, with a line naming the file on standard error, unless the
@@ -87,6 +93,8 @@ public:
     static std::vector<std::uint32_t> TriangleIndices(const aiMesh* pMesh);
 
 protected:
+    static float LargestAxisScale(const glm::mat4& m4Model);
+
     std::vector<MeshInfo> m_vMeshes;
     glm::mat4 m_m4RotationMatrix;
     glm::mat4 m_m4TranslationMatrix;

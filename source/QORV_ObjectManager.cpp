@@ -131,7 +131,7 @@ void ObjectManager::RenderModels(const FrameView& view, const FrameContext& fram
     for (TexturedModel* pModel : {m_pAstronaut, m_pCapsule})
         ParallaxMappingShader::GetInstance()->Render(pModel, frame.shadow.glnDepthTextureID, frame.v3Light, view.v3Eye,
                                                      frame.shadow.m4ShadowMatrix, view.m4ViewProjection, view.m4View,
-                                                     techniques);
+                                                     techniques, m_eMeshOrder);
 }
 
 void ObjectManager::RenderShadowCasters(glm::mat4 m4LightViewProjectionMatrix)

@@ -5,6 +5,7 @@
 
 #include "QORV_FrameContext.h"
 #include "QORV_IModel.h"
+#include "QORV_ParallaxMappingShader.h"
 #include "QORV_SimpleTextureShader.h"
 #include "QORV_Skybox.h"
 #include "QORV_TexturedModel.h"
@@ -54,6 +55,10 @@ public:
     typedef std::array<glm::mat4, LitModelCount> LitModelMatrices;
     LitModelMatrices GetLitModelMatrices() const;
 
+    // The order RenderModels draws each lit model's meshes in: nearest first, the
+    // same pixels as the file's order in less time.
+    void SetMeshOrder(MeshOrder eOrder) { m_eMeshOrder = eOrder; }
+
     ObjectManager(const ObjectManager&) = delete;
     ObjectManager& operator=(const ObjectManager&) = delete;
 
@@ -69,6 +74,7 @@ private:
     TexturedModel* m_pMoon = nullptr;
     IModel* m_pLight1 = nullptr;
     TexturedModel* m_apLitModels[LitModelCount] = {};
+    MeshOrder m_eMeshOrder = MeshOrder::NearestFirst;
 };
 
 } // namespace QORV

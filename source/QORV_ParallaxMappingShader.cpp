@@ -40,7 +40,7 @@ ParallaxMappingShader::ParallaxMappingShader()
 void ParallaxMappingShader::Render(TexturedModel* pTexturedModel, GLuint glnShadowMapTextureID,
                                    glm::vec3 v3LightPosition, glm::vec3 v3CameraPosition, glm::mat4 m4ShadowMatrix,
                                    glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix,
-                                   ParallaxTechniques techniques)
+                                   ParallaxTechniques techniques, MeshOrder eOrder)
 {
     QORV_CHECK(pTexturedModel != NULL);
     glUseProgram(m_glnProgramID);
@@ -67,8 +67,12 @@ void ParallaxMappingShader::Render(TexturedModel* pTexturedModel, GLuint glnShad
     glBindTexture(GL_TEXTURE_2D, glnShadowMapTextureID);
     glUniform1i(m_iShadowMapLocation, 0);
 
-    for (unsigned int nMeshID = 0; nMeshID < pTexturedModel->GetNumMeshes(); ++nMeshID)
+    const unsigned int* pnOrder = eOrder == MeshOrder::NearestFirst
+                                      ? pTexturedModel->SortMeshesNearestFirst(v3CameraPosition)
+                                      : nullptr;
+    for (unsigned int i = 0; i < pTexturedModel->GetNumMeshes(); ++i)
     {
+        const unsigned int nMeshID = pnOrder != nullptr ? pnOrder[i] : i;
         if (pTexturedModel->IsEnvironmentMapped(nMeshID))
             continue;
         glActiveTexture(GL_TEXTURE1);

@@ -19,6 +19,14 @@ struct ParallaxTechniques
     bool bParallax = true;
 };
 
+// The order a model's meshes are drawn in. Both show the same pixels, since no two
+// meshes share depth in any pixel; nearest first shades each visible point about once.
+enum class MeshOrder
+{
+    File,
+    NearestFirst,
+};
+
 class ParallaxMappingShader : public IShader
 {
 public:
@@ -27,7 +35,8 @@ public:
     // Positions are in world space; the shadow matrix takes a world point into the shadow map.
     void Render(TexturedModel* pTexturedModel, GLuint glnShadowMapTextureID, glm::vec3 v3LightPosition,
                 glm::vec3 v3CameraPosition, glm::mat4 m4ShadowMatrix, glm::mat4 m4ViewProjectionMatrix,
-                glm::mat4 m4ViewMatrix, ParallaxTechniques techniques = ParallaxTechniques());
+                glm::mat4 m4ViewMatrix, ParallaxTechniques techniques = ParallaxTechniques(),
+                MeshOrder eOrder = MeshOrder::NearestFirst);
 
 private:
     ParallaxMappingShader();

@@ -29,6 +29,45 @@ void TexturedModel::InitTextures()
     }
 }
 
+void TexturedModel::Load(const char* pFileName)
+{
+    IModel::Load(pFileName);
+    // Made here and not in InitTextures, which models with textures of their own replace.
+    const std::size_t nNumMeshes = m_vMeshes.size();
+    m_pnDrawOrder.reset(new unsigned int[nNumMeshes]);
+    m_pfEyeDistances.reset(new float[nNumMeshes]);
+    for (std::size_t nMeshID = 0; nMeshID < nNumMeshes; ++nMeshID)
+        m_pnDrawOrder[nMeshID] = static_cast<unsigned int>(nMeshID);
+}
+
+const unsigned int* TexturedModel::SortMeshesNearestFirst(glm::vec3 v3Eye)
+{
+    const std::size_t nNumMeshes = m_vMeshes.size();
+    for (unsigned int nMeshID = 0; nMeshID < nNumMeshes; ++nMeshID)
+    {
+        const glm::vec4 v4Sphere = GetMeshBoundingSphere(nMeshID);
+        m_pfEyeDistances[nMeshID] = glm::distance(glm::vec3(v4Sphere), v3Eye) - v4Sphere.w;
+    }
+    // Insertion sort, each mesh moving forward only past meshes it cannot touch: where
+    // two meshes meet, a pixel may see both at the same depth, and the one drawn first
+    // keeps it, so such pairs stay in the file's order. Moving past one mesh is
+    // swapping two neighbours, which leaves every other pair's order as it was. The
+    // margin, several depth steps of the nearest camera at the suit, also keeps in
+    // order meshes whose depths could round to one value.
+    const float kTouchMargin = 1e-3f;
+    for (std::size_t i = 1; i < nNumMeshes; ++i)
+    {
+        const unsigned int nMeshID = m_pnDrawOrder[i];
+        std::size_t j = i;
+        for (; j > 0 && m_pfEyeDistances[m_pnDrawOrder[j - 1]] > m_pfEyeDistances[nMeshID] &&
+               !MeshBoxesMeet(m_pnDrawOrder[j - 1], nMeshID, kTouchMargin);
+             --j)
+            m_pnDrawOrder[j] = m_pnDrawOrder[j - 1];
+        m_pnDrawOrder[j] = nMeshID;
+    }
+    return m_pnDrawOrder.get();
+}
+
 void TexturedModel::SetMeshTextures(unsigned int nMeshID, const char* pName)
 {
     if (nMeshID >= m_vMeshes.size())

@@ -8,6 +8,7 @@
 #include "QORV_TextureKind.h"
 
 #include <GL/glew.h>
+#include <glm/glm.hpp>
 
 #include <memory>
 
@@ -20,6 +21,8 @@ public:
     TexturedModel();
     ~TexturedModel() override;
 
+    // IModel's Load, then the draw order reset to the file's.
+    void Load(const char* pFileName) override;
     // Gives every mesh the four default textures; runs at the end of every Load.
     void InitTextures() override;
 
@@ -42,6 +45,13 @@ public:
         return TextureTableOf(kind)[nMeshID];
     }
 
+    // The meshes' indices, nearest the eye first by the nearest point of their bounding
+    // spheres, except that meshes whose boxes meet keep the file's order between
+    // them: drawn in this order, most visible points are shaded once, and every pixel
+    // is the one the file's order gives. Re-sorted in place from the last order, so
+    // drawing allocates nothing.
+    const unsigned int* SortMeshesNearestFirst(glm::vec3 v3Eye);
+
 protected:
     std::unique_ptr<GLuint[]> m_pglnColorTextureIDs;
     std::unique_ptr<GLuint[]> m_pglnSpecularTextureIDs;
@@ -49,6 +59,9 @@ protected:
     std::unique_ptr<GLuint[]> m_pglnBumpTextureIDs;
 
 private:
+    std::unique_ptr<unsigned int[]> m_pnDrawOrder;
+    std::unique_ptr<float[]> m_pfEyeDistances; // per mesh ID, for the sort
+
     // The per-mesh table of a kind; stops the program for a kind outside the four or
     // before the first Load.
     GLuint* TextureTableOf(TextureKind kind) const

@@ -9,6 +9,7 @@
 #include "QORV_EnvironmentCubeMap.h"
 #include "QORV_ObjectManager.h"
 #include "QORV_Scene.h"
+#include "QORV_ScenePlacement.h"
 #include "QORV_ShadowMap.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -573,4 +575,71 @@ TEST_F(SceneRenderingTest, VisorShowsTheReflectedSceneFromTheCubeMap)
     EXPECT_GT(dFromGrey / iVisorPixels, 12.0) << "the visor still shows the first-use grey";
 }
 
+// Drawing each lit model's meshes nearest first must change no pixel, bit for bit: the
+// same views drawn in the file's mesh order and nearest first, colour and depth
+// compared exactly. The views take the suit from every side and up close, where its
+// meshes overlap most, and the six cube-map faces from the visor, whose eye sits among
+// the meshes. And the order must pay: counted, fewer fragments pass the depth test.
+TEST_F(SceneRenderingTest, NearestFirstDrawsExactlyWhatTheFileOrderDraws)
+{
+    struct View
+    {
+        const char* pWhat;
+        QORV::FrameView view;
+    };
+    const glm::vec3 v3Chest = QORV::ScenePlacement::kAstronaut.v3Position + glm::vec3(0.0f, 0.8f, 0.0f);
+    const auto lookAt = [](glm::vec3 v3Eye, glm::vec3 v3At) {
+        const glm::mat4 m4View = glm::lookAt(v3Eye, v3At, glm::vec3(0.0f, 1.0f, 0.0f));
+        const glm::mat4 m4Projection = glm::perspective(glm::radians(QORV::Scene::kFieldOfView), 1.6f,
+                                                        QORV::ScenePlacement::kAstronautNear, QORV::Scene::kFar);
+        return QORV::FrameView{v3Eye, m4View, m4Projection * m4View};
+    };
+    std::vector<View> vViews = {
+        {"flight start", {s_Camera.v3Eye, s_Camera.m4View, s_Camera.m4ViewProjection}},
+        {"chest up close", lookAt(v3Chest + glm::vec3(0.05f, 0.1f, 0.6f), v3Chest)},
+        {"left side", lookAt(v3Chest + glm::vec3(-0.9f, 0.2f, 0.1f), v3Chest)},
+        {"from behind and above", lookAt(v3Chest + glm::vec3(0.2f, 0.7f, -0.8f), v3Chest)},
+        {"boots from below", lookAt(v3Chest + glm::vec3(0.3f, -1.4f, 0.5f), v3Chest - glm::vec3(0.0f, 0.6f, 0.0f))},
+    };
+    const glm::vec3 v3Visor = ObjectManager::GetInstance()->GetAstronaut()->GetReflectionCenter();
+    for (int iFace = 0; iFace < 6; ++iFace)
+        vViews.push_back({"a cube face from the visor", EnvironmentCubeMap::FaceView(v3Visor, iFace)});
+
+    ObjectManager* pObjects = ObjectManager::GetInstance();
+    GLuint glnQuery = 0;
+    glGenQueries(1, &glnQuery);
+    const auto drawCounted = [&](QORV::MeshOrder eOrder, const View& view, Image& image, std::vector<float>& vDepth) {
+        pObjects->SetMeshOrder(eOrder);
+        glBeginQuery(GL_SAMPLES_PASSED, glnQuery);
+        RenderCameraView({view.view.v3Eye, view.view.m4View, view.view.m4ViewProjection});
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint nPassed = 0;
+        glGetQueryObjectuiv(glnQuery, GL_QUERY_RESULT, &nPassed);
+        image = s_pTarget->ReadColor();
+        vDepth = s_pTarget->ReadDepth();
+        return static_cast<double>(nPassed);
+    };
+    double dFilePassed = 0.0, dNearestPassed = 0.0;
+    long nCovered = 0;
+    for (const View& view : vViews)
+    {
+        Image fileOrder, nearestFirst;
+        std::vector<float> vFileDepth, vNearestDepth;
+        dFilePassed += drawCounted(QORV::MeshOrder::File, view, fileOrder, vFileDepth);
+        dNearestPassed += drawCounted(QORV::MeshOrder::NearestFirst, view, nearestFirst, vNearestDepth);
+        nCovered += std::count_if(vFileDepth.begin(), vFileDepth.end(), [](float f) { return f < 1.0f; });
+        int iDiffering = 0;
+        for (size_t i = 0; i < fileOrder.vRGBA.size(); ++i)
+            iDiffering += fileOrder.vRGBA[i] != nearestFirst.vRGBA[i];
+        EXPECT_EQ(iDiffering, 0) << view.pWhat << ": colour bytes that differ";
+        EXPECT_TRUE(vFileDepth == vNearestDepth) << view.pWhat << ": the depths differ";
+    }
+    glDeleteQueries(1, &glnQuery);
+    pObjects->SetMeshOrder(QORV::MeshOrder::NearestFirst);
+    // Views of empty sky would match trivially: together they show the models widely.
+    EXPECT_GT(nCovered, static_cast<long>(vViews.size()) * s_Frame.iWidth * s_Frame.iHeight / 10);
+    EXPECT_LT(dNearestPassed, dFilePassed) << "nearest first shades no fewer fragments";
+    std::cout << "fragments passing the depth test, nearest first / file order: " << dNearestPassed / dFilePassed
+              << std::endl;
+}
 } // namespace
