@@ -4,7 +4,7 @@
 // and never reaches up into the pass that called it.
 #pragma once
 
-#include "QORV_Switches.h"
+#include "QORV_SwitchStates.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>

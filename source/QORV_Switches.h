@@ -5,8 +5,8 @@
 #pragma once
 
 #include "QORV_InputSource.h"
+#include "QORV_SwitchStates.h"
 
-#include <array>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -14,27 +14,6 @@
 
 namespace QORV
 {
-
-enum class Switch
-{
-    Overlay,        // F2: frame and pass times in a corner
-    Shadows,        // F3: off = fully lit
-    Parallax,       // F4: off = normal and specular mapping without the height offset
-    EnvironmentMap, // F5: off = the visor a plain dark glass
-    Bloom,          // F6: off = the scene image without glow
-    Flares,         // F7: off = neither sun sprite nor lens flares
-    Reuse,          // F8: off = every pass redrawn every frame
-    Atmosphere      // F9: off = no air: the earth's limb a sharp edge against black space
-};
-
-constexpr int SwitchCount = 8;
-
-// The switches as they stood at one moment: what the passes of one frame read.
-struct SwitchStates
-{
-    std::array<bool, SwitchCount> abOn{};
-    bool IsOn(Switch eSwitch) const { return abOn[static_cast<int>(eSwitch)]; }
-};
 
 class Switches
 {
