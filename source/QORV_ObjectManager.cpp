@@ -121,11 +121,12 @@ void ObjectManager::RenderModels(const FrameView& view, const FrameContext& fram
 
     // The earth and the moon are far away and unlit: their textures carry the light.
     const bool bAir = frame.switches.IsOn(Switch::Atmosphere);
-    SimpleTextureShader::GetInstance()->Render(
-        m_pEarth, view.m4ViewProjection,
-        bAir ? SimpleTextureShader::Surface::GroundWithAir : SimpleTextureShader::Surface::Shrinkable,
-        GetAirView(view.v3Eye));
-    SimpleTextureShader::GetInstance()->Render(m_pMoon, view.m4ViewProjection, SimpleTextureShader::Surface::Shrinkable);
+    SimpleTextureShader::GetInstance()->Render(m_pEarth, view.m4ViewProjection,
+                                               bAir ? SimpleTextureShader::Surface::GroundWithAir
+                                                    : SimpleTextureShader::Surface::Shrinkable,
+                                               GetAirView(view.v3Eye));
+    SimpleTextureShader::GetInstance()->Render(m_pMoon, view.m4ViewProjection,
+                                               SimpleTextureShader::Surface::Shrinkable);
 
     const ParallaxTechniques techniques{frame.switches.IsOn(Switch::Shadows), frame.switches.IsOn(Switch::Parallax)};
     for (TexturedModel* pModel : {m_pAstronaut, m_pCapsule})

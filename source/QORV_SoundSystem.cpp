@@ -148,7 +148,8 @@ SoundResult SoundSystem::Create(SoundSystem** ppSystem)
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 && !pSystem->StartSilentDriver())
     {
         delete pSystem;
-        return ReportStartFailure(FMOD_ERR_INITIALIZATION, std::string("no audio driver starts (") + SDL_GetError() + ")");
+        return ReportStartFailure(FMOD_ERR_INITIALIZATION,
+                                  std::string("no audio driver starts (") + SDL_GetError() + ")");
     }
     g_bSystemCreated = true;
     *ppSystem = pSystem;
@@ -173,7 +174,8 @@ SoundResult SoundSystem::Init(int iMaxChannels)
     }
     if (!bOpen)
     {
-        return ReportStartFailure(FMOD_ERR_OUTPUT_INIT, std::string("the output does not open (") + SDL_GetError() + ")");
+        return ReportStartFailure(FMOD_ERR_OUTPUT_INIT,
+                                  std::string("the output does not open (") + SDL_GetError() + ")");
     }
 
     Mix_AllocateChannels(iMaxChannels);

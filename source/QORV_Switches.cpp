@@ -21,8 +21,8 @@ struct SwitchInfo
 };
 
 const SwitchInfo kSwitches[SwitchCount] = {
-    {Key::F2, "F2", "overlay", false},        {Key::F3, "F3", "shadows", true}, {Key::F4, "F4", "parallax", true},
-    {Key::F5, "F5", "environment_map", true}, {Key::F6, "F6", "bloom", true},   {Key::F7, "F7", "flares", true},
+    {Key::F2, "F2", "overlay", false},        {Key::F3, "F3", "shadows", true},    {Key::F4, "F4", "parallax", true},
+    {Key::F5, "F5", "environment_map", true}, {Key::F6, "F6", "bloom", true},      {Key::F7, "F7", "flares", true},
     {Key::F8, "F8", "reuse", true},           {Key::F9, "F9", "atmosphere", true},
 };
 } // namespace

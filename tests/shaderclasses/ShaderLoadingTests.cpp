@@ -177,7 +177,8 @@ TEST_P(ShaderLoadingFailure, ReportsTheFailingFileThenTheInfoLog)
 struct PairLoad
 {
     PairLoad(const char* pVertexFile, const char* pFragmentFile)
-        : vertex(ShaderFiles::Get().Path(pVertexFile)), fragment(ShaderFiles::Get().Path(pFragmentFile))
+        : vertex(ShaderFiles::Get().Path(pVertexFile)),
+          fragment(ShaderFiles::Get().Path(pFragmentFile))
     {
         QORV::Test::EnsureGLContext();
         console = CaptureConsole([&] { bOk = shader.LoadProgram(vertex.c_str(), fragment.c_str()); });
@@ -195,8 +196,8 @@ TEST(ShaderLoading, ALinkFailureNamesThePairAndTheLinkLogsFirstLine)
     const PairLoad load("good.vert", "nomain.frag");
 
     EXPECT_FALSE(load.bOk);
-    const std::string expected =
-        "DEBUG(IShader): Loading: " + load.vertex + "\nDEBUG(IShader): Loading: " + load.fragment + "\n";
+    const std::string expected = "DEBUG(IShader): Loading: " + load.vertex +
+                                 "\nDEBUG(IShader): Loading: " + load.fragment + "\n";
     ASSERT_EQ(load.console.out.substr(0, expected.size()), expected) << load.console.out;
     const std::string linkLog = load.console.out.substr(expected.size());
     ASSERT_GT(linkLog.size(), 1u) << "the driver's link log is missing";

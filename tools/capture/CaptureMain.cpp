@@ -151,7 +151,6 @@ void TapKey(Scene& scene, ScriptedInput& input, Key eKey, double dDelta)
 
 void SetUpView(Scene& scene, ScriptedInput& input, const Options& options);
 
-
 // The frames of this run only: the time's digits and this run's settings, so that
 // frames of other settings in the same folder stay out of the video.
 std::string VideoName(const char* pPrefix, const std::string& suffix)

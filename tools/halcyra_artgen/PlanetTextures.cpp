@@ -290,7 +290,7 @@ public:
             // Where the map is densest its texels are a few hundred metres: fields and
             // woods vary down to them.
             v3Land *= 1.0f + c.fLocal * (0.3f * m_texture.Fbm(d * 1400.0f + glm::vec3(-5.0f), 3, 0.7f) +
-                                          0.05f * m_texture.Noise(d * 7000.0f));
+                                         0.05f * m_texture.Noise(d * 7000.0f));
         }
         // Relief shading: the earth is drawn unlit, so its mountains carry their own light.
         v3Land *= fShade;
@@ -528,13 +528,14 @@ struct MarePatch
 
 // The near side's lava plains as overlapping round patches; the noise frays their shores.
 const MarePatch kMaria[] = {
-    {10, -57, 20}, {28, -52, 14}, {-3, -45, 12}, {40, -40, 8},  {25, -70, 14}, {45, -58, 8}, {-14, -48, 8}, // Procellarum
-    {33, -16, 17},                                                             // Imbrium
-    {56, -20, 6},  {57, 0, 6},    {56, 20, 6},   {54, -38, 5},                 // Frigoris
-    {28, 17, 10},  {8, 30, 11},   {14, 37, 6},   {13, 4, 5},                   // Serenitatis, Tranquillitatis, Vaporum
-    {17, 59, 8},   {-8, 51, 9},   {-3, 46, 6},   {-15, 35, 5},                 // Crisium, Fecunditatis, Nectaris
-    {-21, -17, 10}, {-10, -23, 6}, {7, -31, 8},  {-24, -39, 6},               // Nubium, Cognitum, Insularum, Humorum
-    {1, 87, 5},    {13, 86, 5},   {27, 148, 4},  {-20, -95, 5}, {-35, 165, 7}, // limb and far side
+    {10, -57, 20},  {28, -52, 14}, {-3, -45, 12}, {40, -40, 8},  {25, -70, 14},
+    {45, -58, 8},   {-14, -48, 8},                                              // Procellarum
+    {33, -16, 17},                                                              // Imbrium
+    {56, -20, 6},   {57, 0, 6},    {56, 20, 6},   {54, -38, 5},                 // Frigoris
+    {28, 17, 10},   {8, 30, 11},   {14, 37, 6},   {13, 4, 5},                   // Serenitatis, Tranquillitatis, Vaporum
+    {17, 59, 8},    {-8, 51, 9},   {-3, 46, 6},   {-15, 35, 5},                 // Crisium, Fecunditatis, Nectaris
+    {-21, -17, 10}, {-10, -23, 6}, {7, -31, 8},   {-24, -39, 6},                // Nubium, Cognitum, Insularum, Humorum
+    {1, 87, 5},     {13, 86, 5},   {27, 148, 4},  {-20, -95, 5}, {-35, 165, 7}, // limb and far side
 };
 
 struct Crater
@@ -736,7 +737,8 @@ bool WriteMoon(const std::string& root)
             else
                 vHeight[i] += fRimHeight * std::exp(-(r - 1.0f) * 3.0f);
             // A bright fresh rim and ejecta out to about two radii.
-            vAlbedo[i] += fFill * (0.05f * Gauss(r - 1.0f, 0.2f) + (r > 1.0f ? 0.04f * SmoothStep(2.2f, 1.0f, r) : 0.0f));
+            vAlbedo[i] += fFill *
+                          (0.05f * Gauss(r - 1.0f, 0.2f) + (r > 1.0f ? 0.04f * SmoothStep(2.2f, 1.0f, r) : 0.0f));
             if (c.fRays > 0.0f && r > 0.8f)
             {
                 const glm::vec3 d = GlobeDirection((i % w + 0.5f) / w, (i / w + 0.5f) / h);
@@ -766,8 +768,8 @@ bool WriteMoon(const std::string& root)
             const size_t i = static_cast<size_t>(y) * w + x;
             const float fSlopeEast = (vHeight[y * w + (x + iSpan) % w] - vHeight[y * w + (x + w - iSpan) % w]) /
                                      (2.0f * fEastStep);
-            const float fSlopeNorth =
-                (vHeight[std::min(h - 1, y + 1) * w + x] - vHeight[std::max(0, y - 1) * w + x]) / (2.0f * fNorthStep);
+            const float fSlopeNorth = (vHeight[std::min(h - 1, y + 1) * w + x] - vHeight[std::max(0, y - 1) * w + x]) /
+                                      (2.0f * fNorthStep);
             const glm::vec3 v3Normal = glm::normalize(d - fSlopeEast * v3East - fSlopeNorth * v3North);
             // Lommel-Seeliger with a little Lambert: the moon is as bright near its limb
             // as at its centre, and darkens only towards the terminator.

@@ -374,14 +374,15 @@ bool WriteListedModel(const std::string& root, const char* pName, const std::vec
 
 void AddModelJobs(std::vector<Job>& vJobs)
 {
-    vJobs.push_back(Job{
-        "models", [](const std::string& root) {
-            return WriteListedModel(root, "skybox", SkyBox()) && WriteListedModel(root, "screenquad", ScreenQuad()) &&
-                   WriteListedModel(root, "light", Globe("Sphere", 1.0f, 32, Identity())) &&
-                   WriteListedModel(root, "earth", Earth()) &&
-                   WriteListedModel(root, "moon", Globe("Moon", kMoonModelRadius, 64, Identity())) &&
-                   WriteListedModel(root, "capsule", Capsule()) && WriteListedModel(root, "astronaut", Astronaut());
-        }});
+    vJobs.push_back(Job{"models", [](const std::string& root) {
+                            return WriteListedModel(root, "skybox", SkyBox()) &&
+                                   WriteListedModel(root, "screenquad", ScreenQuad()) &&
+                                   WriteListedModel(root, "light", Globe("Sphere", 1.0f, 32, Identity())) &&
+                                   WriteListedModel(root, "earth", Earth()) &&
+                                   WriteListedModel(root, "moon", Globe("Moon", kMoonModelRadius, 64, Identity())) &&
+                                   WriteListedModel(root, "capsule", Capsule()) &&
+                                   WriteListedModel(root, "astronaut", Astronaut());
+                        }});
 }
 
 } // namespace artgen
