@@ -4,6 +4,7 @@
 #include "QORV_CommandLine.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_Startup.h"
+#include "QORV_Switches.h"
 
 #include <cstdlib>
 #include <string>
@@ -21,19 +22,25 @@ std::string Summary()
            (DisplaySettings::EarlierRevision ? ", the earlier revision of the scene direction." : ".");
 }
 
-const char* const kNotes = "Keys: Escape ends; F1 switches between the automatic flight and free mode; in free mode\n"
-                           "Space switches cameras, the arrow keys, Page Up, Page Down and the mouse steer; F2 shows\n"
-                           "the overlay; F3 to F9 switch shadows, parallax, environment map, bloom, flares, the\n"
-                           "reuse of unchanged passes and the atmosphere.\n"
-                           "It reads shader/ and resources/ from the working directory, else from ../share/halcyra\n"
-                           "beside the executable. HALCYRA_REDRAW_ALL=1 draws every pass whole in every frame.";
+// The switch keys and their names from the switches' own table.
+std::string Notes()
+{
+    const Switch eLast = static_cast<Switch>(SwitchCount - 1);
+    return std::string("Keys: Escape ends; F1 switches between the automatic flight and free mode; in free mode\n"
+                       "Space switches cameras, the arrow keys, Page Up, Page Down and the mouse steer; ") +
+           Switches::GetKeyName(Switch::Overlay) + " shows\nthe overlay; " + Switches::GetKeyName(Switch::Shadows) +
+           " to " + Switches::GetKeyName(eLast) + " switch " + Switches::ListNames({Switch::Overlay}) +
+           ".\n"
+           "It reads shader/ and resources/ from the working directory, else from ../share/halcyra\n"
+           "beside the executable. HALCYRA_REDRAW_ALL=1 draws every pass whole in every frame.";
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     CommandLine commandLine(argv[0], Summary());
-    commandLine.AddNotes(kNotes);
+    commandLine.AddNotes(Notes());
     const int iStatus = commandLine.Parse(argc, argv);
     if (iStatus != CommandLine::Proceed)
         return iStatus;
