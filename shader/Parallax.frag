@@ -56,36 +56,41 @@ const float kGlowSpecular = 0.9;
 const float kFootprintThreshold = 1.5; // texels per pixel
 const int kMaxTapsPerAxis = 2;
 
-// The colour, specular and normal maps averaged over the pixel's footprint: a grid
-// of bilinear taps spread over the parallelogram the pixel covers in the colour
-// texture, as many a side as it spans texels (at most two), and one tap where it
-// spans no more than the threshold. One loop serves both, because the software
-// rasteriser pays for both sides of a branch but stops a loop when no pixel of
-// its block needs another turn.
+// The colour, specular and normal maps at the point, averaged over the pixel's
+// footprint where it spans more than the threshold: a grid of bilinear taps spread
+// over the parallelogram the pixel covers in the colour texture, as many a side as
+// it spans texels (at most two). The plain taps come first, outside any loop, and
+// the grid is a loop of at most one turn: the software rasteriser skips a loop
+// that no pixel of its block enters, so magnified surfaces pay only for the test.
 void FootprintAverage(vec2 v2TexCoord, vec2 v2Dx, vec2 v2Dy, out vec4 v4Albedo, out vec3 v3Specular, out vec3 v3Normal)
 {
+    v4Albedo = textureLod(tColorTexture, v2TexCoord, 0.0);
+    v3Specular = textureLod(tSpecularTexture, v2TexCoord, 0.0).rgb;
+    v3Normal = textureLod(tNormalMap, v2TexCoord, 0.0).rgb;
     vec2 v2Size = vec2(textureSize(tColorTexture, 0));
     float fSpanX = length(v2Dx * v2Size);
     float fSpanY = length(v2Dy * v2Size);
-    bool bShrunk = max(fSpanX, fSpanY) > kFootprintThreshold;
-    int iTapsX = bShrunk ? int(clamp(ceil(fSpanX), 1.0, float(kMaxTapsPerAxis))) : 1;
-    int iTapsY = bShrunk ? int(clamp(ceil(fSpanY), 1.0, float(kMaxTapsPerAxis))) : 1;
-    v4Albedo = vec4(0.0);
-    v3Specular = vec3(0.0);
-    v3Normal = vec3(0.0);
-    for (int y = 0; y < iTapsY; ++y)
-        for (int x = 0; x < iTapsX; ++x)
-        {
-            vec2 v2Tap = v2TexCoord + ((float(x) + 0.5) / float(iTapsX) - 0.5) * v2Dx +
-                         ((float(y) + 0.5) / float(iTapsY) - 0.5) * v2Dy;
-            v4Albedo += textureLod(tColorTexture, v2Tap, 0.0);
-            v3Specular += textureLod(tSpecularTexture, v2Tap, 0.0).rgb;
-            v3Normal += textureLod(tNormalMap, v2Tap, 0.0).rgb;
-        }
-    float fWeight = 1.0 / float(iTapsX * iTapsY);
-    v4Albedo *= fWeight;
-    v3Specular *= fWeight;
-    v3Normal *= fWeight;
+    for (int i = int(max(fSpanX, fSpanY) > kFootprintThreshold); i > 0; --i)
+    {
+        int iTapsX = int(clamp(ceil(fSpanX), 1.0, float(kMaxTapsPerAxis)));
+        int iTapsY = int(clamp(ceil(fSpanY), 1.0, float(kMaxTapsPerAxis)));
+        vec4 v4AlbedoSum = vec4(0.0);
+        vec3 v3SpecularSum = vec3(0.0);
+        vec3 v3NormalSum = vec3(0.0);
+        for (int y = 0; y < iTapsY; ++y)
+            for (int x = 0; x < iTapsX; ++x)
+            {
+                vec2 v2Tap = v2TexCoord + ((float(x) + 0.5) / float(iTapsX) - 0.5) * v2Dx +
+                             ((float(y) + 0.5) / float(iTapsY) - 0.5) * v2Dy;
+                v4AlbedoSum += textureLod(tColorTexture, v2Tap, 0.0);
+                v3SpecularSum += textureLod(tSpecularTexture, v2Tap, 0.0).rgb;
+                v3NormalSum += textureLod(tNormalMap, v2Tap, 0.0).rgb;
+            }
+        float fWeight = 1.0 / float(iTapsX * iTapsY);
+        v4Albedo = v4AlbedoSum * fWeight;
+        v3Specular = v3SpecularSum * fWeight;
+        v3Normal = v3NormalSum * fWeight;
+    }
 }
 
 // Walks down the height field along the view ray until the ray passes under

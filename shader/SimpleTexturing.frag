@@ -57,49 +57,54 @@ float Haze()
     return kMaxHaze * fTowardsHorizon * fTowardsHorizon * fTowardsHorizon;
 }
 
-// A grid of bilinear taps spread over the parallelogram the pixel covers in the
-// texture, as many a side as the footprint spans texels (at most three), where it
-// spans more than the threshold; elsewhere one tap, which at the grid's centre is
-// the plain lookup. One loop serves both, because the software rasteriser runs both
-// sides of a branch but stops a loop when no pixel of its block needs another turn.
+// The texture at the point, averaged over the pixel's footprint where it spans
+// more than the threshold: a grid of bilinear taps spread over the parallelogram
+// the pixel covers in the texture, as many a side as it spans texels (at most
+// three). The plain tap comes first, outside any loop, and the grid is a loop of at
+// most one turn: the software rasteriser runs both sides of a branch whose
+// condition differs between pixels, but skips a loop that no pixel of its block
+// enters, so magnified ground pays only for the test.
 vec4 FootprintAverage(vec2 v2TexCoord)
 {
+    vec4 v4Color = textureLod(tColorTexture, v2TexCoord, 0.0);
     vec2 v2Size = vec2(textureSize(tColorTexture, 0));
     vec2 v2Dx = dFdx(v2TexCoord);
     vec2 v2Dy = dFdy(v2TexCoord);
     float fSpanX = length(v2Dx * v2Size);
     float fSpanY = length(v2Dy * v2Size);
-    bool bShrunk = max(fSpanX, fSpanY) > kFootprintThreshold;
-    int iTapsX = bShrunk ? int(clamp(ceil(fSpanX), 1.0, float(kMaxTapsPerAxis))) : 1;
-    int iTapsY = bShrunk ? int(clamp(ceil(fSpanY), 1.0, float(kMaxTapsPerAxis))) : 1;
-    vec4 v4Sum = vec4(0.0);
-    for (int y = 0; y < iTapsY; ++y)
-        for (int x = 0; x < iTapsX; ++x)
-        {
-            vec2 v2Offset = ((float(x) + 0.5) / float(iTapsX) - 0.5) * v2Dx + ((float(y) + 0.5) / float(iTapsY) - 0.5) * v2Dy;
-            v4Sum += textureLod(tColorTexture, v2TexCoord + v2Offset, 0.0);
-        }
-    return v4Sum / float(iTapsX * iTapsY);
+    for (int i = int(max(fSpanX, fSpanY) > kFootprintThreshold); i > 0; --i)
+    {
+        int iTapsX = int(clamp(ceil(fSpanX), 1.0, float(kMaxTapsPerAxis)));
+        int iTapsY = int(clamp(ceil(fSpanY), 1.0, float(kMaxTapsPerAxis)));
+        vec4 v4Sum = vec4(0.0);
+        for (int y = 0; y < iTapsY; ++y)
+            for (int x = 0; x < iTapsX; ++x)
+            {
+                vec2 v2Offset = ((float(x) + 0.5) / float(iTapsX) - 0.5) * v2Dx + ((float(y) + 0.5) / float(iTapsY) - 0.5) * v2Dy;
+                v4Sum += textureLod(tColorTexture, v2TexCoord + v2Offset, 0.0);
+            }
+        v4Color = v4Sum / float(iTapsX * iTapsY);
+    }
+    return v4Color;
 }
 
 void main()
 {
-    // Loops of at most one turn, not branches: the software rasteriser would run a
-    // branch's body for every pixel, but skips a loop that no pixel enters, so the
-    // sky and the copies pay nothing for the footprint, and the surfaces without air
-    // nothing for it. The surface is uniform: derivatives inside are well defined.
-    vec4 v4Color = vec4(0.0);
-    for (int i = int(iSurface < kShrinkableSurface); i > 0; --i)
-        v4Color = textureLod(tColorTexture, vTexCoord, 0.0);
-    for (int i = int(iSurface >= kShrinkableSurface); i > 0; --i)
+    // The surface is a uniform, so these are true branches: the software rasteriser
+    // runs only the one taken, and the sky and the copies pay nothing for the
+    // footprint or the haze. Derivatives inside are well defined for the same reason.
+    vec4 v4Color;
+    if (iSurface >= kShrinkableSurface)
         v4Color = FootprintAverage(vTexCoord);
-    for (int i = int(iSurface == kSkyWithAirSurface); i > 0; --i)
+    else
+        v4Color = textureLod(tColorTexture, vTexCoord, 0.0);
+    if (iSurface == kSkyWithAirSurface)
     {
         // The sky's directions start at the sky box's centre, which follows the
         // flight camera even while a cube-map face is drawn from elsewhere.
         v4Color.rgb += AirGlow(normalize(vWorldPosition - m4ModelMatrix[3].xyz));
     }
-    for (int i = int(iSurface == kGroundWithAirSurface); i > 0; --i)
+    if (iSurface == kGroundWithAirSurface)
     {
         float fHaze = Haze();
         if (fHaze > 0.0)
