@@ -7,8 +7,9 @@
 // blue fill, and a highlight shoulder rolls bright values off towards white
 // instead of clipping them, so lit white fabric keeps its folds. The textures have
 // no mipmaps: where a pixel spans more than 1.5 texels (the containers' stripes from
-// afar), several taps average its footprint, so the stripes do not sparkle. Alpha
-// carries how much of the fragment is a true highlight (1 = none), for the bright pass.
+// afar), two taps along its footprint's longer axis average it, so the stripes do
+// not sparkle. Alpha carries how much of the fragment is a true highlight (1 = none),
+// for the bright pass.
 #version 330 core
 
 uniform sampler2D tShadowMap;       // depth seen from the light, .r in [0, 1]
@@ -54,43 +55,26 @@ const float kShoulderKnee = 0.68;
 const float kGlowSpecular = 0.9;
 
 const float kFootprintThreshold = 1.5; // texels per pixel
-const int kMaxTapsPerAxis = 2;
 
-// The colour, specular and normal maps at the point, averaged over the pixel's
-// footprint where it spans more than the threshold: a grid of bilinear taps spread
-// over the parallelogram the pixel covers in the colour texture, as many a side as
-// it spans texels (at most two). The plain taps come first, outside any loop, and
-// the grid is a loop of at most one turn: the software rasteriser skips a loop
-// that no pixel of its block enters, so magnified surfaces pay only for the test.
+// The colour, specular and normal maps at the point, or where the pixel spans more
+// than the threshold in the colour texture, the mean of two bilinear taps half a
+// pixel apart along the footprint's longer axis, which averages the texels a single
+// tap would skip. The same two taps serve both cases, without a branch or a loop:
+// on the software rasteriser that runs faster than a plain tap followed by a grid
+// for the shrunk pixels, which it pays for in most of the pixels of a block.
 void FootprintAverage(vec2 v2TexCoord, vec2 v2Dx, vec2 v2Dy, out vec4 v4Albedo, out vec3 v3Specular, out vec3 v3Normal)
 {
-    v4Albedo = textureLod(tColorTexture, v2TexCoord, 0.0);
-    v3Specular = textureLod(tSpecularTexture, v2TexCoord, 0.0).rgb;
-    v3Normal = textureLod(tNormalMap, v2TexCoord, 0.0).rgb;
     vec2 v2Size = vec2(textureSize(tColorTexture, 0));
     float fSpanX = length(v2Dx * v2Size);
     float fSpanY = length(v2Dy * v2Size);
-    for (int i = int(max(fSpanX, fSpanY) > kFootprintThreshold); i > 0; --i)
-    {
-        int iTapsX = int(clamp(ceil(fSpanX), 1.0, float(kMaxTapsPerAxis)));
-        int iTapsY = int(clamp(ceil(fSpanY), 1.0, float(kMaxTapsPerAxis)));
-        vec4 v4AlbedoSum = vec4(0.0);
-        vec3 v3SpecularSum = vec3(0.0);
-        vec3 v3NormalSum = vec3(0.0);
-        for (int y = 0; y < iTapsY; ++y)
-            for (int x = 0; x < iTapsX; ++x)
-            {
-                vec2 v2Tap = v2TexCoord + ((float(x) + 0.5) / float(iTapsX) - 0.5) * v2Dx +
-                             ((float(y) + 0.5) / float(iTapsY) - 0.5) * v2Dy;
-                v4AlbedoSum += textureLod(tColorTexture, v2Tap, 0.0);
-                v3SpecularSum += textureLod(tSpecularTexture, v2Tap, 0.0).rgb;
-                v3NormalSum += textureLod(tNormalMap, v2Tap, 0.0).rgb;
-            }
-        float fWeight = 1.0 / float(iTapsX * iTapsY);
-        v4Albedo = v4AlbedoSum * fWeight;
-        v3Specular = v3SpecularSum * fWeight;
-        v3Normal = v3NormalSum * fWeight;
-    }
+    bool bShrunk = max(fSpanX, fSpanY) > kFootprintThreshold;
+    // Unshrunk, both taps fall on the point and their mean is the plain tap exactly.
+    vec2 v2Quarter = bShrunk ? 0.25 * (fSpanX > fSpanY ? v2Dx : v2Dy) : vec2(0.0);
+    vec2 v2A = v2TexCoord - v2Quarter;
+    vec2 v2B = v2TexCoord + v2Quarter;
+    v4Albedo = 0.5 * (textureLod(tColorTexture, v2A, 0.0) + textureLod(tColorTexture, v2B, 0.0));
+    v3Specular = 0.5 * (textureLod(tSpecularTexture, v2A, 0.0).rgb + textureLod(tSpecularTexture, v2B, 0.0).rgb);
+    v3Normal = 0.5 * (textureLod(tNormalMap, v2A, 0.0).rgb + textureLod(tNormalMap, v2B, 0.0).rgb);
 }
 
 // Walks down the height field along the view ray until the ray passes under

@@ -41,9 +41,21 @@ glm::mat4 AlongSegment(const glm::vec3& a, const glm::vec3& b)
     return m;
 }
 
-void AddLimb(Mesh& mesh, const glm::vec3& a, const glm::vec3& b, float fRadius, const UVRect& uv)
+// A rounded tube from a to b. Small parts take fewer segments: every vertex is
+// shaded once per pass on one thread, and the fingers are a few pixels across.
+struct LimbDetail
 {
-    AddLathe(mesh, CapsuleProfile(fRadius, 0.0f, glm::length(b - a), 6), 24, uv, AlongSegment(a, b));
+    int iSegments;
+    int iCapSteps;
+};
+constexpr LimbDetail kLargePart{24, 6};
+constexpr LimbDetail kSmallPart{12, 3};
+
+void AddLimb(Mesh& mesh, const glm::vec3& a, const glm::vec3& b, float fRadius, const UVRect& uv,
+             LimbDetail detail = kLargePart)
+{
+    AddLathe(mesh, CapsuleProfile(fRadius, 0.0f, glm::length(b - a), detail.iCapSteps), detail.iSegments, uv,
+             AlongSegment(a, b));
 }
 
 // A short ring (a rounded band) of radius fRadius round the segment's start.
@@ -190,8 +202,9 @@ void AddGlove(Mesh& mesh, float fSide)
     const glm::mat4 m = glm::translate(Identity(), v3Centre) *
                         glm::rotate(Identity(), glm::radians(8.0f * fSide), glm::vec3(0, 0, 1)) *
                         glm::scale(Identity(), glm::vec3(0.55f, 0.8f, 0.85f));
-    AddLathe(mesh, SphereProfile(1.0f, 12), 24, UVRect{}, m);
-    AddLimb(mesh, v3Centre + glm::vec3(0.0f, 0.4f, -0.1f), v3Centre + glm::vec3(0.0f, 1.5f, -0.35f), 0.9f, UVRect{});
+    AddLathe(mesh, SphereProfile(1.0f, 8), 16, UVRect{}, m);
+    AddLimb(mesh, v3Centre + glm::vec3(0.0f, 0.4f, -0.1f), v3Centre + glm::vec3(0.0f, 1.5f, -0.35f), 0.9f, UVRect{},
+            LimbDetail{16, 4});
     for (int k = 0; k < 4; ++k)
     {
         // Index to little finger from front to back; the middle ones are longest.
@@ -200,13 +213,13 @@ void AddGlove(Mesh& mesh, float fSide)
         const glm::vec3 v3Knuckle = v3Centre + glm::vec3(0.0f, -0.55f, fZ);
         const glm::vec3 v3Joint = v3Knuckle + glm::vec3(-0.12f * fSide, -0.6f * fLength, 0.0f);
         const glm::vec3 v3Tip = v3Joint + glm::vec3(-0.3f * fSide, -0.45f * fLength, 0.05f);
-        AddLimb(mesh, v3Knuckle, v3Joint, 0.2f, UVRect{});
-        AddLimb(mesh, v3Joint, v3Tip, 0.18f, UVRect{});
+        AddLimb(mesh, v3Knuckle, v3Joint, 0.2f, UVRect{}, kSmallPart);
+        AddLimb(mesh, v3Joint, v3Tip, 0.18f, UVRect{}, kSmallPart);
     }
     const glm::vec3 v3ThumbBase = v3Centre + glm::vec3(-0.25f * fSide, 0.15f, 0.65f);
     const glm::vec3 v3ThumbJoint = v3ThumbBase + glm::vec3(-0.25f * fSide, -0.55f, 0.3f);
-    AddLimb(mesh, v3ThumbBase, v3ThumbJoint, 0.24f, UVRect{});
-    AddLimb(mesh, v3ThumbJoint, v3ThumbJoint + glm::vec3(-0.2f * fSide, -0.5f, 0.05f), 0.21f, UVRect{});
+    AddLimb(mesh, v3ThumbBase, v3ThumbJoint, 0.24f, UVRect{}, kSmallPart);
+    AddLimb(mesh, v3ThumbJoint, v3ThumbJoint + glm::vec3(-0.2f * fSide, -0.5f, 0.05f), 0.21f, UVRect{}, kSmallPart);
 }
 
 // The torso's top closes just below the neck ring, which then sits on it without
@@ -260,11 +273,11 @@ Mesh Boot(const char* pName, float fSide)
     const float x = 2.1f * fSide;
     AddRoundedBox(boot, glm::vec3(1.4f, 0.28f, 2.3f), 0.2f, 6, kAtlasBoot,
                   glm::translate(Identity(), glm::vec3(x, 0.28f, 0.65f)));
-    AddRoundedBox(boot, glm::vec3(1.25f, 0.8f, 1.55f), 0.5f, 8, kAtlasBoot,
+    AddRoundedBox(boot, glm::vec3(1.25f, 0.8f, 1.55f), 0.5f, 6, kAtlasBoot,
                   glm::translate(Identity(), glm::vec3(x, 1.3f, 0.25f)));
     const glm::mat4 m4Toe = glm::translate(Identity(), glm::vec3(x, 1.0f, 1.75f)) *
                             glm::scale(Identity(), glm::vec3(1.22f, 0.62f, 1.0f));
-    AddLathe(boot, SphereProfile(1.0f, 12), 24, kAtlasBoot, m4Toe);
+    AddLathe(boot, SphereProfile(1.0f, 8), 16, kAtlasBoot, m4Toe);
     AddRing(boot, glm::vec3(x, 2.2f, 0.0f), glm::vec3(x, 4.0f, 0.0f), 1.45f, 0.6f, kAtlasRing);
     return boot;
 }
@@ -274,15 +287,15 @@ Mesh Boot(const char* pName, float fSide)
 Mesh Backpack()
 {
     Mesh backpack("Backpack", "suit");
-    AddRoundedBox(backpack, glm::vec3(3.0f, 3.6f, 1.8f), 0.8f, 8, kAtlasShell,
+    AddRoundedBox(backpack, glm::vec3(3.0f, 3.6f, 1.8f), 0.8f, 6, kAtlasShell,
                   glm::translate(Identity(), glm::vec3(0.0f, 21.4f, -4.5f)));
     AddLimb(backpack, glm::vec3(-1.5f, 24.9f, -4.5f), glm::vec3(1.5f, 24.9f, -4.5f), 1.55f, kAtlasShell);
-    AddRoundedBox(backpack, glm::vec3(2.6f, 1.3f, 1.5f), 0.6f, 8, kAtlasShell,
+    AddRoundedBox(backpack, glm::vec3(2.6f, 1.3f, 1.5f), 0.6f, 6, kAtlasShell,
                   glm::translate(Identity(), glm::vec3(0.0f, 16.6f, -4.3f)));
     for (float fSide : {-1.0f, 1.0f})
         AddLimb(backpack, glm::vec3(3.05f * fSide, 17.8f, -4.6f), glm::vec3(3.05f * fSide, 24.0f, -4.6f), 0.75f,
-                kAtlasRing);
-    AddLimb(backpack, glm::vec3(2.2f, 24.0f, -2.8f), glm::vec3(2.6f, 22.0f, 1.2f), 0.35f, kAtlasRing);
+                kAtlasRing, LimbDetail{16, 4});
+    AddLimb(backpack, glm::vec3(2.2f, 24.0f, -2.8f), glm::vec3(2.6f, 22.0f, 1.2f), 0.35f, kAtlasRing, kSmallPart);
     return backpack;
 }
 
@@ -311,7 +324,7 @@ void AddHelmet(Mesh& helmet, Mesh& visor)
             fShellRadius * std::sin(fShellAngle), 0.3f, kAtlasRing);
     for (float fSide : {-1.0f, 1.0f})
         AddLimb(helmet, glm::vec3(2.75f * fSide, kHeadY + 1.3f, -0.6f), glm::vec3(2.75f * fSide, kHeadY + 1.3f, 1.2f),
-                0.45f, kAtlasRing);
+                0.45f, kAtlasRing, kSmallPart);
 }
 
 Mesh NeckRing()
