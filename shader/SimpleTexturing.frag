@@ -62,8 +62,8 @@ float Haze()
 // the pixel covers in the texture, as many a side as it spans texels (at most
 // three). The plain tap comes first, outside any loop, and the grid is a loop of at
 // most one turn: the software rasteriser runs both sides of a branch whose
-// condition differs between pixels, but skips a loop that no pixel of its block
-// enters, so magnified ground pays only for the test.
+// condition differs between pixels, but turns a loop only as often as a pixel of
+// its block needs, so magnified ground does not pay for the grid's taps.
 vec4 FootprintAverage(vec2 v2TexCoord)
 {
     vec4 v4Color = textureLod(tColorTexture, v2TexCoord, 0.0);
@@ -90,9 +90,9 @@ vec4 FootprintAverage(vec2 v2TexCoord)
 
 void main()
 {
-    // The surface is a uniform, so these are true branches: the software rasteriser
-    // runs only the one taken, and the sky and the copies pay nothing for the
-    // footprint or the haze. Derivatives inside are well defined for the same reason.
+    // The surface is a uniform, so derivatives inside the branches are well defined.
+    // The software rasteriser still spends some time on the code a surface does not
+    // take; these branches measured faster than the one-turn loops they replaced.
     vec4 v4Color;
     if (iSurface >= kShrinkableSurface)
         v4Color = FootprintAverage(vTexCoord);
