@@ -49,6 +49,7 @@ struct LimbDetail
     int iCapSteps;
 };
 constexpr LimbDetail kLargePart{24, 6};
+constexpr LimbDetail kMediumPart{16, 4};
 constexpr LimbDetail kSmallPart{12, 3};
 
 void AddLimb(Mesh& mesh, const glm::vec3& a, const glm::vec3& b, float fRadius, const UVRect& uv,
@@ -204,7 +205,7 @@ void AddGlove(Mesh& mesh, float fSide)
                         glm::scale(Identity(), glm::vec3(0.55f, 0.8f, 0.85f));
     AddLathe(mesh, SphereProfile(1.0f, 8), 16, UVRect{}, m);
     AddLimb(mesh, v3Centre + glm::vec3(0.0f, 0.4f, -0.1f), v3Centre + glm::vec3(0.0f, 1.5f, -0.35f), 0.9f, UVRect{},
-            LimbDetail{16, 4});
+            kMediumPart);
     for (int k = 0; k < 4; ++k)
     {
         // Index to little finger from front to back; the middle ones are longest.
@@ -294,7 +295,7 @@ Mesh Backpack()
                   glm::translate(Identity(), glm::vec3(0.0f, 16.6f, -4.3f)));
     for (float fSide : {-1.0f, 1.0f})
         AddLimb(backpack, glm::vec3(3.05f * fSide, 17.8f, -4.6f), glm::vec3(3.05f * fSide, 24.0f, -4.6f), 0.75f,
-                kAtlasRing, LimbDetail{16, 4});
+                kAtlasRing, kMediumPart);
     AddLimb(backpack, glm::vec3(2.2f, 24.0f, -2.8f), glm::vec3(2.6f, 22.0f, 1.2f), 0.35f, kAtlasRing, kSmallPart);
     return backpack;
 }
