@@ -63,7 +63,7 @@ float Haze()
 // three). The plain tap comes first, outside any loop, and the grid is a loop of at
 // most one turn: the software rasteriser runs both sides of a branch whose
 // condition differs between pixels, but turns a loop only as often as a pixel of
-// its block needs, so magnified ground does not pay for the grid's taps.
+// its block needs, so magnified ground takes the plain tap and no turn of the grid.
 vec4 FootprintAverage(vec2 v2TexCoord)
 {
     vec4 v4Color = textureLod(tColorTexture, v2TexCoord, 0.0);
