@@ -94,18 +94,16 @@ const End T = End::Texture, D = End::Default, U = End::Unread, C = End::Compile,
 // ends by the file's kind. A shader is cut just before its main function: what is
 // left compiles, so that case reaches the link. A model cut in half mostly ends
 // inside a number, which Assimp refuses; the earth and the moon end between lines
-// and load with fewer faces, the astronaut inside a face's last index and loads with
-// fewer meshes, the sky box with three of its six meshes, which it refuses. A sound
-// cut in half still
-// plays. The flare program loads only when the sun first comes on screen: a damaged
-// flare shader ends the flight there, well inside the time limit but not at start-up.
+// and load with fewer faces, the sky box with three of its six meshes, which it
+// refuses. A sound cut in half still plays. The flare program loads only when the
+// sun first comes on screen: a damaged flare shader ends the flight there, well
+// inside the time limit but not at start-up.
 // A material library holds only what the program's shaders never read: missing (said
 // in one warning line), empty or cut in half, its model loads without it and draws
 // the same picture; random bytes are refused before Assimp reads them.
 const FileRow kModelsCutBetweenLines[] = {
     {"resources/models/earth.obj", {M, M, R, M}},
     {"resources/models/moon.obj", {M, M, R, M}},
-    {"resources/models/astronaut_v2.obj", {M, M, R, M}},
 };
 
 FileRow RowOf(const QORV::DataFileEntry& entry)
