@@ -5,7 +5,9 @@
 // never a crash or a hang. Where a damage is accepted, the program must go on drawing a sound picture.
 // One file of each kind is also replaced by what is not a file at all (a FIFO, a link
 // to an endless device, a directory): those must end the same way, within the time
-// limit and without running away with memory.
+// limit and without running away with memory. The astronaut's model is also cut
+// between two meshes, where it is whole but short: the program must draw without the
+// meshes it lost.
 #include "ImageCompare.h"
 #include "ProgramRun.h"
 #include "QORV_DataFileList.h"
@@ -55,17 +57,19 @@ enum Damage
     Truncated,
     Garbage,
     DamageCount,
-    // Not files at all, or far too many materials: only in the table of hostile files.
+    // Not files at all, far too many materials, a model cut short: only for some files.
     Fifo = DamageCount,
     EndlessDevice,
     Directory,
     ManyMaterials,
+    FewerMeshes,
     AllDamageCount
 };
-const char* const kDamageNames[AllDamageCount] = {"missing",        "empty",
-                                                  "truncated",      "garbage",
-                                                  "as a FIFO",      "as a link to /dev/zero",
-                                                  "as a directory", "with 100,000 materials"};
+const char* const kDamageNames[AllDamageCount] = {"missing",           "empty",
+                                                  "truncated",         "garbage",
+                                                  "as a FIFO",         "as a link to /dev/zero",
+                                                  "as a directory",    "with 100,000 materials",
+                                                  "cut between meshes"};
 // Cut to its first half; a shader just before "void main".
 
 // How the program must end; each failing end has its own line on standard error.
@@ -258,6 +262,12 @@ public:
             bytes.resize(fs::file_size(root / path));
             for (char& c : bytes)
                 c = static_cast<char>(random() & 0xFF);
+        }
+        else if (eDamage == FewerMeshes)
+        {
+            // Up to the first object that begins after half the bytes.
+            const std::string original = ReadBytes(root / path);
+            bytes = original.substr(0, original.find("\no ", original.size() / 2) + 1);
         }
         else if (eDamage == ManyMaterials)
         {
@@ -542,6 +552,9 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
         if (std::string(file.pPath).find(".mtl") != std::string::npos)
             vFailing.push_back(Case{file.pPath, ManyMaterials, file.eEnd, 0});
     }
+    const char* const pShortModel = "resources/models/astronaut_v2.obj";
+    if (pOnly == nullptr || std::string(pShortModel).find(pOnly) != std::string::npos)
+        vAccepted.push_back(Case{pShortModel, FewerMeshes, End::Runs, 0});
 
     const long lNormalPeakKiB = NormalPeakResidentKiB();
     ASSERT_GT(lNormalPeakKiB, 0) << "the program did not run on the undamaged data";
