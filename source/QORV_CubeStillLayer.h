@@ -1,9 +1,9 @@
 // The part of the environment cube map that does not depend on the camera: the lit
-// models seen from the reflection centre, without the sky behind them. Kept per face
-// as colour, depth and a stencil of coverage (1 wherever a model was drawn), so that
-// a face can be rebuilt by copying the kept face in and drawing the sky box only
-// where the stencil is 0: the same texels as drawing everything, at a fraction of
-// the cost.
+// models seen from the reflection centre, without the sky. They are drawn straight
+// into the cube map's faces, and each face keeps the depth they left behind, so that
+// the sky box, which is drawn at the far end of the depth range, can later be laid
+// again behind them alone: the same texels as drawing the whole face, and nothing of
+// the models drawn or copied again.
 #pragma once
 
 #include "QORV_RenderTarget.h"
@@ -16,26 +16,22 @@ namespace QORV
 class CubeStillLayer
 {
 public:
-    explicit CubeStillLayer(int iFaceSize);
+    CubeStillLayer(GLuint glnCubeTextureID, int iFaceSize);
 
-    // Between these two, what is drawn goes into kept face iFace and marks its coverage.
+    // Clears face iFace of the cube texture and its kept depth; what is drawn next
+    // goes into both.
     void BeginFace(int iFace);
-    void EndFace();
-
-    // Copies kept face iFace into the draw frame buffer, whose depth and stencil
-    // buffer must be a depth-24, stencil-8 one, and lets what is drawn until
-    // EndUncovered reach only the texels no model covers.
-    void BeginUncovered(int iFace, GLuint glnDrawFramebufferID);
-    void EndUncovered();
+    // Face iFace with the depth it keeps, for the sky to be drawn behind the models.
+    void BindFace(int iFace);
 
     CubeStillLayer(const CubeStillLayer&) = delete;
     CubeStillLayer& operator=(const CubeStillLayer&) = delete;
 
 private:
-    void AttachFace(int iFace);
-
+    GLuint m_glnCubeTextureID;
     int m_iFaceSize;
-    // The kept faces as layers of a colour array and a depth-and-stencil array.
+    // The faces' kept depths, as layers of one depth array, and the frame buffer
+    // that pairs a face with its depth.
     RenderTarget m_Target;
 };
 

@@ -81,10 +81,9 @@ RenderTarget EnvironmentCubeMap::CreateTarget()
     glBindFramebuffer(GL_FRAMEBUFFER, target.glnFramebufferID);
     glGenRenderbuffers(1, &target.glnRenderbufferID);
     glBindRenderbuffer(GL_RENDERBUFFER, target.glnRenderbufferID);
-    // With stencil, so that a kept face's coverage can be copied in with it.
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, FaceSize, FaceSize);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, FaceSize, FaceSize);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.glnRenderbufferID);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.glnRenderbufferID);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return target;
 }
@@ -92,7 +91,7 @@ RenderTarget EnvironmentCubeMap::CreateTarget()
 EnvironmentCubeMap::EnvironmentCubeMap()
 {
     m_Target = CreateTarget();
-    m_pStillLayer = new CubeStillLayer(FaceSize);
+    m_pStillLayer = new CubeStillLayer(m_Target.glnTextureID, FaceSize);
 }
 
 bool EnvironmentCubeMap::StillInputs::operator==(const StillInputs& other) const
@@ -136,10 +135,14 @@ void EnvironmentCubeMap::Render(const FrameContext& frame, glm::vec3 v3Reflectio
                                 ObjectManager::GetInstance()->GetSkybox()->GetModelMatrix()};
     // The first frame draws its faces whole: its still layer would be outdated by the
     // shadow map the same frame draws next, and the scene's first draws (and first
-    // checks) come in the order of a whole face. The whole faces are what sky and
-    // still layer would give for these inputs, so a kept still layer of the same
-    // inputs stays good.
-    if (!bReuse || m_FaceInputs.IsEmpty())
+    // checks) come in the order of a whole face.
+    // The sky is laid behind the kept models only where it covers every texel they
+    // leave; elsewhere (the centre outside the box, or the box reaching past the far
+    // plane) the texels it leaves must show the clear, as a whole face drawn anew does.
+    const bool bSkyLeavesTexels = m_FaceInputs.HasChanged(faceInputs) &&
+                                  !ObjectManager::GetInstance()->GetSkybox()->SurroundsEye(
+                                      v3ReflectionCenter, ScenePlacement::kCubeNear, ScenePlacement::kCubeFar);
+    if (!bReuse || m_FaceInputs.IsEmpty() || bSkyLeavesTexels)
         RenderWholeFaces(frame, v3ReflectionCenter);
     else
     {
@@ -150,7 +153,7 @@ void EnvironmentCubeMap::Render(const FrameContext& frame, glm::vec3 v3Reflectio
             m_StillLayerInputs.Keep(faceInputs.still);
         }
         if (bStillChanged || m_FaceInputs.HasChanged(faceInputs))
-            RenderSkyUnderStillLayer(frame, v3ReflectionCenter);
+            RenderSkyBehindStillLayer(frame, v3ReflectionCenter);
     }
     m_FaceInputs.Keep(faceInputs);
 
@@ -176,30 +179,29 @@ void EnvironmentCubeMap::RenderWholeFaces(const FrameContext& frame, glm::vec3 v
         pObjectManager->RenderScene(FaceView(v3ReflectionCenter, i), frame);
         ++m_nFaceDraws;
     }
+    // The faces now hold these models over their own depth buffer: the still layer's
+    // depths no longer go with them.
+    m_StillLayerInputs.Forget();
 }
 
 void EnvironmentCubeMap::RenderStillLayer(const FrameContext& frame, glm::vec3 v3ReflectionCenter)
 {
-    // The models as the whole face draws them after the sky box has cleared the depth.
     ObjectManager* pObjectManager = ObjectManager::GetInstance();
     for (int i = 0; i < 6; ++i)
     {
         m_pStillLayer->BeginFace(i);
         pObjectManager->RenderModels(FaceView(v3ReflectionCenter, i), frame);
-        m_pStillLayer->EndFace();
         ++m_nFaceDraws;
     }
 }
 
-void EnvironmentCubeMap::RenderSkyUnderStillLayer(const FrameContext& frame, glm::vec3 v3ReflectionCenter)
+void EnvironmentCubeMap::RenderSkyBehindStillLayer(const FrameContext& frame, glm::vec3 v3ReflectionCenter)
 {
     ObjectManager* pObjectManager = ObjectManager::GetInstance();
     for (int i = 0; i < 6; ++i)
     {
-        BindFace(i);
-        m_pStillLayer->BeginUncovered(i, m_Target.glnFramebufferID);
+        m_pStillLayer->BindFace(i);
         pObjectManager->RenderSky(FaceView(v3ReflectionCenter, i), frame);
-        m_pStillLayer->EndUncovered();
         ++m_nFaceDraws;
     }
 }

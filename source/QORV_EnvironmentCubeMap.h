@@ -1,12 +1,12 @@
 // Dynamic environment mapping: the lit scene as seen from the astronaut's reflection
 // centre, one view per face of a 1024 x 1024 cube map, which the visor samples with
-// its reflection vector. The faces share one depth buffer.
+// its reflection vector.
 //
 // Of a face, only the sky depends on the camera (the sky box follows it); the models
 // in front of it change only with the light, the shadow map, a model's matrix or the
-// shading switches. So the models are kept in a still layer, drawn again only when one
-// of those changed, and a face is made of the sky with the still layer laid over it;
-// when neither the sky nor the still layer changed, the faces are kept whole. While
+// shading switches. So the models are kept in the faces as a still layer, drawn again
+// only when one of those changed, and the sky alone is drawn again behind them; when
+// neither the sky nor the still layer changed, the faces are kept whole. While
 // the mirroring mesh is off screen nobody sees the faces, and they are left as they
 // are until it comes back; that frame brings them up to date before the visor is drawn.
 #pragma once
@@ -31,8 +31,8 @@ public:
     static EnvironmentCubeMap* GetInstance();
 
     // A target like the cube map's: a cube texture of six FaceSize faces (+X white, the
-    // others mid grey, until they are drawn) and a frame buffer with a depth and stencil
-    // render buffer the faces share; a face is attached when it is drawn.
+    // others mid grey, until they are drawn) and a frame buffer with a depth render
+    // buffer the faces share; a face is attached when it is drawn.
     static RenderTarget CreateTarget();
 
     // How face iFace (GL_TEXTURE_CUBE_MAP_POSITIVE_X + iFace) sees the scene from v3Center.
@@ -48,7 +48,7 @@ public:
     GLuint GetCubeMapTextureID() const { return m_Target.glnTextureID; }
 
     // Faces drawn so far, each drawing counted once: a whole face, a still-layer face
-    // or the sky laid under one. Kept faces count nothing.
+    // or the sky laid behind one. Kept faces count nothing.
     unsigned long GetFaceDrawCount() const { return m_nFaceDraws; }
 
     EnvironmentCubeMap(const EnvironmentCubeMap&) = delete;
@@ -83,7 +83,7 @@ private:
     void BindFace(int iFace);
     void RenderWholeFaces(const FrameContext& frame, glm::vec3 v3ReflectionCenter);
     void RenderStillLayer(const FrameContext& frame, glm::vec3 v3ReflectionCenter);
-    void RenderSkyUnderStillLayer(const FrameContext& frame, glm::vec3 v3ReflectionCenter);
+    void RenderSkyBehindStillLayer(const FrameContext& frame, glm::vec3 v3ReflectionCenter);
 
     RenderTarget m_Target;
     CubeStillLayer* m_pStillLayer = nullptr;

@@ -93,8 +93,16 @@ ObjectManager::LitModelMatrices ObjectManager::GetLitModelMatrices() const
 
 void ObjectManager::RenderScene(const FrameView& view, const FrameContext& frame)
 {
-    RenderSky(view, frame);
+    if (m_eSceneOrder == SceneOrder::BackToFront)
+    {
+        // Whatever is drawn after the sky lies in front of it, however near the box is.
+        DrawSky(view, frame);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        RenderModels(view, frame);
+        return;
+    }
     RenderModels(view, frame);
+    RenderSky(view, frame);
 }
 
 SimpleTextureShader::AirView ObjectManager::GetAirView(glm::vec3 v3CameraPosition) const
@@ -104,7 +112,19 @@ SimpleTextureShader::AirView ObjectManager::GetAirView(glm::vec3 v3CameraPositio
 
 void ObjectManager::RenderSky(const FrameView& view, const FrameContext& frame)
 {
-    // The sky box is seen from inside: no culling, and it clears the depth after itself.
+    // At the far end of the depth range the box passes the depth test only where the
+    // clear's depth is left, so the sky's shader runs only where the sky shows. Its
+    // depth is the clear's, so the depth buffer stays as the models left it.
+    glDepthRange(1.0, 1.0);
+    glDepthFunc(GL_LEQUAL);
+    DrawSky(view, frame);
+    glDepthFunc(GL_LESS);
+    glDepthRange(0.0, 1.0);
+}
+
+void ObjectManager::DrawSky(const FrameView& view, const FrameContext& frame)
+{
+    // The sky box is seen from inside: no culling.
     glDisable(GL_CULL_FACE);
     const bool bAir = frame.switches.IsOn(Switch::Atmosphere);
     SimpleTextureShader::GetInstance()->RenderSkybox(
@@ -118,7 +138,23 @@ void ObjectManager::RenderModels(const FrameView& view, const FrameContext& fram
 {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    // Each program loads when it is first asked for, and the log at start-up lists them
+    // in the order of a drawing from back to front: the plain-texturing one first.
+    SimpleTextureShader::GetInstance();
+    // Front to back, the earth's costly pixels behind the suit fail the depth test
+    // before they are shaded.
+    if (m_eSceneOrder == SceneOrder::BackToFront)
+    {
+        RenderEarthAndMoon(view, frame);
+        RenderSuitAndCapsule(view, frame);
+        return;
+    }
+    RenderSuitAndCapsule(view, frame);
+    RenderEarthAndMoon(view, frame);
+}
 
+void ObjectManager::RenderEarthAndMoon(const FrameView& view, const FrameContext& frame)
+{
     // The earth and the moon are far away and unlit: their textures carry the light.
     const bool bAir = frame.switches.IsOn(Switch::Atmosphere);
     SimpleTextureShader::GetInstance()->Render(m_pEarth, view.m4ViewProjection,
@@ -127,7 +163,10 @@ void ObjectManager::RenderModels(const FrameView& view, const FrameContext& fram
                                                GetAirView(view.v3Eye));
     SimpleTextureShader::GetInstance()->Render(m_pMoon, view.m4ViewProjection,
                                                SimpleTextureShader::Surface::Shrinkable);
+}
 
+void ObjectManager::RenderSuitAndCapsule(const FrameView& view, const FrameContext& frame)
+{
     const ParallaxTechniques techniques{frame.switches.IsOn(Switch::Shadows), frame.switches.IsOn(Switch::Parallax)};
     for (TexturedModel* pModel : {m_pAstronaut, m_pCapsule})
         ParallaxMappingShader::GetInstance()->Render(pModel, frame.shadow.glnDepthTextureID, frame.v3Light, view.v3Eye,

@@ -17,6 +17,12 @@
 namespace QORV
 {
 
+enum class SceneOrder
+{
+    BackToFront,
+    FrontToBack,
+};
+
 class ObjectManager
 {
 public:
@@ -29,15 +35,16 @@ public:
     TexturedModel* GetEarth() { return m_pEarth; }
     TexturedModel* GetMoon() { return m_pMoon; }
 
-    // The sky box seen from inside, then the lit models in front of it, seen from view
-    // (the camera's or a cube face's) and shaded as the frame's record says.
+    // The models and the sky box behind them, seen from view (the camera's or a cube
+    // face's) and shaded as the frame's record says.
     void RenderScene(const FrameView& view, const FrameContext& frame);
     void RenderScene(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix,
                      const FrameContext& frame)
     {
         RenderScene(FrameView{v3CameraPosition, m4ViewMatrix, m4ViewProjectionMatrix}, frame);
     }
-    // The sky box centred as it is set, its air seen from the view's eye.
+    // The sky box centred as it is set, its air seen from the view's eye, behind
+    // whatever has been drawn since the depth buffer was cleared.
     void RenderSky(const FrameView& view, const FrameContext& frame);
     void RenderModels(const FrameView& view, const FrameContext& frame);
     void RenderShadowCasters(glm::mat4 m4LightViewProjectionMatrix);
@@ -58,6 +65,10 @@ public:
     // The order RenderModels draws each lit model's meshes in: nearest first, the
     // same pixels as the file's order in less time.
     void SetMeshOrder(MeshOrder eOrder) { m_eMeshOrder = eOrder; }
+    // The order RenderScene draws in: front to back (the suit and the capsule, the
+    // earth and the moon, the sky box), the same pixels as back to front in less time,
+    // since each is then shaded only where it shows.
+    void SetSceneOrder(SceneOrder eOrder) { m_eSceneOrder = eOrder; }
 
     ObjectManager(const ObjectManager&) = delete;
     ObjectManager& operator=(const ObjectManager&) = delete;
@@ -65,6 +76,9 @@ public:
 private:
     ObjectManager();
 
+    void DrawSky(const FrameView& view, const FrameContext& frame);
+    void RenderEarthAndMoon(const FrameView& view, const FrameContext& frame);
+    void RenderSuitAndCapsule(const FrameView& view, const FrameContext& frame);
     SimpleTextureShader::AirView GetAirView(glm::vec3 v3CameraPosition) const;
 
     Skybox* m_pSkybox = nullptr;
@@ -75,6 +89,7 @@ private:
     IModel* m_pLight1 = nullptr;
     TexturedModel* m_apLitModels[LitModelCount] = {};
     MeshOrder m_eMeshOrder = MeshOrder::NearestFirst;
+    SceneOrder m_eSceneOrder = SceneOrder::FrontToBack;
 };
 
 } // namespace QORV

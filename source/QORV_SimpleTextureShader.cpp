@@ -71,8 +71,6 @@ void SimpleTextureShader::RenderSkybox(Skybox* pSkybox, glm::mat4 m4ViewProjecti
     }
 
     glUseProgram(0);
-    // Whatever is drawn next lies in front of the sky, however near the box is.
-    glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 } // namespace QORV

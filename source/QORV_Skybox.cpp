@@ -7,6 +7,8 @@
 #include "QORV_TextureKind.h"
 #include "QORV_TextureManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace QORV
@@ -44,6 +46,28 @@ GLuint Skybox::GetFaceTextureID(unsigned int nFace) const
 {
     QORV_CHECK(nFace < NumFaces);
     return m_glnFaceTextureIDs[nFace];
+}
+
+bool Skybox::SurroundsEye(glm::vec3 v3Eye, float fNear, float fFar) const
+{
+    // In the box's own space, where its faces' meshes together span one box; the model
+    // matrix moves the box, and turns or scales it no other way than evenly.
+    const glm::mat4 m4Model = GetModelMatrix();
+    const float fScale = LargestAxisScale(m4Model);
+    const glm::vec3 v3Eye0 = glm::vec3(glm::inverse(m4Model) * glm::vec4(v3Eye, 1.0f));
+    glm::vec3 v3Min = m_vMeshes[0].v3BoxMin;
+    glm::vec3 v3Max = m_vMeshes[0].v3BoxMax;
+    for (const MeshInfo& mesh : m_vMeshes)
+    {
+        v3Min = glm::min(v3Min, mesh.v3BoxMin);
+        v3Max = glm::max(v3Max, mesh.v3BoxMax);
+    }
+    const glm::vec3 v3ToSides = glm::min(v3Eye0 - v3Min, v3Max - v3Eye0);
+    const float fNearestSide = fScale * std::min(v3ToSides.x, std::min(v3ToSides.y, v3ToSides.z));
+    const float fFarthestCorner = fScale * glm::length(glm::max(glm::abs(v3Eye0 - v3Min), glm::abs(v3Max - v3Eye0)));
+    // A ray within a 90-degree view runs no more than acos(1 / sqrt(3)) off its axis,
+    // so it meets a side at a depth of at least the side's distance over sqrt(3).
+    return fNearestSide > fNear * std::sqrt(3.0f) && fFarthestCorner < fFar;
 }
 
 } // namespace QORV

@@ -6,6 +6,7 @@
 #include "QORV_IModel.h"
 
 #include <GL/glew.h>
+#include <glm/glm.hpp>
 
 namespace QORV
 {
@@ -24,6 +25,11 @@ public:
 
     // Face 0 front, 1 back, 2 left, 3 right, 4 top, 5 bottom.
     GLuint GetFaceTextureID(unsigned int nFace) const;
+
+    // Whether a view from v3Eye between the planes fNear and fFar, in any direction,
+    // meets the box in every pixel: the eye lies inside it, far enough from its sides,
+    // and no part of it lies beyond the far plane.
+    bool SurroundsEye(glm::vec3 v3Eye, float fNear, float fFar) const;
 
 protected:
     GLuint m_glnFaceTextureIDs[NumFaces];

@@ -18,8 +18,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -197,6 +199,19 @@ protected:
 
     static void TearDownTestSuite() { s_pTarget.reset(); }
 
+    // Views in which two ways of drawing must give the same pixels.
+    struct ComparedView
+    {
+        const char* pWhat;
+        QORV::FrameView view;
+    };
+    static std::vector<ComparedView> ComparedViews();
+    // Draws every compared view the old way and the new, and expects colour and depth
+    // to be equal bit for bit. Returns the fragments that passed the depth test, old
+    // and new.
+    static std::pair<double, double> ExpectSameDrawing(const std::function<void()>& useOldWay,
+                                                       const std::function<void()>& useNewWay);
+
     // The frame's record as the scene would begin it, seen from camera.
     static QORV::FrameContext Frame(const QORV::Test::CameraPose& camera = s_Camera)
     {
@@ -278,8 +293,9 @@ TEST_F(SceneRenderingTest, SkyBoxFillsTheBackgroundBehindEveryObject)
         {
             const std::uint8_t* p = s_Frame.At(x, y);
             iUndrawn += p[0] == 255 && p[1] == 0 && p[2] == 255;
-            // The sky box clears the depth after itself: depth 1 means no object covers the
-            // pixel. Behind the earth the sky alone shows the air's glow at its brightest.
+            // The sky box lies at the far end of the depth range: depth 1 means no object
+            // covers the pixel. Behind the earth the sky alone shows the air's glow at its
+            // brightest.
             if (DepthAt(s_vDepth, x, y) == 1.0f)
             {
                 ++iSkyPixels;
@@ -299,6 +315,33 @@ TEST_F(SceneRenderingTest, SkyBoxFillsTheBackgroundBehindEveryObject)
     EXPECT_LT(dSkyLuminance / iSkyPixels, 60.0);
     EXPECT_GT(iBrightSkyPixels, 20);
     EXPECT_LT(iBrightSkyPixels, iSkyPixels / 10);
+}
+
+// The kept models' faces take the sky behind them only where the box covers every
+// direction from the eye within the faces' planes; elsewhere they are drawn whole.
+TEST_F(SceneRenderingTest, SkyBoxSurroundsAnEyeInsideItAndWithinTheFacesPlanes)
+{
+    QORV::Skybox* pSkybox = ObjectManager::GetInstance()->GetSkybox();
+    const glm::vec3 v3Centre(1.0f, 2.0f, 3.0f);
+    pSkybox->SetPosition(v3Centre);
+    const float fHalf = 35.0f; // the generated box's half side
+    struct Case
+    {
+        const char* pWhat;
+        glm::vec3 v3Eye;
+        float fNear, fFar;
+        bool bSurrounds;
+    } const kCases[] = {
+        {"at the centre", v3Centre, 0.001f, 100.0f, true},
+        {"off centre, the far corner within reach", v3Centre + glm::vec3(20.0f, -10.0f, 5.0f), 0.001f, 100.0f, true},
+        {"outside the box", v3Centre + glm::vec3(0.0f, fHalf + 1.0f, 0.0f), 0.001f, 100.0f, false},
+        {"a side nearer than the near plane", v3Centre + glm::vec3(fHalf - 0.001f, 0.0f, 0.0f), 0.001f, 100.0f, false},
+        {"a corner beyond the far plane", v3Centre + glm::vec3(-30.0f, -30.0f, -30.0f), 0.001f, 100.0f, false},
+        {"the whole box beyond a short far plane", v3Centre, 0.001f, 50.0f, false},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(pSkybox->SurroundsEye(c.v3Eye, c.fNear, c.fFar), c.bSurrounds) << c.pWhat;
+    pSkybox->SetPosition(s_Camera.v3Eye);
 }
 
 struct SurfacePoint
@@ -575,18 +618,11 @@ TEST_F(SceneRenderingTest, VisorShowsTheReflectedSceneFromTheCubeMap)
     EXPECT_GT(dFromGrey / iVisorPixels, 12.0) << "the visor still shows the first-use grey";
 }
 
-// Drawing each lit model's meshes nearest first must change no pixel, bit for bit: the
-// same views drawn in the file's mesh order and nearest first, colour and depth
-// compared exactly. The views take the suit from every side and up close, where its
-// meshes overlap most, and the six cube-map faces from the visor, whose eye sits among
-// the meshes. And the order must pay: counted, fewer fragments pass the depth test.
-TEST_F(SceneRenderingTest, NearestFirstDrawsExactlyWhatTheFileOrderDraws)
+// The suit from every side and up close, where its meshes overlap most, the six
+// cube-map faces from the visor, whose eye sits among the meshes, and the earth's limb
+// with the sky over it.
+std::vector<SceneRenderingTest::ComparedView> SceneRenderingTest::ComparedViews()
 {
-    struct View
-    {
-        const char* pWhat;
-        QORV::FrameView view;
-    };
     const glm::vec3 v3Chest = QORV::ScenePlacement::kAstronaut.v3Position + glm::vec3(0.0f, 0.8f, 0.0f);
     const auto lookAt = [](glm::vec3 v3Eye, glm::vec3 v3At) {
         const glm::mat4 m4View = glm::lookAt(v3Eye, v3At, glm::vec3(0.0f, 1.0f, 0.0f));
@@ -594,7 +630,7 @@ TEST_F(SceneRenderingTest, NearestFirstDrawsExactlyWhatTheFileOrderDraws)
                                                         QORV::ScenePlacement::kAstronautNear, QORV::Scene::kFar);
         return QORV::FrameView{v3Eye, m4View, m4Projection * m4View};
     };
-    std::vector<View> vViews = {
+    std::vector<ComparedView> vViews = {
         {"flight start", {s_Camera.v3Eye, s_Camera.m4View, s_Camera.m4ViewProjection}},
         {"chest up close", lookAt(v3Chest + glm::vec3(0.05f, 0.1f, 0.6f), v3Chest)},
         {"left side", lookAt(v3Chest + glm::vec3(-0.9f, 0.2f, 0.1f), v3Chest)},
@@ -604,12 +640,18 @@ TEST_F(SceneRenderingTest, NearestFirstDrawsExactlyWhatTheFileOrderDraws)
     const glm::vec3 v3Visor = ObjectManager::GetInstance()->GetAstronaut()->GetReflectionCenter();
     for (int iFace = 0; iFace < 6; ++iFace)
         vViews.push_back({"a cube face from the visor", EnvironmentCubeMap::FaceView(v3Visor, iFace)});
+    vViews.push_back({"the earth's limb past the suit",
+                      lookAt(v3Chest + glm::vec3(0.4f, 0.3f, 1.6f), v3Chest + glm::vec3(0.0f, -1.0f, -2.0f))});
+    return vViews;
+}
 
-    ObjectManager* pObjects = ObjectManager::GetInstance();
+std::pair<double, double> SceneRenderingTest::ExpectSameDrawing(const std::function<void()>& useOldWay,
+                                                                const std::function<void()>& useNewWay)
+{
+    const std::vector<ComparedView> vViews = ComparedViews();
     GLuint glnQuery = 0;
     glGenQueries(1, &glnQuery);
-    const auto drawCounted = [&](QORV::MeshOrder eOrder, const View& view, Image& image, std::vector<float>& vDepth) {
-        pObjects->SetMeshOrder(eOrder);
+    const auto drawCounted = [&](const ComparedView& view, Image& image, std::vector<float>& vDepth) {
         glBeginQuery(GL_SAMPLES_PASSED, glnQuery);
         RenderCameraView({view.view.v3Eye, view.view.m4View, view.view.m4ViewProjection});
         glEndQuery(GL_SAMPLES_PASSED);
@@ -619,27 +661,54 @@ TEST_F(SceneRenderingTest, NearestFirstDrawsExactlyWhatTheFileOrderDraws)
         vDepth = s_pTarget->ReadDepth();
         return static_cast<double>(nPassed);
     };
-    double dFilePassed = 0.0, dNearestPassed = 0.0;
+    double dOldPassed = 0.0, dNewPassed = 0.0;
     long nCovered = 0;
-    for (const View& view : vViews)
+    for (const ComparedView& view : vViews)
     {
-        Image fileOrder, nearestFirst;
-        std::vector<float> vFileDepth, vNearestDepth;
-        dFilePassed += drawCounted(QORV::MeshOrder::File, view, fileOrder, vFileDepth);
-        dNearestPassed += drawCounted(QORV::MeshOrder::NearestFirst, view, nearestFirst, vNearestDepth);
-        nCovered += std::count_if(vFileDepth.begin(), vFileDepth.end(), [](float f) { return f < 1.0f; });
+        Image oldWay, newWay;
+        std::vector<float> vOldDepth, vNewDepth;
+        useOldWay();
+        dOldPassed += drawCounted(view, oldWay, vOldDepth);
+        useNewWay();
+        dNewPassed += drawCounted(view, newWay, vNewDepth);
+        std::cout << view.pWhat << " " << dOldPassed << " " << dNewPassed << std::endl;
+        nCovered += std::count_if(vOldDepth.begin(), vOldDepth.end(), [](float f) { return f < 1.0f; });
         int iDiffering = 0;
-        for (size_t i = 0; i < fileOrder.vRGBA.size(); ++i)
-            iDiffering += fileOrder.vRGBA[i] != nearestFirst.vRGBA[i];
+        for (size_t i = 0; i < oldWay.vRGBA.size(); ++i)
+            iDiffering += oldWay.vRGBA[i] != newWay.vRGBA[i];
         EXPECT_EQ(iDiffering, 0) << view.pWhat << ": colour bytes that differ";
-        EXPECT_TRUE(vFileDepth == vNearestDepth) << view.pWhat << ": the depths differ";
+        EXPECT_TRUE(vOldDepth == vNewDepth) << view.pWhat << ": the depths differ";
     }
     glDeleteQueries(1, &glnQuery);
-    pObjects->SetMeshOrder(QORV::MeshOrder::NearestFirst);
     // Views of empty sky would match trivially: together they show the models widely.
     EXPECT_GT(nCovered, static_cast<long>(vViews.size()) * s_Frame.iWidth * s_Frame.iHeight / 10);
+    return {dOldPassed, dNewPassed};
+}
+
+// Drawing each lit model's meshes nearest first must change no pixel, bit for bit, and
+// must pay: counted, fewer fragments pass the depth test.
+TEST_F(SceneRenderingTest, NearestFirstDrawsExactlyWhatTheFileOrderDraws)
+{
+    ObjectManager* pObjects = ObjectManager::GetInstance();
+    const auto [dFilePassed,
+                dNearestPassed] = ExpectSameDrawing([&] { pObjects->SetMeshOrder(QORV::MeshOrder::File); },
+                                                    [&] { pObjects->SetMeshOrder(QORV::MeshOrder::NearestFirst); });
     EXPECT_LT(dNearestPassed, dFilePassed) << "nearest first shades no fewer fragments";
     std::cout << "fragments passing the depth test, nearest first / file order: " << dNearestPassed / dFilePassed
+              << std::endl;
+}
+
+// Drawing the scene front to back (the sky box last, behind everything) must show
+// exactly what drawing it back to front shows, bit for bit, and must pay: the earth
+// and the sky pass the depth test only where they show.
+TEST_F(SceneRenderingTest, FrontToBackDrawsExactlyWhatBackToFrontDraws)
+{
+    ObjectManager* pObjects = ObjectManager::GetInstance();
+    const auto [dBackPassed,
+                dFrontPassed] = ExpectSameDrawing([&] { pObjects->SetSceneOrder(QORV::SceneOrder::BackToFront); },
+                                                  [&] { pObjects->SetSceneOrder(QORV::SceneOrder::FrontToBack); });
+    EXPECT_LT(dFrontPassed, 0.9 * dBackPassed) << "front to back shades about as many fragments";
+    std::cout << "fragments passing the depth test, front to back / back to front: " << dFrontPassed / dBackPassed
               << std::endl;
 }
 } // namespace

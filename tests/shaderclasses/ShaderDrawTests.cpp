@@ -461,7 +461,7 @@ std::vector<glm::vec3> MeshCentres(const char* pFileName)
 
 // Looking from the box's middle at each mesh in turn shows the face texture that
 // belongs on it: face texture 0 on the last mesh, face texture 5 on the first.
-TEST(SkyboxDraw, FaceTexturesGoOnTheMeshesInReverseOrderAndDepthIsCleared)
+TEST(SkyboxDraw, FaceTexturesGoOnTheMeshesInReverseOrder)
 {
     EnsureGLContext();
     struct stat fileStatus;
@@ -495,7 +495,6 @@ TEST(SkyboxDraw, FaceTexturesGoOnTheMeshesInReverseOrderAndDepthIsCleared)
         EXPECT_EQ(pCentre[0], pExpected[0]) << "mesh " << nMesh;
         EXPECT_EQ(pCentre[1], pExpected[1]) << "mesh " << nMesh;
         EXPECT_EQ(pCentre[2], pExpected[2]) << "mesh " << nMesh;
-        EXPECT_FLOAT_EQ(target.ReadDepth()[iCentre * BackgroundTarget::Size + iCentre], 1.0f) << "mesh " << nMesh;
     }
     glDisable(GL_DEPTH_TEST);
 
