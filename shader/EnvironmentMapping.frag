@@ -35,9 +35,10 @@ const int kMaxTapsPerAxis = 3;
 
 // A grid of taps spread over the directions the pixel reflects, as many a side
 // as the footprint spans texels of the face they fall on (at most three), and one
-// tap where it spans no more than the threshold. One loop serves both, because
-// the software rasteriser pays for both sides of a branch but stops a loop when
-// no pixel of its block needs another turn.
+// tap where it spans no more than the threshold. The grid is always three by three,
+// the taps beyond a pixel's own count weighted zero, which adds exactly nothing: the
+// software rasteriser runs a loop as often as the pixel of its block that needs most,
+// and a loop of a fixed count, unrolled, costs less than one of a varying count.
 vec3 FootprintAverage(vec3 v3Direction)
 {
     vec3 v3Dx = dFdx(v3Direction);
@@ -52,11 +53,12 @@ vec3 FootprintAverage(vec3 v3Direction)
     int iTapsX = bShrunk ? int(clamp(ceil(fSpanX), 1.0, float(kMaxTapsPerAxis))) : 1;
     int iTapsY = bShrunk ? int(clamp(ceil(fSpanY), 1.0, float(kMaxTapsPerAxis))) : 1;
     vec3 v3Sum = vec3(0.0);
-    for (int y = 0; y < iTapsY; ++y)
-        for (int x = 0; x < iTapsX; ++x)
+    for (int y = 0; y < kMaxTapsPerAxis; ++y)
+        for (int x = 0; x < kMaxTapsPerAxis; ++x)
         {
+            float fTaken = float(x < iTapsX && y < iTapsY);
             vec3 v3Offset = ((float(x) + 0.5) / float(iTapsX) - 0.5) * v3Dx + ((float(y) + 0.5) / float(iTapsY) - 0.5) * v3Dy;
-            v3Sum += textureLod(tCubeMap, v3Direction + v3Offset, 0.0).rgb;
+            v3Sum += fTaken * textureLod(tCubeMap, v3Direction + v3Offset, 0.0).rgb;
         }
     return v3Sum / float(iTapsX * iTapsY);
 }

@@ -60,13 +60,12 @@ float Haze()
 // The texture at the point, averaged over the pixel's footprint where it spans
 // more than the threshold: a grid of bilinear taps spread over the parallelogram
 // the pixel covers in the texture, as many a side as it spans texels (at most
-// three). The plain tap comes first, outside any loop, and the grid is a loop of at
-// most one turn: the software rasteriser runs both sides of a branch whose
-// condition differs between pixels, but turns a loop only as often as a pixel of
-// its block needs, so magnified ground takes the plain tap and no turn of the grid.
-vec4 FootprintAverage(vec2 v2TexCoord)
+// three), or the plain tap where it spans less. The grid is a loop of at most one
+// turn: the software rasteriser runs both sides of a branch whose condition differs
+// between pixels, but turns a loop only as often as a pixel of its block needs.
+vec4 FootprintAverage(vec2 v2TexCoord, vec4 v4Plain)
 {
-    vec4 v4Color = textureLod(tColorTexture, v2TexCoord, 0.0);
+    vec4 v4Color = v4Plain;
     vec2 v2Size = vec2(textureSize(tColorTexture, 0));
     vec2 v2Dx = dFdx(v2TexCoord);
     vec2 v2Dy = dFdy(v2TexCoord);
@@ -91,13 +90,11 @@ vec4 FootprintAverage(vec2 v2TexCoord)
 void main()
 {
     // The surface is a uniform, so derivatives inside the branches are well defined.
-    // The software rasteriser still spends some time on the code a surface does not
-    // take; these branches measured faster than the one-turn loops they replaced.
-    vec4 v4Color;
+    // The software rasteriser still runs the code of every branch a surface does not
+    // take, so the plain tap every surface needs is taken once, before them.
+    vec4 v4Color = textureLod(tColorTexture, vTexCoord, 0.0);
     if (iSurface >= kShrinkableSurface)
-        v4Color = FootprintAverage(vTexCoord);
-    else
-        v4Color = textureLod(tColorTexture, vTexCoord, 0.0);
+        v4Color = FootprintAverage(vTexCoord, v4Color);
     if (iSurface == kSkyWithAirSurface)
     {
         // The sky's directions start at the sky box's centre, which follows the
