@@ -135,10 +135,9 @@ void EnvironmentCubeMap::Render(const FrameContext& frame, glm::vec3 v3Reflectio
                                 ObjectManager::GetInstance()->GetSkybox()->GetModelMatrix()};
     // The first frame draws its faces whole: its still layer would be outdated by the
     // shadow map the same frame draws next, and the scene's first draws (and first
-    // checks) come in the order of a whole face.
-    // The sky is laid behind the kept models only where it covers every texel they
-    // leave; elsewhere (the centre outside the box, or the box reaching past the far
-    // plane) the texels it leaves must show the clear, as a whole face drawn anew does.
+    // checks) come in the order of a whole face. So does a frame whose sky box does not
+    // cover every texel the kept models leave (the centre outside the box, or the box
+    // reaching past the far plane): the texels it leaves must show the clear.
     const bool bSkyLeavesTexels = m_FaceInputs.HasChanged(faceInputs) &&
                                   !ObjectManager::GetInstance()->GetSkybox()->SurroundsEye(
                                       v3ReflectionCenter, ScenePlacement::kCubeNear, ScenePlacement::kCubeFar);
