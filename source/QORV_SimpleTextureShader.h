@@ -1,6 +1,7 @@
 // Unlit colour texturing: each mesh shows its colour texture and nothing else. It
 // draws the earth and moon, the sky box and the bloom chain's downsampling quad;
-// the sky box is drawn first and its depth cleared, so it always lies behind the scene.
+// where the sky box lies in depth is its caller's to set (the object manager draws it
+// behind the scene).
 // The scene's draws name the surface they show, which adds the air along the earth's
 // limb and averages shrunk textures (shader/SimpleTexturing.frag); copies add nothing.
 #pragma once
@@ -38,7 +39,7 @@ public:
     // Leaves back-face culling on.
     void Render(TexturedModel* pTexturedModel, glm::mat4 m4ViewProjectionMatrix, Surface eSurface = Surface::Plain,
                 const AirView& air = AirView{glm::vec3(0.0f), glm::vec4(0.0f)});
-    // Leaves culling as the caller set it, and clears the bound frame buffer's depth.
+    // Leaves culling and the depth state as the caller set them.
     void RenderSkybox(Skybox* pSkybox, glm::mat4 m4ViewProjectionMatrix, Surface eSurface = Surface::Plain,
                       const AirView& air = AirView{glm::vec3(0.0f), glm::vec4(0.0f)});
 
