@@ -56,11 +56,11 @@ EnvironmentCubeMap* EnvironmentCubeMap::GetInstance()
     return s_pInstance;
 }
 
-RenderTarget EnvironmentCubeMap::CreateTarget()
+GLuint EnvironmentCubeMap::CreateCubeTexture()
 {
-    RenderTarget target;
-    glGenTextures(1, &target.glnTextureID);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, target.glnTextureID);
+    GLuint glnTextureID = 0;
+    glGenTextures(1, &glnTextureID);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, glnTextureID);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
@@ -76,7 +76,13 @@ RenderTarget EnvironmentCubeMap::CreateTarget()
         glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, GL_RGBA, FaceSize, FaceSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      i == 0 ? vWhite.data() : vGrey.data());
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    return glnTextureID;
+}
 
+RenderTarget EnvironmentCubeMap::CreateTarget()
+{
+    RenderTarget target;
+    target.glnTextureID = CreateCubeTexture();
     glGenFramebuffers(1, &target.glnFramebufferID);
     glBindFramebuffer(GL_FRAMEBUFFER, target.glnFramebufferID);
     glGenRenderbuffers(1, &target.glnRenderbufferID);
@@ -90,8 +96,8 @@ RenderTarget EnvironmentCubeMap::CreateTarget()
 
 EnvironmentCubeMap::EnvironmentCubeMap()
 {
-    m_Target = CreateTarget();
-    m_pStillLayer = new CubeStillLayer(m_Target.glnTextureID, FaceSize);
+    m_glnCubeTextureID = CreateCubeTexture();
+    m_pStillLayer = new CubeStillLayer(m_glnCubeTextureID, FaceSize);
 }
 
 bool EnvironmentCubeMap::StillInputs::operator==(const StillInputs& other) const
@@ -142,7 +148,7 @@ void EnvironmentCubeMap::Render(const FrameContext& frame, glm::vec3 v3Reflectio
                                   !ObjectManager::GetInstance()->GetSkybox()->SurroundsEye(
                                       v3ReflectionCenter, ScenePlacement::kCubeNear, ScenePlacement::kCubeFar);
     if (!bReuse || m_FaceInputs.IsEmpty() || bSkyLeavesTexels)
-        RenderWholeFaces(frame, v3ReflectionCenter);
+        RenderWholeFaces(frame, v3ReflectionCenter, faceInputs.still);
     else
     {
         const bool bStillChanged = m_StillLayerInputs.HasChanged(faceInputs.still);
@@ -160,27 +166,19 @@ void EnvironmentCubeMap::Render(const FrameContext& frame, glm::vec3 v3Reflectio
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
 }
 
-void EnvironmentCubeMap::BindFace(int iFace)
+void EnvironmentCubeMap::RenderWholeFaces(const FrameContext& frame, glm::vec3 v3ReflectionCenter,
+                                          const StillInputs& still)
 {
-    glViewport(0, 0, FaceSize, FaceSize);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Target.glnFramebufferID);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + iFace,
-                           m_Target.glnTextureID, 0);
-}
-
-void EnvironmentCubeMap::RenderWholeFaces(const FrameContext& frame, glm::vec3 v3ReflectionCenter)
-{
+    // Each face is drawn as the still layer and the sky behind it would draw it, over
+    // the face's kept depth: the faces are then a still layer of these inputs too.
     ObjectManager* pObjectManager = ObjectManager::GetInstance();
     for (int i = 0; i < 6; ++i)
     {
-        BindFace(i);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_pStillLayer->BeginFace(i);
         pObjectManager->RenderScene(FaceView(v3ReflectionCenter, i), frame);
         ++m_nFaceDraws;
     }
-    // The faces now hold these models over their own depth buffer: the still layer's
-    // depths no longer go with them.
-    m_StillLayerInputs.Forget();
+    m_StillLayerInputs.Keep(still);
 }
 
 void EnvironmentCubeMap::RenderStillLayer(const FrameContext& frame, glm::vec3 v3ReflectionCenter)

@@ -30,9 +30,11 @@ public:
 
     static EnvironmentCubeMap* GetInstance();
 
-    // A target like the cube map's: a cube texture of six FaceSize faces (+X white, the
-    // others mid grey, until they are drawn) and a frame buffer with a depth render
-    // buffer the faces share; a face is attached when it is drawn.
+    // A cube texture of six FaceSize faces: +X white, the others mid grey, until they
+    // are drawn.
+    static GLuint CreateCubeTexture();
+    // A target to draw such a cube whole: the cube texture and a frame buffer with a
+    // depth render buffer the faces share; a face is attached when it is drawn.
     static RenderTarget CreateTarget();
 
     // How face iFace (GL_TEXTURE_CUBE_MAP_POSITIVE_X + iFace) sees the scene from v3Center.
@@ -45,7 +47,7 @@ public:
     // is drawn (the first frame draws anyway, to keep its order of first draws). With
     // the reuse switch off, every face is drawn whole, as if everything changed.
     void Render(const FrameContext& frame, glm::vec3 v3ReflectionCenter, bool bSeen = true);
-    GLuint GetCubeMapTextureID() const { return m_Target.glnTextureID; }
+    GLuint GetCubeMapTextureID() const { return m_glnCubeTextureID; }
 
     // Faces drawn so far, each drawing counted once: a whole face, a still-layer face
     // or the sky laid behind one. Kept faces count nothing.
@@ -80,12 +82,11 @@ private:
         bool operator==(const FaceInputs& other) const;
     };
 
-    void BindFace(int iFace);
-    void RenderWholeFaces(const FrameContext& frame, glm::vec3 v3ReflectionCenter);
+    void RenderWholeFaces(const FrameContext& frame, glm::vec3 v3ReflectionCenter, const StillInputs& still);
     void RenderStillLayer(const FrameContext& frame, glm::vec3 v3ReflectionCenter);
     void RenderSkyBehindStillLayer(const FrameContext& frame, glm::vec3 v3ReflectionCenter);
 
-    RenderTarget m_Target;
+    GLuint m_glnCubeTextureID = 0;
     CubeStillLayer* m_pStillLayer = nullptr;
     // What the still layer and the faces were last drawn from.
     KeptInputs<StillInputs> m_StillLayerInputs;

@@ -23,8 +23,6 @@ public:
             ++m_nGeneration;
         m_oInputs = inputs;
     }
-    // What was drawn from the kept inputs is gone: the next drawing counts as a change.
-    void Forget() { m_oInputs.reset(); }
     // How many times the kept inputs have changed, so that readers know when the drawing did.
     unsigned int GetGeneration() const { return m_nGeneration; }
 

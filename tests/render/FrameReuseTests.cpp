@@ -111,6 +111,9 @@ TEST_P(FrameReuse, EveryFrameEqualsTheFrameWithEveryPassRedrawn)
         {"visor-back+", 0, 0},
         // The flight moves the camera only: the sky, never the models or the shadows.
         {"flight-10+", 6, 0},
+        // Reuse on again after frames drawn whole: those faces are a still layer too,
+        // so the sky alone is laid behind their models.
+        {"reuse-on", 6, 0},
     };
     for (const Expected& expected : kExpected)
     {
