@@ -157,21 +157,40 @@ void ObjectManager::RenderEarthAndMoon(const FrameView& view, const FrameContext
 {
     // The earth and the moon are far away and unlit: their textures carry the light.
     const bool bAir = frame.switches.IsOn(Switch::Atmosphere);
-    SimpleTextureShader::GetInstance()->Render(m_pEarth, view.m4ViewProjection,
-                                               bAir ? SimpleTextureShader::Surface::GroundWithAir
-                                                    : SimpleTextureShader::Surface::Shrinkable,
-                                               GetAirView(view.v3Eye));
-    SimpleTextureShader::GetInstance()->Render(m_pMoon, view.m4ViewProjection,
-                                               SimpleTextureShader::Surface::Shrinkable);
+    const ViewFrustum frustum(view.m4ViewProjection);
+    SimpleTextureShader* pShader = SimpleTextureShader::GetInstance();
+    if (IsDrawnIn(m_pEarth, frustum))
+        pShader->Render(m_pEarth, view.m4ViewProjection,
+                        bAir ? SimpleTextureShader::Surface::GroundWithAir : SimpleTextureShader::Surface::Shrinkable,
+                        GetAirView(view.v3Eye));
+    if (IsDrawnIn(m_pMoon, frustum))
+        pShader->Render(m_pMoon, view.m4ViewProjection, SimpleTextureShader::Surface::Shrinkable);
 }
 
 void ObjectManager::RenderSuitAndCapsule(const FrameView& view, const FrameContext& frame)
 {
     const ParallaxTechniques techniques{frame.switches.IsOn(Switch::Shadows), frame.switches.IsOn(Switch::Parallax)};
+    const ViewFrustum frustum(view.m4ViewProjection);
+    ParallaxMappingShader* pShader = ParallaxMappingShader::GetInstance();
     for (TexturedModel* pModel : {m_pAstronaut, m_pCapsule})
-        ParallaxMappingShader::GetInstance()->Render(pModel, frame.shadow.glnDepthTextureID, frame.v3Light, view.v3Eye,
-                                                     frame.shadow.m4ShadowMatrix, view.m4ViewProjection, view.m4View,
-                                                     techniques, m_eMeshOrder);
+        if (IsDrawnIn(pModel, frustum))
+            pShader->Render(pModel, frame.shadow.glnDepthTextureID, frame.v3Light, view.v3Eye,
+                            frame.shadow.m4ShadowMatrix, view.m4ViewProjection, view.m4View, techniques, m_eMeshOrder);
+}
+
+bool ObjectManager::IsDrawnIn(const TexturedModel* pModel, const ViewFrustum& frustum) const
+{
+    // A model wholly outside the view draws no pixel, but would still cost every vertex.
+    return m_eViewCulling == ViewCulling::Off || MayShow(pModel, frustum, LitMeshes);
+}
+
+bool ObjectManager::MayShow(const TexturedModel* pModel, const ViewFrustum& frustum, MeshKind eKind)
+{
+    for (unsigned int nMeshID = 0; nMeshID < pModel->GetNumMeshes(); ++nMeshID)
+        if (pModel->IsEnvironmentMapped(nMeshID) == (eKind == MirroringMeshes) &&
+            frustum.MayContain(pModel->GetMeshBoundingSphere(nMeshID)))
+            return true;
+    return false;
 }
 
 void ObjectManager::RenderShadowCasters(glm::mat4 m4LightViewProjectionMatrix)
@@ -190,12 +209,7 @@ void ObjectManager::RenderEnvironmentMapped(const FrameView& view, const FrameCo
 
 bool ObjectManager::IsEnvironmentMappedInView(const glm::mat4& m4ViewProjectionMatrix) const
 {
-    const ViewFrustum frustum(m4ViewProjectionMatrix);
-    for (unsigned int nMeshID = 0; nMeshID < m_pAstronaut->GetNumMeshes(); ++nMeshID)
-        if (m_pAstronaut->IsEnvironmentMapped(nMeshID) &&
-            frustum.MayContain(m_pAstronaut->GetMeshBoundingSphere(nMeshID)))
-            return true;
-    return false;
+    return MayShow(m_pAstronaut, ViewFrustum(m4ViewProjectionMatrix), MirroringMeshes);
 }
 
 } // namespace QORV

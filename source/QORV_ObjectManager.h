@@ -17,10 +17,19 @@
 namespace QORV
 {
 
+class ViewFrustum;
+
 enum class SceneOrder
 {
     BackToFront,
     FrontToBack,
+};
+
+// Whether a view leaves out the models wholly outside it.
+enum class ViewCulling
+{
+    Off,
+    On,
 };
 
 class ObjectManager
@@ -69,6 +78,9 @@ public:
     // earth and the moon, the sky box), the same pixels as back to front in less time,
     // since each is then shaded only where it shows.
     void SetSceneOrder(SceneOrder eOrder) { m_eSceneOrder = eOrder; }
+    // Models wholly outside a view are not drawn in it: the same pixels in less time,
+    // since their vertices are not shaded.
+    void SetViewCulling(ViewCulling eCulling) { m_eViewCulling = eCulling; }
 
     ObjectManager(const ObjectManager&) = delete;
     ObjectManager& operator=(const ObjectManager&) = delete;
@@ -80,6 +92,15 @@ private:
     void RenderEarthAndMoon(const FrameView& view, const FrameContext& frame);
     void RenderSuitAndCapsule(const FrameView& view, const FrameContext& frame);
     SimpleTextureShader::AirView GetAirView(glm::vec3 v3CameraPosition) const;
+    // Whether any mesh of the kind, its bounding sphere carried by the model matrix,
+    // may show in the frustum.
+    enum MeshKind
+    {
+        LitMeshes,
+        MirroringMeshes,
+    };
+    static bool MayShow(const TexturedModel* pModel, const ViewFrustum& frustum, MeshKind eKind);
+    bool IsDrawnIn(const TexturedModel* pModel, const ViewFrustum& frustum) const;
 
     Skybox* m_pSkybox = nullptr;
     TexturedModel* m_pAstronaut = nullptr;
@@ -90,6 +111,7 @@ private:
     TexturedModel* m_apLitModels[LitModelCount] = {};
     MeshOrder m_eMeshOrder = MeshOrder::NearestFirst;
     SceneOrder m_eSceneOrder = SceneOrder::FrontToBack;
+    ViewCulling m_eViewCulling = ViewCulling::On;
 };
 
 } // namespace QORV

@@ -206,11 +206,19 @@ protected:
         QORV::FrameView view;
     };
     static std::vector<ComparedView> ComparedViews();
-    // Draws every compared view the old way and the new, and expects colour and depth
-    // to be equal bit for bit. Returns the fragments that passed the depth test, old
-    // and new.
+    // Draws every view the old way and the new, and expects colour and depth to be
+    // equal bit for bit. Returns the fragments that passed the depth test, old and new.
     static std::pair<double, double> ExpectSameDrawing(const std::function<void()>& useOldWay,
-                                                       const std::function<void()>& useNewWay);
+                                                       const std::function<void()>& useNewWay,
+                                                       const std::vector<ComparedView>& vViews = ComparedViews());
+    // The flight camera's lens at v3Eye, looking at v3At.
+    static QORV::FrameView LookAt(glm::vec3 v3Eye, glm::vec3 v3At, glm::vec3 v3Up = glm::vec3(0.0f, 1.0f, 0.0f))
+    {
+        const glm::mat4 m4View = glm::lookAt(v3Eye, v3At, v3Up);
+        const glm::mat4 m4Projection = glm::perspective(glm::radians(QORV::Scene::kFieldOfView), 1.6f,
+                                                        QORV::ScenePlacement::kAstronautNear, QORV::Scene::kFar);
+        return QORV::FrameView{v3Eye, m4View, m4Projection * m4View};
+    }
 
     // The frame's record as the scene would begin it, seen from camera.
     static QORV::FrameContext Frame(const QORV::Test::CameraPose& camera = s_Camera)
@@ -624,31 +632,25 @@ TEST_F(SceneRenderingTest, VisorShowsTheReflectedSceneFromTheCubeMap)
 std::vector<SceneRenderingTest::ComparedView> SceneRenderingTest::ComparedViews()
 {
     const glm::vec3 v3Chest = QORV::ScenePlacement::kAstronaut.v3Position + glm::vec3(0.0f, 0.8f, 0.0f);
-    const auto lookAt = [](glm::vec3 v3Eye, glm::vec3 v3At) {
-        const glm::mat4 m4View = glm::lookAt(v3Eye, v3At, glm::vec3(0.0f, 1.0f, 0.0f));
-        const glm::mat4 m4Projection = glm::perspective(glm::radians(QORV::Scene::kFieldOfView), 1.6f,
-                                                        QORV::ScenePlacement::kAstronautNear, QORV::Scene::kFar);
-        return QORV::FrameView{v3Eye, m4View, m4Projection * m4View};
-    };
     std::vector<ComparedView> vViews = {
         {"flight start", {s_Camera.v3Eye, s_Camera.m4View, s_Camera.m4ViewProjection}},
-        {"chest up close", lookAt(v3Chest + glm::vec3(0.05f, 0.1f, 0.6f), v3Chest)},
-        {"left side", lookAt(v3Chest + glm::vec3(-0.9f, 0.2f, 0.1f), v3Chest)},
-        {"from behind and above", lookAt(v3Chest + glm::vec3(0.2f, 0.7f, -0.8f), v3Chest)},
-        {"boots from below", lookAt(v3Chest + glm::vec3(0.3f, -1.4f, 0.5f), v3Chest - glm::vec3(0.0f, 0.6f, 0.0f))},
+        {"chest up close", LookAt(v3Chest + glm::vec3(0.05f, 0.1f, 0.6f), v3Chest)},
+        {"left side", LookAt(v3Chest + glm::vec3(-0.9f, 0.2f, 0.1f), v3Chest)},
+        {"from behind and above", LookAt(v3Chest + glm::vec3(0.2f, 0.7f, -0.8f), v3Chest)},
+        {"boots from below", LookAt(v3Chest + glm::vec3(0.3f, -1.4f, 0.5f), v3Chest - glm::vec3(0.0f, 0.6f, 0.0f))},
     };
     const glm::vec3 v3Visor = ObjectManager::GetInstance()->GetAstronaut()->GetReflectionCenter();
     for (int iFace = 0; iFace < 6; ++iFace)
         vViews.push_back({"a cube face from the visor", EnvironmentCubeMap::FaceView(v3Visor, iFace)});
     vViews.push_back({"the earth's limb past the suit",
-                      lookAt(v3Chest + glm::vec3(0.4f, 0.3f, 1.6f), v3Chest + glm::vec3(0.0f, -1.0f, -2.0f))});
+                      LookAt(v3Chest + glm::vec3(0.4f, 0.3f, 1.6f), v3Chest + glm::vec3(0.0f, -1.0f, -2.0f))});
     return vViews;
 }
 
 std::pair<double, double> SceneRenderingTest::ExpectSameDrawing(const std::function<void()>& useOldWay,
-                                                                const std::function<void()>& useNewWay)
+                                                                const std::function<void()>& useNewWay,
+                                                                const std::vector<ComparedView>& vViews)
 {
-    const std::vector<ComparedView> vViews = ComparedViews();
     GLuint glnQuery = 0;
     glGenQueries(1, &glnQuery);
     const auto drawCounted = [&](const ComparedView& view, Image& image, std::vector<float>& vDepth) {
@@ -671,7 +673,6 @@ std::pair<double, double> SceneRenderingTest::ExpectSameDrawing(const std::funct
         dOldPassed += drawCounted(view, oldWay, vOldDepth);
         useNewWay();
         dNewPassed += drawCounted(view, newWay, vNewDepth);
-        std::cout << view.pWhat << " " << dOldPassed << " " << dNewPassed << std::endl;
         nCovered += std::count_if(vOldDepth.begin(), vOldDepth.end(), [](float f) { return f < 1.0f; });
         int iDiffering = 0;
         for (size_t i = 0; i < oldWay.vRGBA.size(); ++i)
@@ -710,5 +711,37 @@ TEST_F(SceneRenderingTest, FrontToBackDrawsExactlyWhatBackToFrontDraws)
     EXPECT_LT(dFrontPassed, 0.9 * dBackPassed) << "front to back shades about as many fragments";
     std::cout << "fragments passing the depth test, front to back / back to front: " << dFrontPassed / dBackPassed
               << std::endl;
+}
+
+// Leaving out the models wholly outside a view must change no pixel, bit for bit, and
+// must pay: looking up at the sky alone, only the sky box's and the visor's triangles
+// are left to the renderer.
+TEST_F(SceneRenderingTest, ModelsOutsideTheViewLeftOutDrawExactlyWhatTheyDraw)
+{
+    ObjectManager* pObjects = ObjectManager::GetInstance();
+    const glm::vec3 v3Eye = s_Camera.v3Eye;
+    const ComparedView skyAlone{"the sky overhead",
+                                LookAt(v3Eye, v3Eye + glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 0.0f, -1.0f))};
+    std::vector<ComparedView> vViews = ComparedViews();
+    vViews.push_back(skyAlone);
+    ExpectSameDrawing([&] { pObjects->SetViewCulling(QORV::ViewCulling::Off); },
+                      [&] { pObjects->SetViewCulling(QORV::ViewCulling::On); }, vViews);
+
+    GLuint glnQuery = 0;
+    glGenQueries(1, &glnQuery);
+    const auto countPrimitives = [&](QORV::ViewCulling eCulling) {
+        pObjects->SetViewCulling(eCulling);
+        glBeginQuery(GL_PRIMITIVES_GENERATED, glnQuery);
+        RenderCameraView({skyAlone.view.v3Eye, skyAlone.view.m4View, skyAlone.view.m4ViewProjection});
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        GLuint nPrimitives = 0;
+        glGetQueryObjectuiv(glnQuery, GL_QUERY_RESULT, &nPrimitives);
+        return nPrimitives;
+    };
+    const GLuint nAll = countPrimitives(QORV::ViewCulling::Off);
+    const GLuint nLeft = countPrimitives(QORV::ViewCulling::On);
+    glDeleteQueries(1, &glnQuery);
+    EXPECT_LT(nLeft, nAll / 2) << "the models outside the view are still drawn";
+    std::cout << "triangles drawn looking up, models outside left out / all: " << nLeft << " / " << nAll << std::endl;
 }
 } // namespace
