@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace QORV::Test
 {
@@ -47,12 +50,22 @@ const char* const TwoQuadObj = "mtllib two_quads.mtl\n"
                                "f 5/1/1 6/2/1 7/3/1 8/4/1\n";
 const char* const TwoQuadMtl = "newmtl Left\nKd 1 1 1\nnewmtl Right\nKd 1 1 1\n";
 
+// Two test programs share the folder and may run at once: each file is written whole
+// under a name of this process's own and then renamed into place, so neither ever
+// reads the other's half-written file.
+void WriteWhole(const std::string& path, const char* pContent)
+{
+    const std::string partial = path + "." + std::to_string(getpid());
+    std::ofstream(partial) << pContent;
+    std::rename(partial.c_str(), path.c_str());
+}
+
 std::string WriteTwoQuadFiles()
 {
     const std::string folder = HALCYRA_TEST_OUTPUT_DIR "/shaderclasses-models";
     mkdir(folder.c_str(), 0755);
-    std::ofstream(folder + "/two_quads.obj") << TwoQuadObj;
-    std::ofstream(folder + "/two_quads.mtl") << TwoQuadMtl;
+    WriteWhole(folder + "/two_quads.mtl", TwoQuadMtl);
+    WriteWhole(folder + "/two_quads.obj", TwoQuadObj);
     return folder + "/two_quads.obj";
 }
 
