@@ -170,12 +170,13 @@ void ObjectManager::RenderEarthAndMoon(const FrameView& view, const FrameContext
 void ObjectManager::RenderSuitAndCapsule(const FrameView& view, const FrameContext& frame)
 {
     const ParallaxTechniques techniques{frame.switches.IsOn(Switch::Shadows), frame.switches.IsOn(Switch::Parallax)};
+    // Mesh by mesh: the suit's parts are often partly out of view.
     const ViewFrustum frustum(view.m4ViewProjection);
-    ParallaxMappingShader* pShader = ParallaxMappingShader::GetInstance();
+    const ViewFrustum* pCulling = m_eViewCulling == ViewCulling::On ? &frustum : nullptr;
     for (TexturedModel* pModel : {m_pAstronaut, m_pCapsule})
-        if (IsDrawnIn(pModel, frustum))
-            pShader->Render(pModel, frame.shadow.glnDepthTextureID, frame.v3Light, view.v3Eye,
-                            frame.shadow.m4ShadowMatrix, view.m4ViewProjection, view.m4View, techniques, m_eMeshOrder);
+        ParallaxMappingShader::GetInstance()->Render(pModel, frame.shadow.glnDepthTextureID, frame.v3Light, view.v3Eye,
+                                                     frame.shadow.m4ShadowMatrix, view.m4ViewProjection, view.m4View,
+                                                     techniques, m_eMeshOrder, pCulling);
 }
 
 bool ObjectManager::IsDrawnIn(const TexturedModel* pModel, const ViewFrustum& frustum) const

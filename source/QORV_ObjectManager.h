@@ -25,7 +25,7 @@ enum class SceneOrder
     FrontToBack,
 };
 
-// Whether a view leaves out the models wholly outside it.
+// Whether a view leaves out the meshes wholly outside it.
 enum class ViewCulling
 {
     Off,
@@ -78,8 +78,9 @@ public:
     // earth and the moon, the sky box), the same pixels as back to front in less time,
     // since each is then shaded only where it shows.
     void SetSceneOrder(SceneOrder eOrder) { m_eSceneOrder = eOrder; }
-    // Models wholly outside a view are not drawn in it: the same pixels in less time,
-    // since their vertices are not shaded.
+    // Meshes wholly outside a view are not drawn in it (the suit's and the capsule's one
+    // by one, the earth and the moon whole): the same pixels in less time, since their
+    // vertices are not shaded.
     void SetViewCulling(ViewCulling eCulling) { m_eViewCulling = eCulling; }
 
     ObjectManager(const ObjectManager&) = delete;

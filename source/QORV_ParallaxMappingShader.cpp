@@ -2,6 +2,7 @@
 
 #include "QORV_Check.h"
 #include "QORV_TexturedModel.h"
+#include "QORV_ViewFrustum.h"
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -40,7 +41,7 @@ ParallaxMappingShader::ParallaxMappingShader()
 void ParallaxMappingShader::Render(TexturedModel* pTexturedModel, GLuint glnShadowMapTextureID,
                                    glm::vec3 v3LightPosition, glm::vec3 v3CameraPosition, glm::mat4 m4ShadowMatrix,
                                    glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix,
-                                   ParallaxTechniques techniques, MeshOrder eOrder)
+                                   ParallaxTechniques techniques, MeshOrder eOrder, const ViewFrustum* pCulling)
 {
     QORV_CHECK(pTexturedModel != NULL);
     glUseProgram(m_glnProgramID);
@@ -73,7 +74,8 @@ void ParallaxMappingShader::Render(TexturedModel* pTexturedModel, GLuint glnShad
     for (unsigned int i = 0; i < pTexturedModel->GetNumMeshes(); ++i)
     {
         const unsigned int nMeshID = pnOrder != nullptr ? pnOrder[i] : i;
-        if (pTexturedModel->IsEnvironmentMapped(nMeshID))
+        if (pTexturedModel->IsEnvironmentMapped(nMeshID) ||
+            (pCulling != nullptr && !pCulling->MayContain(pTexturedModel->GetMeshBoundingSphere(nMeshID))))
             continue;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, pTexturedModel->GetMeshTextureID(nMeshID, Color));

@@ -11,6 +11,7 @@ namespace QORV
 {
 
 class TexturedModel;
+class ViewFrustum;
 
 // The two techniques of this shader that a live switch turns off each.
 struct ParallaxTechniques
@@ -33,10 +34,12 @@ public:
     static ParallaxMappingShader* GetInstance();
 
     // Positions are in world space; the shadow matrix takes a world point into the shadow map.
+    // With pCulling, meshes that cannot reach its frustum are left out: they would give
+    // no pixel.
     void Render(TexturedModel* pTexturedModel, GLuint glnShadowMapTextureID, glm::vec3 v3LightPosition,
                 glm::vec3 v3CameraPosition, glm::mat4 m4ShadowMatrix, glm::mat4 m4ViewProjectionMatrix,
                 glm::mat4 m4ViewMatrix, ParallaxTechniques techniques = ParallaxTechniques(),
-                MeshOrder eOrder = MeshOrder::NearestFirst);
+                MeshOrder eOrder = MeshOrder::NearestFirst, const ViewFrustum* pCulling = nullptr);
 
 private:
     ParallaxMappingShader();

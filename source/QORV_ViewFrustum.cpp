@@ -7,7 +7,7 @@ namespace
 {
 // Part of the radius, and a distance in world units, added to every sphere: far
 // more than the float rounding of the planes, far less than anything on screen.
-const float kRelativeMargin = 0.05f;
+const float kRelativeMargin = 1e-3f;
 const float kAbsoluteMargin = 1e-3f;
 } // namespace
 

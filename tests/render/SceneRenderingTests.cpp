@@ -713,10 +713,10 @@ TEST_F(SceneRenderingTest, FrontToBackDrawsExactlyWhatBackToFrontDraws)
               << std::endl;
 }
 
-// Leaving out the models wholly outside a view must change no pixel, bit for bit, and
+// Leaving out the meshes wholly outside a view must change no pixel, bit for bit, and
 // must pay: looking up at the sky alone, only the sky box's and the visor's triangles
 // are left to the renderer.
-TEST_F(SceneRenderingTest, ModelsOutsideTheViewLeftOutDrawExactlyWhatTheyDraw)
+TEST_F(SceneRenderingTest, MeshesOutsideTheViewLeftOutDrawExactlyWhatTheyDraw)
 {
     ObjectManager* pObjects = ObjectManager::GetInstance();
     const glm::vec3 v3Eye = s_Camera.v3Eye;
@@ -741,7 +741,7 @@ TEST_F(SceneRenderingTest, ModelsOutsideTheViewLeftOutDrawExactlyWhatTheyDraw)
     const GLuint nAll = countPrimitives(QORV::ViewCulling::Off);
     const GLuint nLeft = countPrimitives(QORV::ViewCulling::On);
     glDeleteQueries(1, &glnQuery);
-    EXPECT_LT(nLeft, nAll / 2) << "the models outside the view are still drawn";
-    std::cout << "triangles drawn looking up, models outside left out / all: " << nLeft << " / " << nAll << std::endl;
+    EXPECT_LT(nLeft, nAll / 2) << "the meshes outside the view are still drawn";
+    std::cout << "triangles drawn looking up, meshes outside left out / all: " << nLeft << " / " << nAll << std::endl;
 }
 } // namespace
