@@ -93,14 +93,15 @@ private:
     void RenderEarthAndMoon(const FrameView& view, const FrameContext& frame);
     void RenderSuitAndCapsule(const FrameView& view, const FrameContext& frame);
     SimpleTextureShader::AirView GetAirView(glm::vec3 v3CameraPosition) const;
-    // Whether any mesh of the kind, its bounding sphere carried by the model matrix,
-    // may show in the frustum.
     enum MeshKind
     {
         LitMeshes,
         MirroringMeshes,
     };
+    // Whether any mesh of the kind, its bounding sphere carried by the model matrix,
+    // may show in the frustum.
     static bool MayShow(const TexturedModel* pModel, const ViewFrustum& frustum, MeshKind eKind);
+    // Whether the earth or the moon is drawn in the view: culled, only where it may show.
     bool IsDrawnIn(const TexturedModel* pModel, const ViewFrustum& frustum) const;
 
     Skybox* m_pSkybox = nullptr;
