@@ -141,23 +141,23 @@ void ObjectManager::RenderModels(const FrameView& view, const FrameContext& fram
     // Each program loads when it is first asked for, and the log at start-up lists them
     // in the order of a drawing from back to front: the plain-texturing one first.
     SimpleTextureShader::GetInstance();
+    const ViewFrustum frustum(view.m4ViewProjection);
     // Front to back, the earth's costly pixels behind the suit fail the depth test
     // before they are shaded.
     if (m_eSceneOrder == SceneOrder::BackToFront)
     {
-        RenderEarthAndMoon(view, frame);
-        RenderSuitAndCapsule(view, frame);
+        RenderEarthAndMoon(view, frame, frustum);
+        RenderSuitAndCapsule(view, frame, frustum);
         return;
     }
-    RenderSuitAndCapsule(view, frame);
-    RenderEarthAndMoon(view, frame);
+    RenderSuitAndCapsule(view, frame, frustum);
+    RenderEarthAndMoon(view, frame, frustum);
 }
 
-void ObjectManager::RenderEarthAndMoon(const FrameView& view, const FrameContext& frame)
+void ObjectManager::RenderEarthAndMoon(const FrameView& view, const FrameContext& frame, const ViewFrustum& frustum)
 {
     // The earth and the moon are far away and unlit: their textures carry the light.
     const bool bAir = frame.switches.IsOn(Switch::Atmosphere);
-    const ViewFrustum frustum(view.m4ViewProjection);
     SimpleTextureShader* pShader = SimpleTextureShader::GetInstance();
     if (IsDrawnIn(m_pEarth, frustum))
         pShader->Render(m_pEarth, view.m4ViewProjection,
@@ -167,11 +167,10 @@ void ObjectManager::RenderEarthAndMoon(const FrameView& view, const FrameContext
         pShader->Render(m_pMoon, view.m4ViewProjection, SimpleTextureShader::Surface::Shrinkable);
 }
 
-void ObjectManager::RenderSuitAndCapsule(const FrameView& view, const FrameContext& frame)
+void ObjectManager::RenderSuitAndCapsule(const FrameView& view, const FrameContext& frame, const ViewFrustum& frustum)
 {
     const ParallaxTechniques techniques{frame.switches.IsOn(Switch::Shadows), frame.switches.IsOn(Switch::Parallax)};
     // Mesh by mesh: the suit's parts are often partly out of view.
-    const ViewFrustum frustum(view.m4ViewProjection);
     const ViewFrustum* pCulling = m_eViewCulling == ViewCulling::On ? &frustum : nullptr;
     for (TexturedModel* pModel : {m_pAstronaut, m_pCapsule})
         ParallaxMappingShader::GetInstance()->Render(pModel, frame.shadow.glnDepthTextureID, frame.v3Light, view.v3Eye,

@@ -90,8 +90,9 @@ private:
     ObjectManager();
 
     void DrawSky(const FrameView& view, const FrameContext& frame);
-    void RenderEarthAndMoon(const FrameView& view, const FrameContext& frame);
-    void RenderSuitAndCapsule(const FrameView& view, const FrameContext& frame);
+    // frustum: the view's, to leave out what it cannot show.
+    void RenderEarthAndMoon(const FrameView& view, const FrameContext& frame, const ViewFrustum& frustum);
+    void RenderSuitAndCapsule(const FrameView& view, const FrameContext& frame, const ViewFrustum& frustum);
     SimpleTextureShader::AirView GetAirView(glm::vec3 v3CameraPosition) const;
     enum MeshKind
     {

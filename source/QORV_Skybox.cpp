@@ -31,6 +31,14 @@ Skybox::Skybox() : m_glnFaceTextureIDs{0, 0, 0, 0, 0, 0}
         std::cerr << "Cannot import model file " << pPath << ": it holds " << GetNumMeshes()
                   << " meshes, where a sky box has one for each of its " << NumFaces << " faces\n";
     QORV_CHECK_REPORTED(GetNumMeshes() == NumFaces);
+    // The faces' meshes together span the box.
+    m_v3BoxMin = m_vMeshes[0].v3BoxMin;
+    m_v3BoxMax = m_vMeshes[0].v3BoxMax;
+    for (const MeshInfo& mesh : m_vMeshes)
+    {
+        m_v3BoxMin = glm::min(m_v3BoxMin, mesh.v3BoxMin);
+        m_v3BoxMax = glm::max(m_v3BoxMax, mesh.v3BoxMax);
+    }
 }
 
 Skybox::~Skybox() = default;
@@ -50,18 +58,13 @@ GLuint Skybox::GetFaceTextureID(unsigned int nFace) const
 
 bool Skybox::SurroundsEye(glm::vec3 v3Eye, float fNear, float fFar) const
 {
-    // In the box's own space, where its faces' meshes together span one box; the model
-    // matrix moves the box, and turns or scales it no other way than evenly.
+    // In the box's own space; the model matrix moves the box, and turns or scales it no
+    // other way than evenly.
     const glm::mat4 m4Model = GetModelMatrix();
     const float fScale = LargestAxisScale(m4Model);
     const glm::vec3 v3Eye0 = glm::vec3(glm::inverse(m4Model) * glm::vec4(v3Eye, 1.0f));
-    glm::vec3 v3Min = m_vMeshes[0].v3BoxMin;
-    glm::vec3 v3Max = m_vMeshes[0].v3BoxMax;
-    for (const MeshInfo& mesh : m_vMeshes)
-    {
-        v3Min = glm::min(v3Min, mesh.v3BoxMin);
-        v3Max = glm::max(v3Max, mesh.v3BoxMax);
-    }
+    const glm::vec3& v3Min = m_v3BoxMin;
+    const glm::vec3& v3Max = m_v3BoxMax;
     const glm::vec3 v3ToSides = glm::min(v3Eye0 - v3Min, v3Max - v3Eye0);
     const float fNearestSide = fScale * std::min(v3ToSides.x, std::min(v3ToSides.y, v3ToSides.z));
     const float fFarthestCorner = fScale * glm::length(glm::max(glm::abs(v3Eye0 - v3Min), glm::abs(v3Max - v3Eye0)));

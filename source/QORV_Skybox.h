@@ -33,6 +33,9 @@ public:
 
 protected:
     GLuint m_glnFaceTextureIDs[NumFaces];
+    // The box in model space, made when it is loaded.
+    glm::vec3 m_v3BoxMin{0.0f};
+    glm::vec3 m_v3BoxMax{0.0f};
 };
 
 } // namespace QORV
