@@ -4,6 +4,8 @@
 // placement is kept as separate translation, rotation and scale matrices.
 #pragma once
 
+#include "QORV_MeshContacts.h"
+
 #include <GL/glew.h>
 #include <glm/glm.hpp>
 
@@ -77,10 +79,12 @@ public:
     // The mesh's bounding sphere in world space: its model-space sphere carried by
     // the model matrix, the radius grown by the matrix's largest axis scale.
     glm::vec4 GetMeshBoundingSphere(unsigned int nMeshID) const;
-    // Whether two meshes' boxes around their vertices meet or lie closer than
-    // fWorldMargin (world units, at the model's largest axis scale): only meshes whose
-    // boxes meet can touch.
-    bool MeshBoxesMeet(unsigned int nMeshA, unsigned int nMeshB, float fWorldMargin) const;
+    // Whether two meshes' surfaces cross or come within a thousandth of the model's
+    // size, found at Load; meshes appended by a later Load may touch any other.
+    bool MeshesMayTouch(unsigned int nMeshA, unsigned int nMeshB) const
+    {
+        return m_MeshContacts.MayTouch(nMeshA, nMeshB);
+    }
 
     // The GL-free half of Load, also fed arbitrary bytes by the fuzz build: the
     // import itself (nullptr, with a line naming the file on standard error, unless the
@@ -96,6 +100,7 @@ protected:
     static float LargestAxisScale(const glm::mat4& m4Model);
 
     std::vector<MeshInfo> m_vMeshes;
+    MeshContacts m_MeshContacts;
     glm::mat4 m_m4RotationMatrix;
     glm::mat4 m_m4TranslationMatrix;
     glm::mat4 m_m4ScaleMatrix;

@@ -51,16 +51,13 @@ const unsigned int* TexturedModel::SortMeshesNearestFirst(glm::vec3 v3Eye)
     // Insertion sort, each mesh moving forward only past meshes it cannot touch: where
     // two meshes meet, a pixel may see both at the same depth, and the one drawn first
     // keeps it, so such pairs stay in the file's order. Moving past one mesh is
-    // swapping two neighbours, which leaves every other pair's order as it was. The
-    // margin, several depth steps of the nearest camera at the suit, also keeps in
-    // order meshes whose depths could round to one value.
-    const float kTouchMargin = 1e-3f;
+    // swapping two neighbours, which leaves every other pair's order as it was.
     for (std::size_t i = 1; i < nNumMeshes; ++i)
     {
         const unsigned int nMeshID = m_pnDrawOrder[i];
         std::size_t j = i;
         for (; j > 0 && m_pfEyeDistances[m_pnDrawOrder[j - 1]] > m_pfEyeDistances[nMeshID] &&
-               !MeshBoxesMeet(m_pnDrawOrder[j - 1], nMeshID, kTouchMargin);
+               !MeshesMayTouch(m_pnDrawOrder[j - 1], nMeshID);
              --j)
             m_pnDrawOrder[j] = m_pnDrawOrder[j - 1];
         m_pnDrawOrder[j] = nMeshID;

@@ -150,3 +150,21 @@ TEST_F(TexturedModelTest, UseBeforeLoadOrWithABadIndexStopsTheProgram)
     EXPECT_EXIT(loaded.GetMeshTextureID(0, static_cast<TextureKind>(4)), testing::ExitedWithCode(1),
                 "pTextureIDs != NULL");
 }
+
+// Three squares facing an eye on +z: the far one first in the file, one nearer that
+// cuts through it, and a third nearer still, clear of both. Only the clear one moves
+// ahead; the one that cuts through keeps its place behind the square it cuts.
+TEST_F(TexturedModelTest, NearestFirstMovesAMeshOnlyPastMeshesItCannotTouch)
+{
+    const std::string obj = "o Far\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nf 1 2 3 4\n"
+                            "o Cutting\nv 0 -1 -0.5\nv 0 1 -0.5\nv 0 1 1.5\nv 0 -1 1.5\nf 5 6 7 8\n"
+                            "o Clear\nv -1 -1 3\nv 1 -1 3\nv 1 1 3\nv -1 1 3\nf 9 10 11 12\n";
+    TexturedModel model;
+    model.Load(WriteText(m_Dir + "/crossing.obj", obj).c_str());
+    ASSERT_EQ(3u, model.GetNumMeshes());
+    const unsigned int* pOrder = model.SortMeshesNearestFirst(glm::vec3(0, 0, 10));
+    EXPECT_EQ((std::array<unsigned int, 3>{2, 0, 1}), (std::array<unsigned int, 3>{pOrder[0], pOrder[1], pOrder[2]}));
+    pOrder = model.SortMeshesNearestFirst(glm::vec3(0, 0, -10));
+    EXPECT_EQ((std::array<unsigned int, 3>{0, 1, 2}), (std::array<unsigned int, 3>{pOrder[0], pOrder[1], pOrder[2]}))
+        << "seen from behind, the file's order is nearest first again";
+}

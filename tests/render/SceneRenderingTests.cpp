@@ -687,14 +687,15 @@ std::pair<double, double> SceneRenderingTest::ExpectSameDrawing(const std::funct
 }
 
 // Drawing each lit model's meshes nearest first must change no pixel, bit for bit, and
-// must pay: counted, fewer fragments pass the depth test.
+// must pay: counted, at least half a percent fewer fragments pass the depth test (the
+// suit's nested parts come first wherever they are clear of what lies behind them).
 TEST_F(SceneRenderingTest, NearestFirstDrawsExactlyWhatTheFileOrderDraws)
 {
     ObjectManager* pObjects = ObjectManager::GetInstance();
     const auto [dFilePassed,
                 dNearestPassed] = ExpectSameDrawing([&] { pObjects->SetMeshOrder(QORV::MeshOrder::File); },
                                                     [&] { pObjects->SetMeshOrder(QORV::MeshOrder::NearestFirst); });
-    EXPECT_LT(dNearestPassed, dFilePassed) << "nearest first shades no fewer fragments";
+    EXPECT_LT(dNearestPassed, 0.995 * dFilePassed) << "nearest first shades about as many fragments";
     std::cout << "fragments passing the depth test, nearest first / file order: " << dNearestPassed / dFilePassed
               << std::endl;
 }
