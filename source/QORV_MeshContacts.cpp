@@ -111,6 +111,67 @@ bool SegmentCrossesTriangle(const glm::vec3& p, const glm::vec3& q, const MeshCo
     return fAlong >= 0.0f && fAlong <= 1.0f;
 }
 
+// A mesh's triangles with their boxes, and the box round them all.
+struct BoxedMesh
+{
+    const MeshContacts::Triangles* pTriangles = nullptr;
+    std::vector<Box> vBoxes;
+    Box whole;
+};
+
+BoxedMesh Boxed(const MeshContacts::Triangles& vTriangles)
+{
+    BoxedMesh mesh;
+    mesh.pTriangles = &vTriangles;
+    for (const MeshContacts::Triangle& t : vTriangles)
+        mesh.vBoxes.push_back(BoxOf(t));
+    if (!mesh.vBoxes.empty())
+        mesh.whole = mesh.vBoxes[0];
+    for (const Box& box : mesh.vBoxes)
+        mesh.whole = Box{glm::min(mesh.whole.v3Min, box.v3Min), glm::max(mesh.whole.v3Max, box.v3Max)};
+    return mesh;
+}
+
+// The triangles of a mesh whose boxes reach the other mesh's box: only they can come
+// near it.
+std::vector<std::size_t> NearBox(const BoxedMesh& mesh, const Box& other, float fMargin)
+{
+    std::vector<std::size_t> vNear;
+    for (std::size_t i = 0; i < mesh.vBoxes.size(); ++i)
+        if (mesh.vBoxes[i].Meets(other, fMargin))
+            vNear.push_back(i);
+    return vNear;
+}
+
+bool AnyTrianglesWithin(const BoxedMesh& a, const BoxedMesh& b, float fMargin)
+{
+    if (a.vBoxes.empty() || b.vBoxes.empty() || !a.whole.Meets(b.whole, fMargin))
+        return false;
+    const std::vector<std::size_t> vNearA = NearBox(a, b.whole, fMargin);
+    std::vector<std::size_t> vNearB = NearBox(b, a.whole, fMargin);
+    // Swept along the axis the two boxes share most of: b's triangles in the order
+    // their boxes start, so each of a's triangles looks only at those that can reach
+    // it along that axis.
+    const glm::vec3 v3Shared = glm::min(a.whole.v3Max, b.whole.v3Max) - glm::max(a.whole.v3Min, b.whole.v3Min);
+    const int iAxis = v3Shared.x >= v3Shared.y && v3Shared.x >= v3Shared.z ? 0 : (v3Shared.y >= v3Shared.z ? 1 : 2);
+    const auto startOf = [&](std::size_t j) { return b.vBoxes[j].v3Min[iAxis]; };
+    std::sort(vNearB.begin(), vNearB.end(), [&](std::size_t j, std::size_t k) { return startOf(j) < startOf(k); });
+    float fLongestB = 0.0f;
+    for (std::size_t j : vNearB)
+        fLongestB = std::max(fLongestB, b.vBoxes[j].v3Max[iAxis] - startOf(j));
+    for (std::size_t i : vNearA)
+    {
+        const Box& boxA = a.vBoxes[i];
+        auto it = std::lower_bound(vNearB.begin(), vNearB.end(), boxA.v3Min[iAxis] - fMargin - fLongestB,
+                                   [&](std::size_t j, float fStart) { return startOf(j) < fStart; });
+        for (; it != vNearB.end() && startOf(*it) <= boxA.v3Max[iAxis] + fMargin; ++it)
+            if (boxA.Meets(b.vBoxes[*it], fMargin) &&
+                MeshContacts::TrianglesWithin((*a.pTriangles)[i], (*b.pTriangles)[*it], fMargin))
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool MeshContacts::TrianglesWithin(const Triangle& a, const Triangle& b, float fMargin)
@@ -136,61 +197,13 @@ void MeshContacts::Find(const std::vector<Triangles>& vMeshes, float fMargin)
 {
     m_nMeshes = vMeshes.size();
     m_vTouch.assign(m_nMeshes * m_nMeshes, false);
-    std::vector<std::vector<Box>> vBoxes(m_nMeshes);
-    std::vector<Box> vMeshBoxes(m_nMeshes);
-    for (std::size_t n = 0; n < m_nMeshes; ++n)
-    {
-        for (const Triangle& t : vMeshes[n])
-            vBoxes[n].push_back(BoxOf(t));
-        if (vBoxes[n].empty())
-            continue;
-        vMeshBoxes[n] = vBoxes[n][0];
-        for (const Box& box : vBoxes[n])
-            vMeshBoxes[n] = Box{glm::min(vMeshBoxes[n].v3Min, box.v3Min), glm::max(vMeshBoxes[n].v3Max, box.v3Max)};
-    }
-
-    std::vector<std::size_t> vNearA, vNearB;
+    std::vector<BoxedMesh> vBoxed;
+    for (const Triangles& vTriangles : vMeshes)
+        vBoxed.push_back(Boxed(vTriangles));
     for (std::size_t a = 0; a < m_nMeshes; ++a)
         for (std::size_t b = a + 1; b < m_nMeshes; ++b)
-        {
-            if (vBoxes[a].empty() || vBoxes[b].empty() || !vMeshBoxes[a].Meets(vMeshBoxes[b], fMargin))
-                continue;
-            // Only triangles near the other mesh's box can come near the other mesh.
-            vNearA.clear();
-            vNearB.clear();
-            for (std::size_t i = 0; i < vBoxes[a].size(); ++i)
-                if (vBoxes[a][i].Meets(vMeshBoxes[b], fMargin))
-                    vNearA.push_back(i);
-            for (std::size_t j = 0; j < vBoxes[b].size(); ++j)
-                if (vBoxes[b][j].Meets(vMeshBoxes[a], fMargin))
-                    vNearB.push_back(j);
-            // Swept along the axis the two boxes share most of: b's triangles in order of
-            // their boxes' starts, so each of a's triangles looks only at those that
-            // can reach it along that axis.
-            const Box shared{glm::max(vMeshBoxes[a].v3Min, vMeshBoxes[b].v3Min),
-                             glm::min(vMeshBoxes[a].v3Max, vMeshBoxes[b].v3Max)};
-            const glm::vec3 v3Shared = shared.v3Max - shared.v3Min;
-            const int iAxis = v3Shared.x >= v3Shared.y && v3Shared.x >= v3Shared.z ? 0 : (v3Shared.y >= v3Shared.z ? 1 : 2);
-            const std::vector<Box>& vBoxesB = vBoxes[b];
-            std::sort(vNearB.begin(), vNearB.end(),
-                      [&](std::size_t j, std::size_t k) { return vBoxesB[j].v3Min[iAxis] < vBoxesB[k].v3Min[iAxis]; });
-            float fLongestB = 0.0f;
-            for (std::size_t j : vNearB)
-                fLongestB = std::max(fLongestB, vBoxesB[j].v3Max[iAxis] - vBoxesB[j].v3Min[iAxis]);
-            bool bTouch = false;
-            for (std::size_t i = 0; i < vNearA.size() && !bTouch; ++i)
-            {
-                const Box& boxA = vBoxes[a][vNearA[i]];
-                const float fFrom = boxA.v3Min[iAxis] - fMargin - fLongestB;
-                auto it = std::lower_bound(vNearB.begin(), vNearB.end(), fFrom, [&](std::size_t j, float f) {
-                    return vBoxesB[j].v3Min[iAxis] < f;
-                });
-                for (; it != vNearB.end() && vBoxesB[*it].v3Min[iAxis] <= boxA.v3Max[iAxis] + fMargin && !bTouch; ++it)
-                    bTouch = boxA.Meets(vBoxesB[*it], fMargin) &&
-                             TrianglesWithin(vMeshes[a][vNearA[i]], vMeshes[b][*it], fMargin);
-            }
-            m_vTouch[a * m_nMeshes + b] = m_vTouch[b * m_nMeshes + a] = bTouch;
-        }
+            m_vTouch[a * m_nMeshes + b] = m_vTouch[b * m_nMeshes + a] = AnyTrianglesWithin(vBoxed[a], vBoxed[b],
+                                                                                           fMargin);
 }
 
 bool MeshContacts::MayTouch(std::size_t nMeshA, std::size_t nMeshB) const

@@ -32,11 +32,15 @@ struct TrianglePair
 
 const TrianglePair kPairs[] = {
     {"above the face, parallel", Moved(kFloor, glm::vec3(0, 0, 0.1f)), 0.1f},
-    {"a vertex over the face", {glm::vec3(0.2f, 0.2f, 0.05f), glm::vec3(0.3f, 0.2f, 1), glm::vec3(0.2f, 0.3f, 1)}, 0.05f},
+    {"a vertex over the face",
+     {glm::vec3(0.2f, 0.2f, 0.05f), glm::vec3(0.3f, 0.2f, 1), glm::vec3(0.2f, 0.3f, 1)},
+     0.05f},
     {"a vertex below it, off its edge",
      {glm::vec3(0.5f, -1, -0.03f), glm::vec3(0.5f, -0.5f, -0.03f), glm::vec3(0.5f, -1, -1)},
      std::sqrt(0.5f * 0.5f + 0.03f * 0.03f)},
-    {"an edge passing its edge", {glm::vec3(0.5f, -0.05f, -1), glm::vec3(0.5f, -0.05f, 1), glm::vec3(0.5f, -1, 0)}, 0.05f},
+    {"an edge passing its edge",
+     {glm::vec3(0.5f, -0.05f, -1), glm::vec3(0.5f, -0.05f, 1), glm::vec3(0.5f, -1, 0)},
+     0.05f},
     {"beside it in its plane", Moved(kFloor, glm::vec3(1.2f, 0, 0)), 0.2f},
     {"through its face", {glm::vec3(0.25f, 0.25f, -1), glm::vec3(0.25f, 0.25f, 1), glm::vec3(0.3f, 0.25f, 1)}, 0.0f},
     {"overlapping it in its plane", Moved(kFloor, glm::vec3(0.2f, 0.2f, 0)), 0.0f},
@@ -85,7 +89,9 @@ TEST(MeshContactsTest, MeshesTouchOnlyWhereTheirSurfacesComeClose)
     // A rod, a ring round it clear of it, a second ring that grips it, and a plate
     // across the rod's end: every box meets the rod's.
     MeshContacts contacts;
-    contacts.Find({Tube(0.5f, -2, 2), Tube(0.6f, 0, 0.3f), Tube(0.51f, -1, -0.7f),
+    contacts.Find({Tube(0.5f, -2, 2),
+                   Tube(0.6f, 0, 0.3f),
+                   Tube(0.51f, -1, -0.7f),
                    {{glm::vec3(-1, 2, -1), glm::vec3(1, 2, -1), glm::vec3(0, 2, 1)}}},
                   0.05f);
     EXPECT_FALSE(contacts.MayTouch(0, 1)) << "the ring 0.1 clear of the rod";
