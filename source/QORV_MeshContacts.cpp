@@ -4,6 +4,7 @@
 #include "QORV_MeshContacts.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace QORV
 {
