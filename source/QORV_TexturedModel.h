@@ -48,8 +48,8 @@ public:
     // The meshes' indices, nearest the eye first by the nearest point of their bounding
     // spheres, except that meshes that may touch keep the file's order between them:
     // drawn in this order, fewer hidden points are shaded, and every pixel is the one
-    // the file's order gives. Re-sorted in place from the last order, so
-    // drawing allocates nothing.
+    // the file's order gives. Re-sorted in place from the last order, so drawing
+    // allocates nothing.
     const unsigned int* SortMeshesNearestFirst(glm::vec3 v3Eye);
 
 protected:
