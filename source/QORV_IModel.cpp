@@ -61,38 +61,6 @@ glm::vec4 BoundingSphere(const aiVector3D* pVertices, std::size_t nVertices, glm
     return glm::vec4(v3Centre, fRadius);
 }
 
-// The margin is a thousandth of the model's size: 1.3e-3 units for the scaled
-// astronaut, about ten steps of the depth buffer where the cameras with the nearest
-// near plane (the astronaut's, the cube map's) see it from 1.5 units, and the flight
-// camera from 14. Meshes kept that far apart cannot round to one depth there.
-void FindMeshContacts(const aiScene* pScene, MeshContacts& contacts)
-{
-    std::vector<MeshContacts::Triangles> vMeshes(pScene->mNumMeshes);
-    glm::vec3 v3Min(std::numeric_limits<float>::max()), v3Max(-std::numeric_limits<float>::max());
-    for (unsigned int nMesh = 0; nMesh < pScene->mNumMeshes; ++nMesh)
-    {
-        const aiMesh* pMesh = pScene->mMeshes[nMesh];
-        if (pMesh->mVertices == nullptr)
-            continue;
-        const std::vector<std::uint32_t> vIndices = IModel::TriangleIndices(pMesh);
-        vMeshes[nMesh].reserve(vIndices.size() / 3);
-        for (std::size_t n = 0; n + 2 < vIndices.size(); n += 3)
-        {
-            MeshContacts::Triangle triangle;
-            for (int k = 0; k < 3; ++k)
-            {
-                const aiVector3D& v = pMesh->mVertices[vIndices[n + k]];
-                triangle[k] = glm::vec3(v.x, v.y, v.z);
-                v3Min = glm::min(v3Min, triangle[k]);
-                v3Max = glm::max(v3Max, triangle[k]);
-            }
-            vMeshes[nMesh].push_back(triangle);
-        }
-    }
-    const float kRelativeMargin = 1e-3f;
-    contacts.Find(vMeshes, v3Min.x <= v3Max.x ? kRelativeMargin * glm::distance(v3Min, v3Max) : 0.0f);
-}
-
 MeshInfo UploadMesh(const aiMesh* pMesh)
 {
     const std::vector<std::uint32_t> vIndices = IModel::TriangleIndices(pMesh);
@@ -235,6 +203,40 @@ std::vector<std::uint32_t> IModel::TriangleIndices(const aiMesh* pMesh)
     return vIndices;
 }
 
+// The margin is a thousandth of the model's size: 1.3e-3 units for the scaled
+// astronaut, about ten steps of the depth buffer where the cameras with the nearest
+// near plane (the astronaut's, the cube map's) see it from 1.5 units, and the flight
+// camera from 14. Meshes kept that far apart cannot round to one depth there.
+MeshContacts IModel::FindMeshContacts(const aiScene* pScene)
+{
+    std::vector<MeshContacts::Triangles> vMeshes(pScene->mNumMeshes);
+    glm::vec3 v3Min(std::numeric_limits<float>::max()), v3Max(-std::numeric_limits<float>::max());
+    for (unsigned int nMesh = 0; nMesh < pScene->mNumMeshes; ++nMesh)
+    {
+        const aiMesh* pMesh = pScene->mMeshes[nMesh];
+        if (pMesh->mVertices == nullptr)
+            continue;
+        const std::vector<std::uint32_t> vIndices = IModel::TriangleIndices(pMesh);
+        vMeshes[nMesh].reserve(vIndices.size() / 3);
+        for (std::size_t n = 0; n + 2 < vIndices.size(); n += 3)
+        {
+            MeshContacts::Triangle triangle;
+            for (int k = 0; k < 3; ++k)
+            {
+                const aiVector3D& v = pMesh->mVertices[vIndices[n + k]];
+                triangle[k] = glm::vec3(v.x, v.y, v.z);
+                v3Min = glm::min(v3Min, triangle[k]);
+                v3Max = glm::max(v3Max, triangle[k]);
+            }
+            vMeshes[nMesh].push_back(triangle);
+        }
+    }
+    const float kRelativeMargin = 1e-3f;
+    MeshContacts contacts;
+    contacts.Find(vMeshes, v3Min.x <= v3Max.x ? kRelativeMargin * glm::distance(v3Min, v3Max) : 0.0f);
+    return contacts;
+}
+
 IModel::IModel()
     : m_m4RotationMatrix(1.0f),
       m_m4TranslationMatrix(1.0f),
@@ -275,9 +277,7 @@ void IModel::Load(const char* pFileName)
     const bool bFirstFile = m_vMeshes.empty();
     for (unsigned int nMesh = 0; nMesh < pScene->mNumMeshes; ++nMesh)
         m_vMeshes.push_back(UploadMesh(pScene->mMeshes[nMesh]));
-    m_MeshContacts = MeshContacts();
-    if (bFirstFile)
-        FindMeshContacts(pScene, m_MeshContacts);
+    m_MeshContacts = bFirstFile ? FindMeshContacts(pScene) : MeshContacts();
 
     // Flags of old and new meshes alike start over.
     m_pbEnvironmentMappedFlags.reset(new bool[m_vMeshes.size()]());

@@ -89,12 +89,13 @@ public:
     // The GL-free half of Load, also fed arbitrary bytes by the fuzz build: the
     // import itself (nullptr, with a line naming the file on standard error, unless the
     // scene can be uploaded), the import flags, what keeps an imported scene from being
-    // uploaded (empty when nothing does), and a mesh's triangles as the 32-bit indices
-    // the index buffer receives.
+    // uploaded (empty when nothing does), a mesh's triangles as the 32-bit indices
+    // the index buffer receives, and which of an uploadable scene's meshes may touch.
     static const aiScene* Import(Assimp::Importer& importer, const char* pFileName);
     static const unsigned int ImportFlags;
     static std::string ProblemWithScene(const aiScene* pScene);
     static std::vector<std::uint32_t> TriangleIndices(const aiMesh* pMesh);
+    static MeshContacts FindMeshContacts(const aiScene* pScene);
 
 protected:
     static float LargestAxisScale(const glm::mat4& m4Model);

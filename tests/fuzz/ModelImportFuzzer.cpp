@@ -1,6 +1,7 @@
 // libFuzzer target for model import: any bytes go through the program's own import
 // (Assimp with the program's import flags and file checks, then its scene checks) as
-// an OBJ file and as the material library beside it, then through its index building.
+// an OBJ file and as the material library beside it, then through its index building
+// and the search for meshes that touch.
 // A scene that passes must be safe to upload: every index inside its mesh and every
 // attribute array as long as the mesh's vertex count.
 #include "QORV_IModel.h"
@@ -78,5 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         fSum += TouchVertices(pMesh->mTangents, pMesh->mNumVertices);
         fSum += TouchVertices(pMesh->mBitangents, pMesh->mNumVertices);
     }
+    // The contacts read every triangle of every mesh against the others.
+    const QORV::MeshContacts contacts = QORV::IModel::FindMeshContacts(pScene);
+    for (unsigned nMeshA = 0; nMeshA < pScene->mNumMeshes; ++nMeshA)
+        for (unsigned nMeshB = 0; nMeshB < pScene->mNumMeshes; ++nMeshB)
+            fSum += contacts.MayTouch(nMeshA, nMeshB) ? 1.0f : 0.0f;
     return fSum == 1.0e30f ? 1 : 0;
 }
