@@ -82,17 +82,35 @@ Progress::Progress(size_t nTotal, size_t nDone, bool bTerminal)
 {
 }
 
+void Progress::Start()
+{
+    m_nDoneAtStart = m_nDone;
+    m_Start = std::chrono::steady_clock::now();
+}
+
 void Progress::FrameDone()
 {
     ++m_nDone;
     if (m_bTerminal)
+    {
         std::fprintf(stderr, "\r%s\033[K%s", Line().c_str(), m_nDone == m_nTotal ? "\n" : "");
+        m_bShown = m_nDone != m_nTotal;
+    }
     else if (m_nDone >= m_nNextReport || m_nDone == m_nTotal)
     {
         std::fprintf(stderr, "%s\n", Line().c_str());
         m_nNextReport = m_nDone + std::max<size_t>(1, m_nTotal * kReportPercent / 100);
     }
     std::fflush(stderr);
+}
+
+void Progress::Interrupt()
+{
+    if (!m_bShown)
+        return;
+    std::fprintf(stderr, "\r\033[K");
+    std::fflush(stderr);
+    m_bShown = false;
 }
 
 std::string Progress::Line() const
