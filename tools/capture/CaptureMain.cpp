@@ -111,17 +111,17 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
         ("sets switches before the first frame: " + Switches::ListNames({Switch::Overlay})).c_str(),
         [&options](const std::string& text) { return Switches::ReadSettings(text, options.vSwitches); });
     commandLine.AddFlag("--overlay", "opens the overlay", options.bOverlay);
-    commandLine.AddFlag("--force", "replaces frames that already exist", options.bForce);
+    commandLine.AddFlag("--force", "replaces frames or a video that exist already", options.bForce);
     commandLine.AddFlag("--resume", "goes on with a stopped run from its first missing frame", options.bResume);
     commandLine.AddText("--video", "FILE",
                         "writes the flight as a video with its music instead of PNG frames: H.264 and AAC, 30 "
                         "frames per second, in an .mp4 or .mkv file",
                         options.videoPath);
-    commandLine.AddNumber("--from", "T", "the video's start, seconds of the flight (default 0)", 0.0, 1000000.0,
+    commandLine.AddNumber("--from", "T", "the video's start, seconds of the flight", 0.0, 1000000.0,
                           options.dFrom);
-    commandLine.AddNumber("--to", "T", "the video's end, seconds of the flight (default 80, the whole loop)", 0.0,
+    commandLine.AddNumber("--to", "T", "the video's end, seconds of the flight, 80 for the whole loop", 0.0,
                           1000000.0, options.dTo);
-    commandLine.AddInteger("--crf", "N", "the video's quality: 0 lossless to 51 worst (default 18)", 0, 51,
+    commandLine.AddInteger("--crf", "N", "the video's quality, x264's constant rate factor: 0 lossless, 51 worst", 0, 51,
                            options.iQuality);
     commandLine.AddFlag("--no-audio", "a video without sound", options.bNoAudio);
     commandLine.AddFlag("--quiet", "no progress line", options.bQuiet);
