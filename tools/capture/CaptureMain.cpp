@@ -82,8 +82,8 @@ struct Options
     bool bNoAudio = false;
 };
 
-// A video's frames per second, and the sound that goes with each frame.
-const int kVideoFramesPerSecond = 30;
+// A video runs at the scripted step, with a whole number of samples of sound to each frame.
+const int kVideoFramesPerSecond = Scene::kScriptedFramesPerSecond;
 static_assert(capture::Soundtrack::kSampleRate % kVideoFramesPerSecond == 0, "whole samples in each frame");
 
 void DeclareOptions(CommandLine& commandLine, Options& options)

@@ -51,7 +51,8 @@ public:
     void Interrupt();
 
 private:
-    std::string Line() const;
+    // Written into the line's own buffer: a frame's report allocates nothing.
+    const char* Line();
 
     size_t m_nTotal;
     size_t m_nDone;
@@ -59,6 +60,7 @@ private:
     size_t m_nNextReport;
     bool m_bTerminal;
     bool m_bShown = false;
+    char m_acLine[128] = {};
     std::chrono::steady_clock::time_point m_Start;
 };
 
