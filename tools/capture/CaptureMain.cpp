@@ -17,6 +17,7 @@
 // or --resume goes on from the first frame missing. A video is stopped cleanly by
 // Ctrl+C or SIGTERM: it then holds the frames drawn so far.
 #include "CapturePlan.h"
+#include "LostDisplay.h"
 #include "Soundtrack.h"
 #include "StopSignal.h"
 #include "VideoCapture.h"
@@ -276,7 +277,9 @@ public:
           m_Input(input),
           m_Plan(plan),
           m_iNext(nFirst),
-          m_Progress(plan.size(), nFirst, isatty(STDERR_FILENO) == 1)
+          // Rewritten in place only where the frames' names reach the same terminal at
+          // once: names that pass through a pipe arrive later, and would land inside it.
+          m_Progress(plan.size(), nFirst, isatty(STDERR_FILENO) == 1 && isatty(STDOUT_FILENO) == 1)
     {
     }
 
@@ -326,6 +329,31 @@ private:
     bool m_bOk = true;
 };
 
+// Finishes the video and says how it ended; returns the exit status. A video stopped
+// by a signal, or whose display went away, holds the frames handed on until then.
+int EndVideo(capture::VideoCapture& video, const CommandLine& commandLine, const std::string& path,
+             bool bDisplayLost)
+{
+    std::string problem;
+    const bool bOk = video.Finish(problem, !bDisplayLost);
+    video.EndProgressLine();
+    const int iSignal = capture::StopSignal::Received();
+    const int iStatus = iSignal != 0 ? 128 + iSignal : (bOk && !bDisplayLost ? 0 : 1);
+    std::string how;
+    if (iSignal != 0)
+        how = std::string("stopped by ") + (iSignal == SIGINT ? "SIGINT" : "SIGTERM") + "; ";
+    else if (bDisplayLost)
+        how = "the display went away; ";
+    if (!bOk)
+        std::cerr << commandLine.GetName() << ": " << how << path << ": " << problem << std::endl;
+    else if (!how.empty())
+        std::cerr << commandLine.GetName() << ": " << how << path << " holds the first " << video.GetFramesWritten()
+                  << " of " << video.GetFramesPlanned() << " frames" << std::endl;
+    else
+        std::cout << path << std::endl;
+    return iStatus;
+}
+
 // The video of a span of the flight: refused before start-up when its file exists or
 // cannot be written; a stop by signal finishes the file with the frames drawn so far.
 int CaptureVideo(char** argv, const CommandLine& commandLine, Options& options)
@@ -363,27 +391,16 @@ int CaptureVideo(char** argv, const CommandLine& commandLine, Options& options)
     FrameLoop loop;
     loop.dFixedStep = 1.0 / kVideoFramesPerSecond;
     loop.isDone = [&video](Scene&) { return video.IsDone(); };
-    loop.step = [&video](Scene& scene, double dDelta) { video.DrawFrame(scene, dDelta); };
+    loop.step = [&video, &commandLine, &path](Scene& scene, double dDelta) {
+        if (video.GetFramesDrawn() == 0)
+            capture::LostDisplay::Catch([&video, &commandLine, &path] {
+                return EndVideo(video, commandLine, path, true);
+            });
+        video.DrawFrame(scene, dDelta);
+    };
     if (!Startup::Launch(argv, LaunchSettings::Scripted("HALCYRA capture", &input), loop))
         return 1;
-    const bool bOk = video.Finish(problem);
-    video.EndProgressLine();
-    const int iSignal = capture::StopSignal::Received();
-    if (!bOk)
-    {
-        std::cerr << commandLine.GetName() << ": " << (iSignal != 0 ? "stopped; " : "") << path << ": " << problem
-                  << std::endl;
-        return iSignal != 0 ? 128 + iSignal : 1;
-    }
-    if (iSignal != 0)
-    {
-        std::cerr << commandLine.GetName() << ": stopped by " << (iSignal == SIGINT ? "SIGINT" : "SIGTERM") << "; "
-                  << path << " holds the first " << video.GetFramesDrawn() << " of " << video.GetFramesPlanned()
-                  << " frames" << std::endl;
-        return 128 + iSignal;
-    }
-    std::cout << path << std::endl;
-    return 0;
+    return EndVideo(video, commandLine, path, false);
 }
 
 } // namespace

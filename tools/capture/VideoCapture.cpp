@@ -7,7 +7,9 @@
 #include "QORV_Startup.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <unistd.h>
 
 using namespace QORV;
@@ -45,6 +47,9 @@ bool VideoCapture::Start(Scene& scene)
     m_pReadback = std::make_unique<FrameReadback>(m_Settings.iWidth, m_Settings.iHeight);
     for (std::vector<float>& vSound : m_avSound)
         vSound.assign(static_cast<size_t>(m_Settings.iSampleFrames) * Soundtrack::kChannels, 0.0f);
+    // Start-up's lines go out before the progress line takes the terminal.
+    std::cout << std::flush;
+    std::fflush(stdout);
     m_Progress.Start();
     return true;
 }
@@ -97,16 +102,19 @@ void VideoCapture::HandOldest()
     }
     m_pReadback->ReleaseOldest();
     if (pFrame != nullptr)
+    {
         m_Encoder.Submit();
+        ++m_iHanded;
+    }
     else
         m_bOk = false;
 }
 
-bool VideoCapture::Finish(std::string& problem)
+bool VideoCapture::Finish(std::string& problem, bool bReadRing)
 {
-    while (m_bOk && m_pReadback != nullptr && m_pReadback->GetPending() > 0)
+    while (bReadRing && m_bOk && m_pReadback != nullptr && m_pReadback->GetPending() > 0)
         HandOldest();
-    if (m_bOk && GetFramesDrawn() == 0)
+    if (m_bOk && m_iHanded == 0)
     {
         m_bOk = false;
         m_Problem = "no frame was drawn";

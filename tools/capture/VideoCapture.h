@@ -33,11 +33,13 @@ public:
     bool IsDone() const;
     void DrawFrame(QORV::Scene& scene, double dDelta);
 
-    // Hands on the frames still in the ring and closes the file. False, with the
-    // problem, when the video could not be written or holds no frame.
-    bool Finish(std::string& problem);
+    // Hands on the frames still in the ring, unless told not to read GL any more, and
+    // closes the file. False, with the problem, when the video could not be written
+    // or holds no frame.
+    bool Finish(std::string& problem, bool bReadRing);
 
     long GetFramesDrawn() const { return m_iNext > m_iFirst ? m_iNext - m_iFirst : 0; }
+    long GetFramesWritten() const { return m_iHanded; }
     long GetFramesPlanned() const { return m_iEnd - m_iFirst; }
     // Ends the progress line before other output.
     void EndProgressLine() { m_Progress.Interrupt(); }
@@ -52,6 +54,7 @@ private:
     long m_iFirst;
     long m_iEnd;
     long m_iNext = 0; // the next frame of the flight's clock, counted from 0
+    long m_iHanded = 0; // frames handed to the encoder
     std::function<void(QORV::Scene&)> m_SetUp;
     bool m_bProgress;
     bool m_bStarted = false;
