@@ -332,11 +332,13 @@ private:
 // Finishes the video and says how it ended; returns the exit status. A video stopped
 // by a signal, or whose display went away, holds the frames handed on until then.
 int EndVideo(capture::VideoCapture& video, const CommandLine& commandLine, const std::string& path,
-             bool bDisplayLost)
+             bool bDisplayLost, bool bQuiet)
 {
     std::string problem;
     const bool bOk = video.Finish(problem, !bDisplayLost);
     video.EndProgressLine();
+    if (bOk && !bQuiet)
+        video.ReportTimes(stderr);
     const int iSignal = capture::StopSignal::Received();
     const int iStatus = iSignal != 0 ? 128 + iSignal : (bOk && !bDisplayLost ? 0 : 1);
     std::string how;
@@ -391,16 +393,17 @@ int CaptureVideo(char** argv, const CommandLine& commandLine, Options& options)
     FrameLoop loop;
     loop.dFixedStep = 1.0 / kVideoFramesPerSecond;
     loop.isDone = [&video](Scene&) { return video.IsDone(); };
-    loop.step = [&video, &commandLine, &path](Scene& scene, double dDelta) {
+    const bool bQuiet = options.bQuiet;
+    loop.step = [&video, &commandLine, &path, bQuiet](Scene& scene, double dDelta) {
         if (video.GetFramesDrawn() == 0)
-            capture::LostDisplay::Catch([&video, &commandLine, &path] {
-                return EndVideo(video, commandLine, path, true);
+            capture::LostDisplay::Catch([&video, &commandLine, &path, bQuiet] {
+                return EndVideo(video, commandLine, path, true, bQuiet);
             });
         video.DrawFrame(scene, dDelta);
     };
     if (!Startup::Launch(argv, LaunchSettings::Scripted("HALCYRA capture", &input), loop))
         return 1;
-    return EndVideo(video, commandLine, path, false);
+    return EndVideo(video, commandLine, path, false, options.bQuiet);
 }
 
 } // namespace

@@ -51,6 +51,7 @@ bool VideoCapture::Start(Scene& scene)
     std::cout << std::flush;
     std::fflush(stdout);
     m_Progress.Start();
+    m_FirstFrame = Clock::now();
     return true;
 }
 
@@ -66,7 +67,10 @@ void VideoCapture::DrawFrame(Scene& scene, double dDelta)
             scene.Direct(dDelta);
         RenderSound(scene, nullptr);
     }
+    const Clock::time_point drawStart = Clock::now();
     Startup::DrawFrame(scene, m_iNext == 0 ? 0.0 : dDelta);
+    m_LastFrame = Clock::now();
+    m_dDrawSeconds += std::chrono::duration<double>(m_LastFrame - drawStart).count();
     if (m_iNext++ < m_iFirst)
     {
         RenderSound(scene, nullptr);
@@ -92,7 +96,10 @@ void VideoCapture::RenderSound(const Scene& scene, float* pOut)
 
 void VideoCapture::HandOldest()
 {
+    const Clock::time_point waitStart = Clock::now();
     VideoEncoder::Frame* pFrame = m_Encoder.NextFree();
+    const Clock::time_point readStart = Clock::now();
+    m_dWaitSeconds += std::chrono::duration<double>(readStart - waitStart).count();
     const int iSlot = m_pReadback->GetOldestSlot();
     const unsigned char* pPixels = m_pReadback->MapOldest();
     if (pFrame != nullptr)
@@ -101,6 +108,7 @@ void VideoCapture::HandOldest()
         std::copy(m_avSound[iSlot].begin(), m_avSound[iSlot].end(), pFrame->vSound.begin());
     }
     m_pReadback->ReleaseOldest();
+    m_dReadSeconds += std::chrono::duration<double>(Clock::now() - readStart).count();
     if (pFrame != nullptr)
     {
         m_Encoder.Submit();
@@ -125,6 +133,24 @@ bool VideoCapture::Finish(std::string& problem, bool bReadRing)
         m_Encoder.Finish(m_Problem);
     problem = m_Problem;
     return false;
+}
+
+} // namespace capture
+
+namespace capture
+{
+
+void VideoCapture::ReportTimes(std::FILE* pStream) const
+{
+    const double dSeconds = std::chrono::duration<double>(m_LastFrame - m_FirstFrame).count();
+    if (dSeconds <= 0.0)
+        return;
+    auto Percent = [dSeconds](double dPart) { return 100.0 * dPart / dSeconds; };
+    std::fprintf(pStream,
+                 "%ld frames in %.1f s (%.1f frames/s): drawing %.0f %%, reading back %.0f %%, waiting for the "
+                 "encoder %.0f %%; the encoder busy %.0f %%\n",
+                 m_iHanded, dSeconds, static_cast<double>(GetFramesDrawn()) / dSeconds, Percent(m_dDrawSeconds),
+                 Percent(m_dReadSeconds), Percent(m_dWaitSeconds), Percent(m_Encoder.GetBusySeconds()));
 }
 
 } // namespace capture

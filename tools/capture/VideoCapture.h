@@ -13,6 +13,8 @@
 
 #include "QORV_Scene.h"
 
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +46,11 @@ public:
     // Ends the progress line before other output.
     void EndProgressLine() { m_Progress.Interrupt(); }
 
+    // Where a finished run's time went, in one line: frames per second from the first
+    // frame, and the shares of drawing, reading back and waiting for the encoder on
+    // the render thread, and the encoding thread's busy share.
+    void ReportTimes(std::FILE* pStream) const;
+
 private:
     bool Start(QORV::Scene& scene);
     // The sound of the frame just directed, at the mix the scene set for it.
@@ -64,6 +71,13 @@ private:
     Soundtrack m_Soundtrack;
     VideoEncoder m_Encoder;
     std::unique_ptr<FrameReadback> m_pReadback;
+    // The render thread's time, from the first frame on.
+    typedef std::chrono::steady_clock Clock;
+    Clock::time_point m_FirstFrame;
+    Clock::time_point m_LastFrame;
+    double m_dDrawSeconds = 0.0;
+    double m_dReadSeconds = 0.0;
+    double m_dWaitSeconds = 0.0;
     // Each ring slot's sound, kept until its picture is read.
     std::vector<float> m_avSound[FrameReadback::kBuffers];
 };

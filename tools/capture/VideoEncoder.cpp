@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -203,7 +204,9 @@ void VideoEncoder::Run()
             return;
         const Frame& frame = m_vFrames[m_iEncode];
         lock.unlock();
+        const auto start = std::chrono::steady_clock::now();
         const bool bOk = Encode(frame);
+        m_dBusySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         lock.lock();
         m_iEncode = (m_iEncode + 1) % m_vFrames.size();
         --m_nQueued;

@@ -67,6 +67,8 @@ public:
     bool Finish(std::string& problem);
 
     long GetFramesWritten() const { return m_lFrames; }
+    // Seconds the encoding thread spent converting and encoding; read after Finish.
+    double GetBusySeconds() const { return m_dBusySeconds; }
 
 private:
     bool OpenVideo(std::string& problem);
@@ -93,6 +95,7 @@ private:
     long m_lFrames = 0;
     long m_lSamples = 0;
     bool m_bFileOpen = false;
+    double m_dBusySeconds = 0.0;
 
     // The frames go round a ring in order: the caller fills m_iFill, the thread
     // encodes m_iEncode, and m_nQueued are handed over and not yet encoded.
