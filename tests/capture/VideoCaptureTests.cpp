@@ -45,10 +45,10 @@ std::vector<std::string> Capture(const std::vector<std::string>& arguments)
 // Every "key=value" line that ffprobe prints for each stream, one map a stream.
 std::vector<std::map<std::string, std::string>> ProbeStreams(const std::string& video)
 {
-    const ProgramResult result =
-        RunProgram({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-show_entries",
-                    "stream=codec_name,width,height,pix_fmt,nb_read_frames,duration", "-of", "default=nw=1", video},
-                   "/", kLimit);
+    const ProgramResult result = RunProgram({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-show_entries",
+                                             "stream=codec_name,width,height,pix_fmt,nb_read_frames,duration", "-of",
+                                             "default=nw=1", video},
+                                            "/", kLimit);
     std::vector<std::map<std::string, std::string>> vStreams;
     std::istringstream lines(result.stdoutText);
     std::string line;
@@ -119,9 +119,9 @@ protected:
         // Relative names that start with a dash, read from the folder they are in.
         s_Video = s_Folder + "/-flüge; $(touch INJECTED).mp4";
         s_Frames = s_Folder + "/-frames 'ü'";
-        s_VideoRun = RunProgram(Capture({"--video=-flüge; $(touch INJECTED).mp4", "--from", "10", "--to", "12",
-                                         "--crf", "14"}),
-                                s_Folder, kLimit);
+        s_VideoRun = RunProgram(
+            Capture({"--video=-flüge; $(touch INJECTED).mp4", "--from", "10", "--to", "12", "--crf", "14"}), s_Folder,
+            kLimit);
         s_FramesRun = RunProgram(Capture({"--out=-frames 'ü'", "--times", "10,11,11.5"}), s_Folder, kLimit);
     }
 
@@ -139,7 +139,8 @@ TEST_F(VideoCapture, HoldsH264AndAacOfTheSpanAndNoShellRanOnItsNames)
     EXPECT_EQ(s_VideoRun.StdoutLines().back(), s_Video);
     EXPECT_NE(s_VideoRun.stderrText.find("frame 60 of 60, "), std::string::npos) << s_VideoRun.stderrText;
     EXPECT_FALSE(fs::exists(s_Video + ".part"));
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(std::string(HALCYRA_TEST_OUTPUT_DIR) + "/video"))
+    for (const fs::directory_entry& entry :
+         fs::recursive_directory_iterator(std::string(HALCYRA_TEST_OUTPUT_DIR) + "/video"))
         EXPECT_NE(entry.path().filename(), "INJECTED") << entry.path();
     EXPECT_TRUE(fs::exists(s_Frames + "/frame_011.500.png"));
 
@@ -172,10 +173,10 @@ TEST_F(VideoCapture, FramesAreThePngFramesOfTheSameTimes)
     for (const auto& frame : aFrames)
     {
         const std::string decoded = s_Folder + "/decoded_" + std::to_string(frame.iFrame) + ".png";
-        const ProgramResult extract =
-            RunProgram({"/usr/bin/ffmpeg", "-nostdin", "-v", "error", "-y", "-i", s_Video, "-vf",
-                        "select=eq(n\\," + std::to_string(frame.iFrame) + ")", "-frames:v", "1", decoded},
-                       "/", kLimit);
+        const ProgramResult extract = RunProgram({"/usr/bin/ffmpeg", "-nostdin", "-v", "error", "-y", "-i", s_Video,
+                                                  "-vf", "select=eq(n\\," + std::to_string(frame.iFrame) + ")",
+                                                  "-frames:v", "1", decoded},
+                                                 "/", kLimit);
         ASSERT_EQ(extract.iExitStatus, 0) << extract.stderrText;
         vDecoded.emplace_back();
         vCaptured.emplace_back();
@@ -198,8 +199,8 @@ TEST_F(VideoCapture, SoundIsTheMusicAtTheSameTimes)
 {
     ASSERT_TRUE(s_VideoRun.bExited && s_VideoRun.iExitStatus == 0) << s_VideoRun.stderrText;
     const std::string raw = s_Folder + "/sound.f32";
-    const ProgramResult decode = RunProgram({"/usr/bin/ffmpeg", "-nostdin", "-v", "error", "-y", "-i", s_Video,
-                                             "-map", "0:a", "-f", "f32le", "-ac", "2", "-ar", "44100", raw},
+    const ProgramResult decode = RunProgram({"/usr/bin/ffmpeg", "-nostdin", "-v", "error", "-y", "-i", s_Video, "-map",
+                                             "0:a", "-f", "f32le", "-ac", "2", "-ar", "44100", raw},
                                             "/", kLimit);
     ASSERT_EQ(decode.iExitStatus, 0) << decode.stderrText;
     // The decoder ends on a whole AAC frame; the stream's duration is the span's.

@@ -166,7 +166,9 @@ TEST(ToolCommandLine, RefusesWhatItWouldDropAndSaysRangesItAccepts)
         {"halcyra-capture", {"--no-audio"}, "--no-audio needs --video"},
         {"halcyra-capture", {"--video", "a.mp4", "--crf", "52"}, "--crf 52: not a whole number from 0 to 51"},
         {"halcyra-capture", {"--video", "a.avi"}, "--video a.avi: not an .mp4 or .mkv file"},
-        {"halcyra-capture", {"--video", "a.mp4", "--from", "5", "--to", "5.01"}, "--from 5 and --to 5.01 hold no frame"},
+        {"halcyra-capture",
+         {"--video", "a.mp4", "--from", "5", "--to", "5.01"},
+         "--from 5 and --to 5.01 hold no frame"},
         {"halcyra-bench", {"--at", "2000000"}, "--at 2000000: not a number from 0 to 1000000"},
         {"halcyra-bench", {"--frames", "1", "--frames=2"}, "--frames is given twice"},
         {"halcyra-bench", {"--sweep-step", "10"}, "--sweep-step needs --sweep"},
@@ -229,8 +231,8 @@ TEST_F(CaptureFiles, NamesSayWhatTheyHoldAndNothingIsReplacedUnlessForced)
     const ProgramResult again = Capture(flight);
     ASSERT_TRUE(again.bExited);
     EXPECT_EQ(again.iExitStatus, 1);
-    EXPECT_EQ(again.stderrText, "halcyra-capture-800x600: " + flightFile +
-                                    " exists; --force replaces it, --resume goes on after it\n");
+    EXPECT_EQ(again.stderrText,
+              "halcyra-capture-800x600: " + flightFile + " exists; --force replaces it, --resume goes on after it\n");
     EXPECT_EQ(again.stdoutText, "") << "nothing was started";
     EXPECT_EQ(fs::last_write_time(flightFile), written);
 

@@ -18,10 +18,6 @@
 // Ctrl+C or SIGTERM: it then holds the frames drawn so far.
 #include "CapturePlan.h"
 #include "LostDisplay.h"
-#include "Soundtrack.h"
-#include "StopSignal.h"
-#include "VideoCapture.h"
-#include "VideoEncoder.h"
 #include "QORV_CommandLine.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_OutputPath.h"
@@ -29,6 +25,10 @@
 #include "QORV_ScriptedInput.h"
 #include "QORV_Startup.h"
 #include "QORV_Switches.h"
+#include "Soundtrack.h"
+#include "StopSignal.h"
+#include "VideoCapture.h"
+#include "VideoEncoder.h"
 
 #include <GL/glew.h>
 #include <stb_image_write.h>
@@ -118,12 +118,11 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
                         "writes the flight as a video with its music instead of PNG frames: H.264 and AAC, 30 "
                         "frames per second, in an .mp4 or .mkv file",
                         options.videoPath);
-    commandLine.AddNumber("--from", "T", "the video's start, seconds of the flight", 0.0, 1000000.0,
-                          options.dFrom);
-    commandLine.AddNumber("--to", "T", "the video's end, seconds of the flight, 80 for the whole loop", 0.0,
-                          1000000.0, options.dTo);
-    commandLine.AddInteger("--crf", "N", "the video's quality, x264's constant rate factor: 0 lossless, 51 worst", 0, 51,
-                           options.iQuality);
+    commandLine.AddNumber("--from", "T", "the video's start, seconds of the flight", 0.0, 1000000.0, options.dFrom);
+    commandLine.AddNumber("--to", "T", "the video's end, seconds of the flight, 80 for the whole loop", 0.0, 1000000.0,
+                          options.dTo);
+    commandLine.AddInteger("--crf", "N", "the video's quality, x264's constant rate factor: 0 lossless, 51 worst", 0,
+                           51, options.iQuality);
     commandLine.AddFlag("--no-audio", "a video without sound", options.bNoAudio);
     commandLine.AddFlag("--quiet", "no progress line", options.bQuiet);
     // Each chooses what is captured: given together, one would be dropped.
@@ -331,8 +330,8 @@ private:
 
 // Finishes the video and says how it ended; returns the exit status. A video stopped
 // by a signal, or whose display went away, holds the frames handed on until then.
-int EndVideo(capture::VideoCapture& video, const CommandLine& commandLine, const std::string& path,
-             bool bDisplayLost, bool bQuiet)
+int EndVideo(capture::VideoCapture& video, const CommandLine& commandLine, const std::string& path, bool bDisplayLost,
+             bool bQuiet)
 {
     std::string problem;
     const bool bOk = video.Finish(problem, !bDisplayLost);
@@ -396,9 +395,8 @@ int CaptureVideo(char** argv, const CommandLine& commandLine, Options& options)
     const bool bQuiet = options.bQuiet;
     loop.step = [&video, &commandLine, &path, bQuiet](Scene& scene, double dDelta) {
         if (video.GetFramesDrawn() == 0)
-            capture::LostDisplay::Catch([&video, &commandLine, &path, bQuiet] {
-                return EndVideo(video, commandLine, path, true, bQuiet);
-            });
+            capture::LostDisplay::Catch(
+                [&video, &commandLine, &path, bQuiet] { return EndVideo(video, commandLine, path, true, bQuiet); });
         video.DrawFrame(scene, dDelta);
     };
     if (!Startup::Launch(argv, LaunchSettings::Scripted("HALCYRA capture", &input), loop))

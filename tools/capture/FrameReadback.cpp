@@ -6,7 +6,9 @@ namespace capture
 {
 
 FrameReadback::FrameReadback(int iWidth, int iHeight)
-    : m_iWidth(iWidth), m_iHeight(iHeight), m_nFrameBytes(static_cast<size_t>(iWidth) * iHeight * 4)
+    : m_iWidth(iWidth),
+      m_iHeight(iHeight),
+      m_nFrameBytes(static_cast<size_t>(iWidth) * iHeight * 4)
 {
     glGenBuffers(kBuffers, m_aglnBuffers);
     for (GLuint glnBuffer : m_aglnBuffers)
@@ -47,8 +49,8 @@ int FrameReadback::GetOldestSlot() const
 const unsigned char* FrameReadback::MapOldest()
 {
     glBindBuffer(GL_PIXEL_PACK_BUFFER, m_aglnBuffers[GetOldestSlot()]);
-    const void* pPixels =
-        glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(m_nFrameBytes), GL_MAP_READ_BIT);
+    const void* pPixels = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(m_nFrameBytes),
+                                           GL_MAP_READ_BIT);
     QORV_CHECK(pPixels != nullptr);
     return static_cast<const unsigned char*>(pPixels);
 }

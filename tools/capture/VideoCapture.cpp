@@ -17,8 +17,8 @@ using namespace QORV;
 namespace capture
 {
 
-VideoCapture::VideoCapture(const VideoSettings& settings, long iFirst, long iEnd,
-                           std::function<void(Scene&)> setUp, bool bProgress)
+VideoCapture::VideoCapture(const VideoSettings& settings, long iFirst, long iEnd, std::function<void(Scene&)> setUp,
+                           bool bProgress)
     : m_Settings(settings),
       m_iFirst(iFirst),
       m_iEnd(iEnd),
@@ -38,9 +38,8 @@ bool VideoCapture::Start(Scene& scene)
 {
     m_bStarted = true;
     m_SetUp(scene);
-    if (m_Settings.iSampleRate > 0 &&
-        !m_Soundtrack.Load(DataFileList::PathOf(DataFile::Sound, "music"),
-                           DataFileList::PathOf(DataFile::Sound, "breathing"), m_Problem))
+    if (m_Settings.iSampleRate > 0 && !m_Soundtrack.Load(DataFileList::PathOf(DataFile::Sound, "music"),
+                                                         DataFileList::PathOf(DataFile::Sound, "breathing"), m_Problem))
         return m_bOk = false;
     if (!m_Encoder.Open(m_Settings, m_Problem))
         return m_bOk = false;

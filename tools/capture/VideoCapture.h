@@ -60,7 +60,7 @@ private:
     VideoSettings m_Settings;
     long m_iFirst;
     long m_iEnd;
-    long m_iNext = 0; // the next frame of the flight's clock, counted from 0
+    long m_iNext = 0;   // the next frame of the flight's clock, counted from 0
     long m_iHanded = 0; // frames handed to the encoder
     std::function<void(QORV::Scene&)> m_SetUp;
     bool m_bProgress;

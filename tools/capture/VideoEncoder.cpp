@@ -1,6 +1,7 @@
 #include "VideoEncoder.h"
 
-extern "C" {
+extern "C"
+{
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
@@ -38,6 +39,16 @@ bool EndsWith(const std::string& text, const char* pEnd)
 {
     const size_t nEnd = std::strlen(pEnd);
     return text.size() > nEnd && text.compare(text.size() - nEnd, nEnd, pEnd) == 0;
+}
+
+// Opens the encoder and gives its stream the encoder's parameters and time base.
+int StartEncoder(AVCodecContext* pCodec, const AVCodec* pEncoder, AVStream* pStream)
+{
+    int iError = avcodec_open2(pCodec, pEncoder, nullptr);
+    if (iError >= 0)
+        iError = avcodec_parameters_from_context(pStream->codecpar, pCodec);
+    pStream->time_base = pCodec->time_base;
+    return iError;
 }
 
 } // namespace
@@ -117,12 +128,9 @@ bool VideoEncoder::OpenVideo(std::string& problem)
         m_pVideoCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     av_opt_set(m_pVideoCodec->priv_data, "preset", kPreset, 0);
     av_opt_set_double(m_pVideoCodec->priv_data, "crf", m_Settings.iQuality, 0);
-    int iError = avcodec_open2(m_pVideoCodec, pCodec, nullptr);
-    if (iError >= 0)
-        iError = avcodec_parameters_from_context(m_pVideoStream->codecpar, m_pVideoCodec);
+    const int iError = StartEncoder(m_pVideoCodec, pCodec, m_pVideoStream);
     if (iError < 0)
         return Fail(problem = "cannot start the H.264 encoder: " + Said(iError));
-    m_pVideoStream->time_base = m_pVideoCodec->time_base;
     m_pVideoStream->avg_frame_rate = m_pVideoCodec->framerate;
 
     m_pPicture = av_frame_alloc();
@@ -137,8 +145,8 @@ bool VideoEncoder::OpenVideo(std::string& problem)
         return Fail(problem = "cannot hold a frame of " + std::to_string(m_Settings.iWidth) + " x " +
                               std::to_string(m_Settings.iHeight));
     m_pScale = sws_getContext(m_Settings.iWidth, m_Settings.iHeight, AV_PIX_FMT_RGBA, m_Settings.iWidth,
-                              m_Settings.iHeight, AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr,
-                              nullptr, nullptr);
+                              m_Settings.iHeight, AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr,
+                              nullptr);
     if (m_pScale == nullptr)
         return Fail(problem = "cannot convert RGBA to yuv420p");
     const int* pBT709 = sws_getCoefficients(SWS_CS_ITU709);
@@ -160,12 +168,9 @@ bool VideoEncoder::OpenSound(std::string& problem)
     m_pSoundCodec->time_base = AVRational{1, m_Settings.iSampleRate};
     if (m_pFormat->oformat->flags & AVFMT_GLOBALHEADER)
         m_pSoundCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int iError = avcodec_open2(m_pSoundCodec, pCodec, nullptr);
-    if (iError >= 0)
-        iError = avcodec_parameters_from_context(m_pSoundStream->codecpar, m_pSoundCodec);
+    const int iError = StartEncoder(m_pSoundCodec, pCodec, m_pSoundStream);
     if (iError < 0)
         return Fail(problem = "cannot start the AAC encoder: " + Said(iError));
-    m_pSoundStream->time_base = m_pSoundCodec->time_base;
 
     m_pSound = av_frame_alloc();
     m_pSound->format = m_pSoundCodec->sample_fmt;
