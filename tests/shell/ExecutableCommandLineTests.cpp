@@ -328,6 +328,7 @@ TEST(ToolOutput, AnUnwritableDestinationIsSaidBeforeAnyWork)
         {"halcyra-capture-800x600", {"--out", file + "/frames"}, "cannot create " + file + ": Not a directory"},
         {"halcyra-capture-800x600", {"--out", file}, "cannot create " + file + ": Not a directory"},
         {"halcyra-capture-800x600", {"--out", "/proc/x"}, "cannot create /proc/x: No such file or directory"},
+        {"halcyra-capture-800x600", {"--video", file + "/flight.mp4"}, "cannot create " + file + ": Not a directory"},
         {"halcyra-bench", {"--json", file + "/report.json"}, "cannot write " + file + "/report.json: Not a directory"},
         {"halcyra-artgen", {file}, "cannot create " + file + ": Not a directory"},
         {"halcyra-artgen", {"--icon", file + "/icon.png"}, "cannot write " + file + "/icon.png: Not a directory"},

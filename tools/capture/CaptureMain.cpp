@@ -370,7 +370,9 @@ int CaptureVideo(char** argv, const CommandLine& commandLine, Options& options)
     std::string problem;
     if (!options.bForce && !NoneExists(commandLine, {path}, "--force replaces it"))
         return 1;
-    if (!OutputPath::CheckFile(path, problem))
+    // Its folder is made where missing, as the frames' folder is.
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (!OutputPath::PrepareFolder(folder, problem) || !OutputPath::CheckFile(path, problem))
     {
         std::cerr << commandLine.GetName() << ": " << problem << std::endl;
         return 1;
