@@ -31,7 +31,8 @@ namespace fs = std::filesystem;
 
 const double kLimit = 240.0;
 const int kRate = 44100;
-const double kFrom = 10.0;
+// Across the music's end at 64 s, where it starts again.
+const double kFrom = 63.0;
 const int kFrames = 60; // two seconds at 30 frames per second
 const int kFrameSamples = kRate / 30;
 
@@ -120,9 +121,9 @@ protected:
         s_Video = s_Folder + "/-flüge; $(touch INJECTED).mp4";
         s_Frames = s_Folder + "/-frames 'ü'";
         s_VideoRun = RunProgram(
-            Capture({"--video=-flüge; $(touch INJECTED).mp4", "--from", "10", "--to", "12", "--crf", "14"}), s_Folder,
+            Capture({"--video=-flüge; $(touch INJECTED).mp4", "--from", "63", "--to", "65", "--crf", "14"}), s_Folder,
             kLimit);
-        s_FramesRun = RunProgram(Capture({"--out=-frames 'ü'", "--times", "10,11,11.5"}), s_Folder, kLimit);
+        s_FramesRun = RunProgram(Capture({"--out=-frames 'ü'", "--times", "63,64,64.5"}), s_Folder, kLimit);
     }
 
     static std::string s_Folder, s_Video, s_Frames;
@@ -142,7 +143,7 @@ TEST_F(VideoCapture, HoldsH264AndAacOfTheSpanAndNoShellRanOnItsNames)
     for (const fs::directory_entry& entry :
          fs::recursive_directory_iterator(std::string(HALCYRA_TEST_OUTPUT_DIR) + "/video"))
         EXPECT_NE(entry.path().filename(), "INJECTED") << entry.path();
-    EXPECT_TRUE(fs::exists(s_Frames + "/frame_011.500.png"));
+    EXPECT_TRUE(fs::exists(s_Frames + "/frame_064.500.png"));
 
     const auto vStreams = ProbeStreams(s_Video);
     ASSERT_EQ(vStreams.size(), 2u);
@@ -168,7 +169,7 @@ TEST_F(VideoCapture, FramesAreThePngFramesOfTheSameTimes)
     {
         int iFrame;
         const char* pPng;
-    } aFrames[] = {{0, "frame_010.000.png"}, {30, "frame_011.000.png"}, {45, "frame_011.500.png"}};
+    } aFrames[] = {{0, "frame_063.000.png"}, {30, "frame_064.000.png"}, {45, "frame_064.500.png"}};
     std::vector<Image> vDecoded, vCaptured;
     for (const auto& frame : aFrames)
     {
@@ -193,8 +194,8 @@ TEST_F(VideoCapture, FramesAreThePngFramesOfTheSameTimes)
     }
 }
 
-// The sound is the music from flight time 10 s on, with nothing shifted: the best of
-// all lags within half a second is no lag at all.
+// The sound is the music from flight time 63 s on, starting again at its end, with
+// nothing shifted: the best of all lags within half a second is no lag at all.
 TEST_F(VideoCapture, SoundIsTheMusicAtTheSameTimes)
 {
     ASSERT_TRUE(s_VideoRun.bExited && s_VideoRun.iExitStatus == 0) << s_VideoRun.stderrText;
