@@ -56,7 +56,7 @@ bool VideoCapture::Start(Scene& scene)
 
 void VideoCapture::DrawFrame(Scene& scene, double dDelta)
 {
-    if (!m_bStarted && !Start(scene))
+    if ((!m_bStarted && !Start(scene)) || !m_bOk)
         return;
     // Direction alone carries the clock to the frame before the first one kept, which
     // is drawn, so that the first kept frame is drawn as every later one.
@@ -133,11 +133,6 @@ bool VideoCapture::Finish(std::string& problem, bool bReadRing)
     problem = m_Problem;
     return false;
 }
-
-} // namespace capture
-
-namespace capture
-{
 
 void VideoCapture::ReportTimes(std::FILE* pStream) const
 {
