@@ -25,5 +25,5 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The run-time libraries the programs link against, named by their Debian 12 packages.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libc6, libstdc++6, libgcc-s1, libgl1, libglfw3 (>= 3.3), libglew2.2, libassimp5, libsdl2-2.0-0, libsdl2-mixer-2.0-0, libstb0, libavcodec59, libavformat59, libavutil57, libswscale6, libsndfile1")
+  "libc6, libstdc++6, libgcc-s1, libgl1, libglfw3 (>= 3.3), libglew2.2, libassimp5, libsdl2-2.0-0, libsdl2-mixer-2.0-0, libstb0, libavcodec59, libavformat59, libavutil57, libswscale6, libsndfile1, libx11-6")
 include(CPack)
