@@ -236,15 +236,16 @@ TEST_F(VideoCapture, SoundIsTheMusicAtTheSameTimes)
     EXPECT_EQ(lBestLag, 0) << "correlation " << dBest;
 }
 
-// Stopped by SIGTERM while its frames flow, a video without sound is finished with
-// the frames drawn: it opens, holds them, and the run says so and ends as the signal.
+// Stopped by SIGTERM while its frames flow, a quiet video without sound is finished
+// with the frames drawn: it opens, holds them, and the run says so in its only line
+// and ends as the signal.
 TEST(VideoStop, AStoppedVideoOpensWithItsFramesSoFar)
 {
     const std::string folder = std::string(HALCYRA_TEST_OUTPUT_DIR) + "/video-stop";
     fs::remove_all(folder);
     fs::create_directories(folder);
     const std::string video = folder + "/stopped.mkv";
-    RunningProgram program(Capture({"--video", video, "--no-audio"}), folder);
+    RunningProgram program(Capture({"--video", video, "--no-audio", "--quiet"}), folder);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     auto PartBytes = [&video]() {
         std::error_code error;
@@ -258,9 +259,11 @@ TEST(VideoStop, AStoppedVideoOpensWithItsFramesSoFar)
     const ProgramResult result = program.Wait(kLimit);
     ASSERT_TRUE(result.bExited) << result.stderrText;
     EXPECT_EQ(result.iExitStatus, 128 + SIGTERM);
+    // Quiet: the one line that says how it ended is all there is.
     const size_t nSaid = result.stderrText.find("halcyra-capture-800x600: stopped by SIGTERM; " + video +
                                                 " holds the first ");
-    ASSERT_NE(nSaid, std::string::npos) << result.stderrText;
+    ASSERT_EQ(nSaid, 0u) << result.stderrText;
+    EXPECT_EQ(result.stderrText.find('\n'), result.stderrText.size() - 1) << result.stderrText;
     const long lFrames = std::stol(result.stderrText.substr(result.stderrText.find("first ", nSaid) + 6));
     EXPECT_NE(result.stderrText.find(" of 2400 frames\n", nSaid), std::string::npos) << result.stderrText;
 
