@@ -17,8 +17,9 @@ keyboard and the mouse. Every frame uses shadow mapping, parallax mapping, a dyn
 environment cube map and a post-processing chain of bloom and sun and lens flares;
 function keys switch each effect and open an overlay with the frame's timings.
 The package holds the program in builds for several screen sizes, the capture tool
-that writes chosen frames as PNG images or the flight as a video with its music, the benchmark and the soak, and the
-generated art and shaders they read from /usr/share/halcyra.")
+that writes chosen frames as PNG images or the flight as a video with its music, the
+benchmark and the soak, and the generated art and shaders they read from
+/usr/share/halcyra.")
 set(CPACK_PACKAGE_CONTACT "Halcyra developers <halcyra@localhost>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
