@@ -17,13 +17,14 @@ keyboard and the mouse. Every frame uses shadow mapping, parallax mapping, a dyn
 environment cube map and a post-processing chain of bloom and sun and lens flares;
 function keys switch each effect and open an overlay with the frame's timings.
 The package holds the program in builds for several screen sizes, the capture tool
-that writes chosen frames as PNG images, the benchmark and the soak, and the
-generated art and shaders they read from /usr/share/halcyra.")
+that writes chosen frames as PNG images or the flight as a video with its music, the
+benchmark and the soak, and the generated art and shaders they read from
+/usr/share/halcyra.")
 set(CPACK_PACKAGE_CONTACT "Halcyra developers <halcyra@localhost>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The run-time libraries the programs link against, named by their Debian 12 packages.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libc6, libstdc++6, libgcc-s1, libgl1, libglfw3 (>= 3.3), libglew2.2, libassimp5, libsdl2-2.0-0, libsdl2-mixer-2.0-0, libstb0")
+  "libc6, libstdc++6, libgcc-s1, libgl1, libglfw3 (>= 3.3), libglew2.2, libassimp5, libsdl2-2.0-0, libsdl2-mixer-2.0-0, libstb0, libavcodec59, libavformat59, libavutil57, libswscale6, libsndfile1, libx11-6")
 include(CPack)

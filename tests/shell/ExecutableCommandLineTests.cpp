@@ -160,6 +160,15 @@ TEST(ToolCommandLine, RefusesWhatItWouldDropAndSaysRangesItAccepts)
         {"halcyra-capture-800x600",
          {"--times", "0.01,0.02"},
          "--times 0.01 and 0.02 both fall on the frame at 0.033 s"},
+        {"halcyra-capture", {"--video", "a.mp4", "--times", "1"}, "--video and --times cannot be given together"},
+        {"halcyra-capture", {"--video", "a.mp4", "--resume"}, "--video and --resume cannot be given together"},
+        {"halcyra-capture", {"--crf", "20"}, "--crf needs --video"},
+        {"halcyra-capture", {"--no-audio"}, "--no-audio needs --video"},
+        {"halcyra-capture", {"--video", "a.mp4", "--crf", "52"}, "--crf 52: not a whole number from 0 to 51"},
+        {"halcyra-capture", {"--video", "a.avi"}, "--video a.avi: not an .mp4 or .mkv file"},
+        {"halcyra-capture",
+         {"--video", "a.mp4", "--from", "5", "--to", "5.01"},
+         "--from 5 and --to 5.01 hold no frame"},
         {"halcyra-bench", {"--at", "2000000"}, "--at 2000000: not a number from 0 to 1000000"},
         {"halcyra-bench", {"--frames", "1", "--frames=2"}, "--frames is given twice"},
         {"halcyra-bench", {"--sweep-step", "10"}, "--sweep-step needs --sweep"},
@@ -222,7 +231,8 @@ TEST_F(CaptureFiles, NamesSayWhatTheyHoldAndNothingIsReplacedUnlessForced)
     const ProgramResult again = Capture(flight);
     ASSERT_TRUE(again.bExited);
     EXPECT_EQ(again.iExitStatus, 1);
-    EXPECT_EQ(again.stderrText, "halcyra-capture-800x600: " + flightFile + " exists; --force replaces it\n");
+    EXPECT_EQ(again.stderrText,
+              "halcyra-capture-800x600: " + flightFile + " exists; --force replaces it, --resume goes on after it\n");
     EXPECT_EQ(again.stdoutText, "") << "nothing was started";
     EXPECT_EQ(fs::last_write_time(flightFile), written);
 
@@ -318,6 +328,7 @@ TEST(ToolOutput, AnUnwritableDestinationIsSaidBeforeAnyWork)
         {"halcyra-capture-800x600", {"--out", file + "/frames"}, "cannot create " + file + ": Not a directory"},
         {"halcyra-capture-800x600", {"--out", file}, "cannot create " + file + ": Not a directory"},
         {"halcyra-capture-800x600", {"--out", "/proc/x"}, "cannot create /proc/x: No such file or directory"},
+        {"halcyra-capture-800x600", {"--video", file + "/flight.mp4"}, "cannot create " + file + ": Not a directory"},
         {"halcyra-bench", {"--json", file + "/report.json"}, "cannot write " + file + "/report.json: Not a directory"},
         {"halcyra-artgen", {file}, "cannot create " + file + ": Not a directory"},
         {"halcyra-artgen", {"--icon", file + "/icon.png"}, "cannot write " + file + "/icon.png: Not a directory"},

@@ -1,18 +1,23 @@
 // The capture tool: replays the scripted flight at a fixed time step through the
 // program's own frame (Startup::DrawFrame) and writes chosen frames as PNG images,
-// read back from the back buffer before the swap. Keys and mouse come from a script,
-// so nothing typed on the machine can change what is captured.
+// read back from the back buffer before the swap, or the flight as a video with its
+// music. Keys and mouse come from a script, so nothing typed on the machine can
+// change what is captured.
 //
 //   halcyra-capture [--times 0.5,10,26 | --all] [--fps 30] [--out DIR]
 //                   [--astronaut | --pose x,y,z,yaw,pitch]
 //                   [--overlay] [--switch shadows=off,bloom=off,...] [--force | --resume]
+//   halcyra-capture --video FILE.mp4 [--from T] [--to T] [--crf N] [--no-audio]
+//                   [--astronaut] [--overlay] [--switch ...] [--force] [--quiet]
 //
 // A file's name says what it holds: the time of the frame drawn or the pose, then the
 // overlay and the switches where given ("frame_032.000_overlay_bloom-off.png"), so
 // that captures of the same moment with other settings sit side by side. An existing
 // file is kept: the tool refuses to start unless --force allows it to replace them,
-// or --resume goes on from the first frame missing.
+// or --resume goes on from the first frame missing. A video is stopped cleanly by
+// Ctrl+C or SIGTERM: it then holds the frames drawn so far.
 #include "CapturePlan.h"
+#include "LostDisplay.h"
 #include "QORV_CommandLine.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_OutputPath.h"
@@ -20,6 +25,10 @@
 #include "QORV_ScriptedInput.h"
 #include "QORV_Startup.h"
 #include "QORV_Switches.h"
+#include "Soundtrack.h"
+#include "StopSignal.h"
+#include "VideoCapture.h"
+#include "VideoEncoder.h"
 
 #include <GL/glew.h>
 #include <stb_image_write.h>
@@ -27,12 +36,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -65,14 +74,24 @@ struct Options
     bool bAstronaut = false;
     bool bForce = false;
     bool bResume = false;
+    bool bQuiet = false;
+    // The video: its file, its span of the flight in seconds, its quality and sound.
+    std::string videoPath;
+    double dFrom = 0.0;
+    double dTo = Scene::kLoopSeconds;
+    int iQuality = 18;
+    bool bNoAudio = false;
 };
+
+// A video runs at the scripted step, with a whole number of samples of sound to each frame.
+const int kVideoFramesPerSecond = Scene::kScriptedFramesPerSecond;
+static_assert(capture::Soundtrack::kSampleRate % kVideoFramesPerSecond == 0, "whole samples in each frame");
 
 void DeclareOptions(CommandLine& commandLine, Options& options)
 {
     commandLine.AddNumbers("--times", "T1,T2,...", "seconds of the flight to capture (default 0.5)", 0.0, 1000000.0,
                            options.vTimes);
-    commandLine.AddFlag("--all", "captures the whole 80 s loop, every frame (an MP4 too where ffmpeg is installed)",
-                        options.bAll);
+    commandLine.AddFlag("--all", "captures the whole 80 s loop, every frame", options.bAll);
     commandLine.AddNumber("--fps", "N", "the time step's frames per second", 0.1, 1000.0, options.dFps);
     commandLine.AddText("--out", "DIR", "the folder for the frames (default out/capture)", options.outDir);
     commandLine.AddFlag("--astronaut", "the astronaut's camera while the flight plays on", options.bAstronaut);
@@ -93,8 +112,19 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
         ("sets switches before the first frame: " + Switches::ListNames({Switch::Overlay})).c_str(),
         [&options](const std::string& text) { return Switches::ReadSettings(text, options.vSwitches); });
     commandLine.AddFlag("--overlay", "opens the overlay", options.bOverlay);
-    commandLine.AddFlag("--force", "replaces frames that already exist", options.bForce);
+    commandLine.AddFlag("--force", "replaces frames or a video that exist already", options.bForce);
     commandLine.AddFlag("--resume", "goes on with a stopped run from its first missing frame", options.bResume);
+    commandLine.AddText("--video", "FILE",
+                        "writes the flight as a video with its music instead of PNG frames: H.264 and AAC, 30 "
+                        "frames per second, in an .mp4 or .mkv file",
+                        options.videoPath);
+    commandLine.AddNumber("--from", "T", "the video's start, seconds of the flight", 0.0, 1000000.0, options.dFrom);
+    commandLine.AddNumber("--to", "T", "the video's end, seconds of the flight, 80 for the whole loop", 0.0, 1000000.0,
+                          options.dTo);
+    commandLine.AddInteger("--crf", "N", "the video's quality, x264's constant rate factor: 0 lossless, 51 worst", 0,
+                           51, options.iQuality);
+    commandLine.AddFlag("--no-audio", "a video without sound", options.bNoAudio);
+    commandLine.AddFlag("--quiet", "no progress line", options.bQuiet);
     // Each chooses what is captured: given together, one would be dropped.
     commandLine.AddExclusion("--all", "--times");
     commandLine.AddExclusion("--pose", "--times");
@@ -102,6 +132,11 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
     commandLine.AddExclusion("--astronaut", "--pose");
     commandLine.AddExclusion("--force", "--resume");
     commandLine.AddExclusion("--pose", "--resume");
+    // A video is every frame of its span at its own rate, in its own file.
+    for (const char* pOption : {"--times", "--pose", "--resume", "--fps", "--out"})
+        commandLine.AddExclusion("--video", pOption);
+    for (const char* pOption : {"--from", "--to", "--crf", "--no-audio"})
+        commandLine.AddRequirement(pOption, "--video");
 }
 
 // What the file names add after the time or pose: the overlay and each switch given.
@@ -151,26 +186,6 @@ void TapKey(Scene& scene, ScriptedInput& input, Key eKey, double dDelta)
 
 void SetUpView(Scene& scene, ScriptedInput& input, const Options& options);
 
-// The frames of this run only: the time's digits and this run's settings, so that
-// frames of other settings in the same folder stay out of the video.
-std::string VideoName(const char* pPrefix, const std::string& suffix)
-{
-    return std::string(pPrefix) + suffix + ".mp4";
-}
-
-void WriteVideo(const Options& options, const char* pPrefix, const std::string& suffix, double dFrameRate)
-{
-    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0)
-        return;
-    const std::string video = options.outDir + "/" + VideoName(pPrefix, suffix);
-    std::stringstream ssCommand;
-    ssCommand << "ffmpeg -loglevel error -y -framerate " << dFrameRate << " -pattern_type glob -i '" << options.outDir
-              << "/" << pPrefix << "_[0-9][0-9][0-9].[0-9][0-9][0-9]" << suffix
-              << ".png' -pix_fmt yuv420p -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' '" << video << "'";
-    if (std::system(ssCommand.str().c_str()) == 0)
-        std::cout << video << std::endl;
-}
-
 // Every frame this run writes, by its number at the time step and its file name.
 bool PlanFrames(const Options& options, const char* pPrefix, const std::string& suffix, capture::FramePlan& plan,
                 std::string& problem)
@@ -199,17 +214,26 @@ size_t FirstFrameToDraw(const Options& options, const capture::FramePlan& plan)
     return nFirst;
 }
 
-// Names the first of the files that exists already; true when none does.
-bool NoneExists(const CommandLine& commandLine, const std::vector<std::string>& vPaths)
+// Names the first of the files that exists already, and what would let the run go on;
+// true when none does.
+bool NoneExists(const CommandLine& commandLine, const std::vector<std::string>& vPaths, const char* pRemedy)
 {
     std::error_code error;
     for (const std::string& path : vPaths)
         if (std::filesystem::exists(path, error))
         {
-            std::cerr << commandLine.GetName() << ": " << path << " exists; --force replaces it" << std::endl;
+            std::cerr << commandLine.GetName() << ": " << path << " exists; " << pRemedy << std::endl;
             return false;
         }
     return true;
+}
+
+// Where the caller meant, also when the data is read from elsewhere.
+std::string Absolute(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
 }
 
 // The switches given, then the camera the frames are taken with.
@@ -252,7 +276,9 @@ public:
           m_Input(input),
           m_Plan(plan),
           m_iNext(nFirst),
-          m_Progress(plan.size(), nFirst, isatty(STDERR_FILENO) == 1)
+          // Rewritten in place only where the frames' names reach the same terminal at
+          // once: names that pass through a pipe arrive later, and would land inside it.
+          m_Progress(plan.size(), nFirst, isatty(STDERR_FILENO) == 1 && isatty(STDOUT_FILENO) == 1)
     {
     }
 
@@ -264,7 +290,10 @@ public:
     void DrawFrame(Scene& scene, double dDelta)
     {
         if (!m_bViewSetUp)
+        {
             SetUpView(scene, m_Input, m_Options);
+            m_Progress.Start();
+        }
         m_bViewSetUp = true;
         const long iRendered = 2;
         const long iFrame = m_Plan[m_iNext].iFrame;
@@ -281,9 +310,10 @@ public:
             std::cerr << "halcyra-capture: cannot write " << path << ": " << std::strerror(errno) << std::endl;
             return;
         }
+        m_Progress.Interrupt();
         std::cout << path << std::endl;
         ++m_iNext;
-        if (m_Options.bAll)
+        if (m_Options.bAll && !m_Options.bQuiet)
             m_Progress.FrameDone();
     }
 
@@ -298,19 +328,105 @@ private:
     bool m_bOk = true;
 };
 
+// Finishes the video and says how it ended; returns the exit status. A video stopped
+// by a signal, or whose display went away, holds the frames handed on until then.
+int EndVideo(capture::VideoCapture& video, const CommandLine& commandLine, const std::string& path, bool bDisplayLost,
+             bool bQuiet)
+{
+    std::string problem;
+    const bool bOk = video.Finish(problem, !bDisplayLost);
+    video.EndProgressLine();
+    if (bOk && !bQuiet)
+        video.ReportTimes(stderr);
+    const int iSignal = capture::StopSignal::Received();
+    const int iStatus = iSignal != 0 ? 128 + iSignal : (bOk && !bDisplayLost ? 0 : 1);
+    std::string how;
+    if (iSignal != 0)
+        how = std::string("stopped by ") + (iSignal == SIGINT ? "SIGINT" : "SIGTERM") + "; ";
+    else if (bDisplayLost)
+        how = "the display went away; ";
+    if (!bOk)
+        std::cerr << commandLine.GetName() << ": " << how << path << ": " << problem << std::endl;
+    else if (!how.empty())
+        std::cerr << commandLine.GetName() << ": " << how << path << " holds the first " << video.GetFramesWritten()
+                  << " of " << video.GetFramesPlanned() << " frames" << std::endl;
+    else
+        std::cout << path << std::endl;
+    return iStatus;
+}
+
+// The video of a span of the flight: refused before start-up when its file exists or
+// cannot be written; a stop by signal finishes the file with the frames drawn so far.
+int CaptureVideo(char** argv, const CommandLine& commandLine, Options& options)
+{
+    const long iFirst = std::lround(options.dFrom * kVideoFramesPerSecond);
+    const long iEnd = std::lround(options.dTo * kVideoFramesPerSecond);
+    if (iEnd <= iFirst)
+        return commandLine.Refuse("--from " + CommandLine::Format(options.dFrom) + " and --to " +
+                                  CommandLine::Format(options.dTo) + " hold no frame");
+    if (capture::VideoEncoder::ContainerFor(options.videoPath) == nullptr)
+        return commandLine.Refuse("--video " + options.videoPath + ": not an .mp4 or .mkv file");
+    const std::string path = Absolute(options.videoPath);
+    std::string problem;
+    if (!options.bForce && !NoneExists(commandLine, {path}, "--force replaces it"))
+        return 1;
+    // Its folder is made where missing, as the frames' folder is.
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (!OutputPath::PrepareFolder(folder, problem) || !OutputPath::CheckFile(path, problem))
+    {
+        std::cerr << commandLine.GetName() << ": " << problem << std::endl;
+        return 1;
+    }
+
+    capture::VideoSettings settings;
+    settings.path = path;
+    settings.iWidth = DisplaySettings::Width;
+    settings.iHeight = DisplaySettings::Height;
+    settings.iFramesPerSecond = kVideoFramesPerSecond;
+    settings.iQuality = options.iQuality;
+    settings.iSampleRate = options.bNoAudio ? 0 : capture::Soundtrack::kSampleRate;
+    settings.iSampleFrames = capture::Soundtrack::kSampleRate / kVideoFramesPerSecond;
+    ScriptedInput input;
+    capture::VideoCapture video(
+        settings, iFirst, iEnd, [&input, &options](Scene& scene) { SetUpView(scene, input, options); },
+        !options.bQuiet);
+    capture::StopSignal::Catch();
+    FrameLoop loop;
+    loop.dFixedStep = 1.0 / kVideoFramesPerSecond;
+    loop.isDone = [&video](Scene&) { return video.IsDone(); };
+    const bool bQuiet = options.bQuiet;
+    loop.step = [&video, &commandLine, &path, bQuiet](Scene& scene, double dDelta) {
+        if (video.GetFramesDrawn() == 0)
+            capture::LostDisplay::Catch(
+                [&video, &commandLine, &path, bQuiet] { return EndVideo(video, commandLine, path, true, bQuiet); });
+        video.DrawFrame(scene, dDelta);
+    };
+    if (!Startup::Launch(argv, LaunchSettings::Scripted("HALCYRA capture", &input), loop))
+        return 1;
+    return EndVideo(video, commandLine, path, false, options.bQuiet);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     Options options;
     CommandLine commandLine(argv[0], "the capture tool: replays the scripted flight at a fixed time step through "
-                                     "the program's own frame and writes chosen frames as PNG images.");
+                                     "the program's own frame and writes chosen frames as PNG images, or the "
+                                     "flight as a video with its music.");
     DeclareOptions(commandLine, options);
     const int iStatus = commandLine.Parse(argc, argv);
     if (iStatus != CommandLine::Proceed)
         return iStatus;
     if (options.bAstronaut)
         options.eView = View::Astronaut;
+    if (!options.videoPath.empty() || commandLine.WasGiven("--video"))
+    {
+        const int iVideoStatus = CaptureVideo(argv, commandLine, options);
+        std::fflush(stdout);
+        // Leave at once: the managers and the scene live until the process ends.
+        std::_Exit(iVideoStatus);
+    }
     std::sort(options.vTimes.begin(), options.vTimes.end());
     const char* pPrefix = options.eView == View::Astronaut ? "astronaut" : "frame";
     const std::string suffix = SettingsSuffix(options);
@@ -324,11 +440,7 @@ int main(int argc, char** argv)
         std::cerr << commandLine.GetName() << ": " << problem << std::endl;
         return 1;
     }
-    // The frames go where the caller meant, also when the data is read from elsewhere.
-    std::error_code error;
-    const std::filesystem::path outDir = std::filesystem::absolute(options.outDir, error);
-    if (!error)
-        options.outDir = outDir.lexically_normal().string();
+    options.outDir = Absolute(options.outDir);
 
     // Every file this run writes, known before the first frame, so that nothing is
     // replaced without --force and a refusal costs no rendering.
@@ -336,11 +448,9 @@ int main(int argc, char** argv)
     std::vector<std::string> vPaths;
     for (size_t i = nFirst; i < vFrames.size(); ++i)
         vPaths.push_back(options.outDir + "/" + vFrames[i].name + ".png");
-    const bool bVideo = options.eView != View::Pose && (options.bAll || options.vTimes.size() > 1);
-    // A resumed run makes its video anew from all its frames.
-    if (bVideo && !options.bResume)
-        vPaths.push_back(options.outDir + "/" + VideoName(pPrefix, suffix));
-    if (!options.bForce && !NoneExists(commandLine, vPaths))
+    const char* pRemedy = options.eView == View::Pose ? "--force replaces it"
+                                                      : "--force replaces it, --resume goes on after it";
+    if (!options.bForce && !NoneExists(commandLine, vPaths, pRemedy))
         return 1;
 
     // Silent audio unless the caller chose a driver: tools must not need a sound card.
@@ -353,8 +463,6 @@ int main(int argc, char** argv)
     if (!Startup::Launch(argv, LaunchSettings::Scripted("HALCYRA capture", &input), loop))
         return 1;
     const bool bOk = capture.IsOk();
-    if (bOk && bVideo)
-        WriteVideo(options, pPrefix, suffix, options.bAll ? options.dFps : 2.0);
     std::fflush(stdout);
     // Leave at once: the managers and the scene live until the process ends.
     std::_Exit(bOk ? 0 : 1);

@@ -82,28 +82,45 @@ Progress::Progress(size_t nTotal, size_t nDone, bool bTerminal)
 {
 }
 
+void Progress::Start()
+{
+    m_nDoneAtStart = m_nDone;
+    m_Start = std::chrono::steady_clock::now();
+}
+
 void Progress::FrameDone()
 {
     ++m_nDone;
     if (m_bTerminal)
-        std::fprintf(stderr, "\r%s\033[K%s", Line().c_str(), m_nDone == m_nTotal ? "\n" : "");
+    {
+        std::fprintf(stderr, "\r%s\033[K%s", Line(), m_nDone == m_nTotal ? "\n" : "");
+        m_bShown = m_nDone != m_nTotal;
+    }
     else if (m_nDone >= m_nNextReport || m_nDone == m_nTotal)
     {
-        std::fprintf(stderr, "%s\n", Line().c_str());
+        std::fprintf(stderr, "%s\n", Line());
         m_nNextReport = m_nDone + std::max<size_t>(1, m_nTotal * kReportPercent / 100);
     }
     std::fflush(stderr);
 }
 
-std::string Progress::Line() const
+void Progress::Interrupt()
+{
+    if (!m_bShown)
+        return;
+    std::fprintf(stderr, "\r\033[K");
+    std::fflush(stderr);
+    m_bShown = false;
+}
+
+const char* Progress::Line()
 {
     const double dElapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Start).count();
     const double dRate = dElapsed > 0.0 ? static_cast<double>(m_nDone - m_nDoneAtStart) / dElapsed : 0.0;
     const long lLeft = dRate > 0.0 ? std::lround(static_cast<double>(m_nTotal - m_nDone) / dRate) : 0;
-    char acLine[128];
-    std::snprintf(acLine, sizeof(acLine), "frame %zu of %zu, %.1f frames/s, %ld:%02ld left", m_nDone, m_nTotal, dRate,
-                  lLeft / 60, lLeft % 60);
-    return acLine;
+    std::snprintf(m_acLine, sizeof(m_acLine), "frame %zu of %zu, %.1f frames/s, %ld:%02ld left", m_nDone, m_nTotal,
+                  dRate, lLeft / 60, lLeft % 60);
+    return m_acLine;
 }
 
 } // namespace capture

@@ -38,21 +38,29 @@ FramePlan PlanLoop(double dSeconds, double dFps, const char* pPrefix, const std:
 size_t FirstMissing(const FramePlan& plan, const std::string& outDir);
 
 // Frames done of the total, frames per second and the time left, on standard error:
-// one line rewritten in place on a terminal, else a line every few percent.
+// one line rewritten in place on a terminal, else a line every few percent. The rate
+// counts from Start, called at the first frame, so start-up does not slow it.
 class Progress
 {
 public:
     Progress(size_t nTotal, size_t nDone, bool bTerminal);
+    void Start();
     void FrameDone();
+    // Clears the line on a terminal, so that other output starts on a line of its own;
+    // the next FrameDone writes it again.
+    void Interrupt();
 
 private:
-    std::string Line() const;
+    // Written into the line's own buffer: a frame's report allocates nothing.
+    const char* Line();
 
     size_t m_nTotal;
     size_t m_nDone;
     size_t m_nDoneAtStart;
     size_t m_nNextReport;
     bool m_bTerminal;
+    bool m_bShown = false;
+    char m_acLine[128] = {};
     std::chrono::steady_clock::time_point m_Start;
 };
 
