@@ -287,7 +287,8 @@ public:
         {
             // Under the flight the water shows its swell and the streaks of its currents.
             const float fSwell = m_texture.Fbm(glm::vec3(d.x * 900.0f, d.y * 2400.0f, d.z * 900.0f), 4, 0.65f);
-            v3Sea *= 1.0f + c.fLocal * 0.12f * fSwell;
+            const float fRipple = m_texture.Noise(d * 3000.0f + glm::vec3(11.0f));
+            v3Sea *= 1.0f + c.fLocal * (0.22f * fSwell + 0.35f * fRipple);
         }
 
         // Land by climate: moisture chooses desert .. forest, temperature (latitude
@@ -311,8 +312,8 @@ public:
             v3Land = glm::mix(v3Land, LocalLand(d, v3Land, m, h, fTemperature), c.fLocal);
             // Where the map is densest its texels are a few hundred metres: fields and
             // woods vary down to them.
-            v3Land *= 1.0f + c.fLocal * (0.3f * m_texture.Fbm(d * 1400.0f + glm::vec3(-5.0f), 3, 0.7f) +
-                                         0.05f * m_texture.Noise(d * 7000.0f));
+            v3Land *= 1.0f + c.fLocal * (0.4f * m_texture.Fbm(d * 1400.0f + glm::vec3(-5.0f), 3, 0.7f) +
+                                         0.25f * m_texture.Noise(d * 3500.0f));
         }
         // Relief shading: the earth is drawn unlit, so its mountains carry their own light.
         v3Land *= fShade;
@@ -326,7 +327,8 @@ public:
         {
             // Rivers: a texel or two wide, dark water between green banks.
             const float fRiver = SmoothStep(0.028f, 0.016f, RiverCourse(d)) * SmoothStep(0.3f, 0.15f, h);
-            v3Surface = glm::mix(v3Surface, glm::vec3(0.03f, 0.09f, 0.15f), c.fLocal * fRiver);
+            const float fRipple = m_texture.Noise(d * 3000.0f + glm::vec3(11.0f));
+            v3Surface = glm::mix(v3Surface, glm::vec3(0.03f, 0.09f, 0.15f) * (1.0f + 0.3f * fRipple), c.fLocal * fRiver);
         }
         const float fIce = SmoothStep(75.0f, 76.5f, fAbsLat + 6.0f * c.fHaze + 1.5f * fGrain);
         v3Surface = glm::mix(v3Surface, glm::vec3(0.86f, 0.90f, 0.95f) * (0.97f + 0.05f * fGrain), fIce);
@@ -359,7 +361,9 @@ public:
         // Forest: dark canopy broken by clearings and lighter stands.
         const float fCanopy = m_texture.Fbm(d * 700.0f, 2, 0.6f);
         const float fForest = SmoothStep(0.12f, 0.3f, m);
-        v3 = glm::mix(v3, v3 * (0.8f + 0.5f * SmoothStep(-0.1f, 0.3f, fCanopy)), fForest);
+        // Crowns and the gaps between them, about a texel each.
+        const float fCrowns = m_texture.Noise(d * 4500.0f + glm::vec3(-9.0f));
+        v3 = glm::mix(v3, v3 * (0.8f + 0.5f * SmoothStep(-0.1f, 0.3f, fCanopy)) * (1.0f + fCrowns), fForest);
         const float fClearing = SmoothStep(0.3f, 0.34f, m_local.Fbm(d * 160.0f + glm::vec3(9.0f), 3, 0.55f));
         v3 = glm::mix(v3, glm::vec3(0.30f, 0.36f, 0.15f), fForest * fClearing);
 
