@@ -200,9 +200,8 @@ bool WriteSkyFace(const SkyFace& face, const std::string& root)
     // by the texels round it. One of up to a texel's worth of white lands on the four
     // texels round its point, weighted by how near it lies to each, so it is a single
     // pixel's dot wherever it falls; a brighter one spreads over a Gaussian just wide
-    // enough that no texel passes white.
+    // enough to peak at 0.9 (at least 0.6 texels), so that no texel passes white.
     const float fTexel = 2.0f / static_cast<float>(n - 1);
-    std::vector<float> vWeights;
     for (const Star& star : Stars())
     {
         const float fDot = glm::dot(star.v3Direction, face.v3Normal);
@@ -214,7 +213,11 @@ bool WriteSkyFace(const SkyFace& face, const std::string& root)
             continue;
         const float fCx = 0.5f * (s + 1.0f) * (n - 1);
         const float fCy = 0.5f * (t + 1.0f) * (n - 1);
-        if (star.fFlux <= 1.0f)
+        // Within a few texels of a face's edge (or beyond it), the Gaussian: its weights
+        // come from directions only, so the border texels the neighbouring face shares
+        // get the same light on both.
+        const bool bNearEdge = fCx < 6.0f || fCy < 6.0f || fCx > n - 7.0f || fCy > n - 7.0f;
+        if (star.fFlux <= 1.0f && !bNearEdge)
         {
             const int x0 = static_cast<int>(std::floor(fCx)), y0 = static_cast<int>(std::floor(fCy));
             const float tx = fCx - x0, ty = fCy - y0;
@@ -227,31 +230,32 @@ bool WriteSkyFace(const SkyFace& face, const std::string& root)
             }
             continue;
         }
-        // A Gaussian of this width peaks at 1 for the star's light; its weights are
-        // summed over the texels (those beyond the face's edge too, which the next
-        // face draws), so the star's whole light is kept.
-        const float fSigma = std::sqrt(star.fFlux / (2.0f * 3.14159265f)) * fTexel;
-        const int r = 1 + static_cast<int>(std::ceil(3.0f * fSigma / fTexel));
+        // A Gaussian in angle holding the star's light. Away from the edges its weights
+        // are summed over the texels so that exactly the star's light is shared out;
+        // near them, where a neighbouring face must give the texels they share the same
+        // light, it is scaled by a texel's solid angle at the face's centre instead.
+        const float fSigmaTexels = std::max(0.6f, std::sqrt(star.fFlux / (2.0f * 3.14159265f * 0.9f)));
+        const float fSigma = fSigmaTexels * fTexel;
+        // Out to three widths; towards the cube's edges and corners a texel spans down
+        // to a third of the angle it spans at the face's centre.
+        const int r = 1 + static_cast<int>(std::ceil((bNearEdge ? 9.0f : 3.0f) * fSigmaTexels));
         const int iCx = static_cast<int>(std::lround(fCx)), iCy = static_cast<int>(std::lround(fCy));
-        vWeights.assign(static_cast<size_t>(2 * r + 1) * (2 * r + 1), 0.0f);
-        float fSum = 0.0f;
-        for (int j = -r; j <= r; ++j)
-            for (int i = -r; i <= r; ++i)
-            {
-                const glm::vec3 d = TexelDirection(face, SkyFaceCoordinate(iCx + i, n), SkyFaceCoordinate(iCy + j, n));
-                const float fAngle2 = glm::dot(d - star.v3Direction, d - star.v3Direction);
-                const float fWeight = std::exp(-fAngle2 / (2.0f * fSigma * fSigma));
-                vWeights[(j + r) * (2 * r + 1) + (i + r)] = fWeight;
-                fSum += fWeight;
-            }
-        for (int j = -r; j <= r; ++j)
-            for (int i = -r; i <= r; ++i)
-            {
-                const int x = iCx + i, y = iCy + j;
-                if (x >= 0 && y >= 0 && x < n && y < n)
-                    image.SetRGB(x, y,
-                                 image.GetRGB(x, y) + star.v3Color * (vWeights[(j + r) * (2 * r + 1) + (i + r)] / fSum));
-            }
+        auto Weight = [&](int x, int y) {
+            const glm::vec3 d = TexelDirection(face, SkyFaceCoordinate(x, n), SkyFaceCoordinate(y, n));
+            return std::exp(-glm::dot(d - star.v3Direction, d - star.v3Direction) / (2.0f * fSigma * fSigma));
+        };
+        float fScale = 1.0f / (2.0f * 3.14159265f * fSigmaTexels * fSigmaTexels);
+        if (!bNearEdge)
+        {
+            float fSum = 0.0f;
+            for (int y = iCy - r; y <= iCy + r; ++y)
+                for (int x = iCx - r; x <= iCx + r; ++x)
+                    fSum += Weight(x, y);
+            fScale = 1.0f / fSum;
+        }
+        for (int y = std::max(0, iCy - r); y <= std::min(n - 1, iCy + r); ++y)
+            for (int x = std::max(0, iCx - r); x <= std::min(n - 1, iCx + r); ++x)
+                image.SetRGB(x, y, image.GetRGB(x, y) + star.v3Color * (fScale * Weight(x, y)));
     }
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x)
