@@ -51,6 +51,30 @@ float Gauss(float x, float fWidth)
     return std::exp(-(x * x) / (fWidth * fWidth));
 }
 
+// Bilinear lookup, between texel centres, of a field laid out as a globe's map at a
+// direction; the axes are those of a map spread unevenly (GlobeLayout.h), none for a
+// plain one.
+float SampleGlobe(const std::vector<float>& vField, int w, int h, const glm::vec3& d,
+                  const EarthMapAxis* pMapU = nullptr, const EarthMapAxis* pMapV = nullptr)
+{
+    float fU = std::atan2(d.x, d.z) / (2.0f * kPi) - kGlobeSeamAngle / (2.0f * kPi);
+    fU -= std::floor(fU);
+    float fV = std::asin(std::clamp(d.y, -1.0f, 1.0f)) / kPi + 0.5f;
+    if (pMapU != nullptr)
+        fU = pMapU->ToMap(fU);
+    if (pMapV != nullptr)
+        fV = pMapV->ToMap(fV);
+    const float fx = fU * w - 0.5f;
+    const float fy = std::clamp(fV * h - 0.5f, 0.0f, h - 1.001f);
+    const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(fy);
+    const float tx = fx - x0, ty = fy - y0;
+    const int xa = (x0 + w) % w, xb = (x0 + 1 + w) % w;
+    auto At = [&](int x, int y) { return vField[static_cast<size_t>(y) * w + x]; };
+    const float a = At(xa, y0) + tx * (At(xb, y0) - At(xa, y0));
+    const float b = At(xa, y0 + 1) + tx * (At(xb, y0 + 1) - At(xa, y0 + 1));
+    return a + ty * (b - a);
+}
+
 // ---- The earth.
 
 constexpr int kEarthWidth = 8192;
@@ -515,21 +539,8 @@ bool WriteEarth(const std::string& root)
             vCloud[static_cast<size_t>(y) * w + x] = model.CloudDensity(d, c);
         }
     });
-    // The cloud's density at any point of the globe, bilinear between texel centres.
-    auto CloudAt = [&](const glm::vec3& d) {
-        float fU = std::atan2(d.x, d.z) / (2.0f * kPi) - kGlobeSeamAngle / (2.0f * kPi);
-        fU -= std::floor(fU);
-        const float fV = std::asin(std::clamp(d.y, -1.0f, 1.0f)) / kPi + 0.5f;
-        const float fx = EarthMapU().ToMap(fU) * w - 0.5f;
-        const float fy = std::clamp(EarthMapV().ToMap(fV) * h - 0.5f, 0.0f, h - 1.001f);
-        const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(fy);
-        const float tx = fx - x0, ty = fy - y0;
-        const int xa = (x0 + w) % w, xb = (x0 + 1 + w) % w;
-        auto At = [&](int x, int y) { return vCloud[static_cast<size_t>(y) * w + x]; };
-        const float a = At(xa, y0) + tx * (At(xb, y0) - At(xa, y0));
-        const float b = At(xa, y0 + 1) + tx * (At(xb, y0 + 1) - At(xa, y0 + 1));
-        return a + ty * (b - a);
-    };
+    // The cloud's density at any point of the globe.
+    auto CloudAt = [&](const glm::vec3& d) { return SampleGlobe(vCloud, w, h, d, &EarthMapU(), &EarthMapV()); };
 
     const glm::vec3 v3Sun = EarthSunDirection();
     std::vector<std::uint8_t> vBgr(static_cast<size_t>(w) * h * 3);
@@ -774,22 +785,6 @@ std::vector<Crater> MoonCraters(const MoonSurface& surface)
     AddCraters(1500, 0.008f, 0.018f, 0.02f);
     AddCraters(7000, 0.003f, 0.008f, 0.01f);
     return vCraters;
-}
-
-// Bilinear lookup of a moon-sized field at a direction.
-float SampleGlobe(const std::vector<float>& vField, int w, int h, const glm::vec3& d)
-{
-    const float fU = std::atan2(d.x, d.z) / (2.0f * kPi) - kGlobeSeamAngle / (2.0f * kPi);
-    const float fV = std::asin(std::clamp(d.y, -1.0f, 1.0f)) / kPi + 0.5f;
-    const float fx = (fU - std::floor(fU)) * w - 0.5f;
-    const float fy = std::clamp(fV * h - 0.5f, 0.0f, h - 1.001f);
-    const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(fy);
-    const float tx = fx - x0, ty = fy - y0;
-    const int xa = (x0 + w) % w, xb = (x0 + 1 + w) % w;
-    auto At = [&](int x, int y) { return vField[static_cast<size_t>(y) * w + x]; };
-    const float a = At(xa, y0) + tx * (At(xb, y0) - At(xa, y0));
-    const float b = At(xa, y0 + 1) + tx * (At(xb, y0 + 1) - At(xa, y0 + 1));
-    return a + ty * (b - a);
 }
 
 // 0 .. 1: how much of the sun a point sees past the ground between it and the sun.
