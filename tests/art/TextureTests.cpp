@@ -383,38 +383,80 @@ TEST(SuitAlbedo, StaysOffWhiteSoThatLitClothDoesNotBurnOut)
     EXPECT_GT(gloves.At(0, 0)[0], 160);
 }
 
-// A night sky as a dark site shows it: black between the stars, many faint stars of
-// about one texel and few bright ones.
-TEST(SkyBox, IsBlackBetweenStarsOfAWideSpreadOfBrightness)
+// A night sky as a camera sees it: black between point stars whose numbers grow
+// about three times per magnitude, steadily, from the few brightest to the faint
+// ones of about one texel. A star's light is measured in linear light (the faces
+// are sRGB-encoded) over the texels round its peak, less the glow behind it.
+TEST(SkyBox, IsBlackBetweenPointStarsWhoseCountsGrowThreeTimesPerMagnitude)
 {
-    size_t nTexels = 0, nBlack = 0, nBright = 0, nFaint = 0;
+    // Magnitudes 0 .. 7 of the generator's scale: the faintest it makes, 7 to 8, loses
+    // stars to the dust's dimming with none fainter to make up for them.
+    constexpr int kClasses = 7;
+    std::vector<int> vCounts(kClasses, 0);
+    size_t nTexels = 0, nBlack = 0;
     for (const char* pFace : {"bottom", "top", "right", "left", "back", "front"})
     {
         Picture p;
         ASSERT_TRUE(LoadPicture(TexturePath(std::string("space_skybox/") + pFace + ".tga"), p));
-        auto Peak = [&](int x, int y) {
-            const unsigned char* c = p.At(x, y);
-            return std::max(c[0], std::max(c[1], c[2]));
-        };
-        for (int y = 1; y < p.iHeight - 1; ++y)
-            for (int x = 1; x < p.iWidth - 1; ++x)
+        std::vector<float> vLight(static_cast<size_t>(p.iWidth) * p.iHeight);
+        std::vector<int> vPeak(vLight.size());
+        for (int y = 0; y < p.iHeight; ++y)
+            for (int x = 0; x < p.iWidth; ++x)
             {
-                const int iPeak = Peak(x, y);
+                const unsigned char* c = p.At(x, y);
+                auto Decode = [](unsigned char b) {
+                    const double f = b / 255.0;
+                    return f <= 0.04045 ? f / 12.92 : std::pow((f + 0.055) / 1.055, 2.4);
+                };
+                vLight[y * p.iWidth + x] =
+                    static_cast<float>(0.2126 * Decode(c[0]) + 0.7152 * Decode(c[1]) + 0.0722 * Decode(c[2]));
+                vPeak[y * p.iWidth + x] = std::max(c[0], std::max(c[1], c[2]));
                 ++nTexels;
-                nBlack += iPeak <= 6;
-                bool bMaximum = true;
+                nBlack += vPeak[y * p.iWidth + x] <= 6;
+            }
+        constexpr int r = 4;
+        for (int y = r; y < p.iHeight - r; ++y)
+            for (int x = r; x < p.iWidth - r; ++x)
+            {
+                const float fPeak = vLight[y * p.iWidth + x];
+                bool bMaximum = vPeak[y * p.iWidth + x] > 6;
                 for (int k = 0; k < 9 && bMaximum; ++k)
-                    bMaximum = k == 4 || Peak(x + k % 3 - 1, y + k / 3 - 1) < iPeak;
+                    bMaximum = k == 4 || vLight[(y + k / 3 - 1) * p.iWidth + x + k % 3 - 1] < fPeak;
                 if (!bMaximum)
                     continue;
-                nBright += iPeak >= 250;
-                nFaint += iPeak >= 12 && iPeak <= 60;
+                double fSum = 0.0, fBorder = 0.0;
+                for (int j = -r; j <= r; ++j)
+                    for (int i = -r; i <= r; ++i)
+                    {
+                        const float f = vLight[(y + j) * p.iWidth + x + i];
+                        fSum += f;
+                        if (std::abs(i) == r || std::abs(j) == r)
+                            fBorder += f;
+                    }
+                const double fFlux = fSum - fBorder / (8 * r) * (2 * r + 1) * (2 * r + 1);
+                // Magnitude 8 is a hundredth of a texel's white.
+                const double fMagnitude = 8.0 - 2.5 * std::log10(std::max(fFlux, 1e-9) / 0.01);
+                const int iClass = static_cast<int>(std::floor(fMagnitude));
+                if (iClass >= 0 && iClass < kClasses)
+                    ++vCounts[iClass];
             }
     }
     EXPECT_GT(static_cast<double>(nBlack) / nTexels, 0.8);
-    EXPECT_GE(nBright, 100u);
-    EXPECT_LE(nBright, 3000u);
-    EXPECT_GE(nFaint, 10 * nBright);
+    // Every class with stars enough to count has about three times the stars of the
+    // one a magnitude brighter, with no dip.
+    int iCompared = 0;
+    for (int k = 0; k + 1 < kClasses; ++k)
+    {
+        if (vCounts[k] < 30)
+            continue;
+        const double fRatio = static_cast<double>(vCounts[k + 1]) / vCounts[k];
+        EXPECT_GT(fRatio, 2.2) << "magnitude " << k << " to " << k + 1;
+        EXPECT_LT(fRatio, 4.0) << "magnitude " << k << " to " << k + 1;
+        ++iCompared;
+    }
+    EXPECT_GE(iCompared, 4);
+    // Few very bright stars: a few dozen over the whole sky.
+    EXPECT_LE(vCounts[0] + vCounts[1], 120);
 }
 
 // The moon carries its light: bright where it faces the scene's sun, far from the

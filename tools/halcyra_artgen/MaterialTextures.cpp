@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace artgen
@@ -74,6 +75,57 @@ float RoundedBoxDistance(const glm::vec2& v2P, const glm::vec2& v2Centre, const 
 {
     const glm::vec2 q = glm::abs(v2P - v2Centre) - v2Half + glm::vec2(fRadius);
     return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - fRadius;
+}
+
+// Stencilled capitals: a 5 x 7 dot grid per glyph, its rows from the top, the
+// highest bit the leftmost dot. Only the characters the markings spell.
+struct Glyph
+{
+    char c;
+    std::uint8_t aRows[7];
+};
+
+const Glyph kGlyphs[] = {
+    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}},
+    {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}}, {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}}, {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+    {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}}, {'Y', {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}},
+    {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}},
+    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}},
+};
+
+bool GlyphDot(char c, int iColumn, int iRow)
+{
+    if (iColumn < 0 || iColumn > 4 || iRow < 0 || iRow > 6)
+        return false;
+    for (const Glyph& g : kGlyphs)
+        if (g.c == c)
+            return ((g.aRows[6 - iRow] >> (4 - iColumn)) & 1) != 0;
+    return false; // a space
+}
+
+// How much ink a line of stencilled text puts at p: the text's lower-left corner
+// is v2Origin, one dot of the grid is v2Dot, glyphs advance six dots. The dots of a
+// stroke merge into one bar with slightly rounded corners; fSoft (in dots) smooths
+// the edge over about a texel.
+float StencilInk(const glm::vec2& p, const glm::vec2& v2Origin, const glm::vec2& v2Dot, const char* pText, float fSoft)
+{
+    const glm::vec2 q = (p - v2Origin) / v2Dot;
+    const int iLength = static_cast<int>(std::strlen(pText));
+    if (q.x < -1.0f || q.y < -1.0f || q.y > 8.0f || q.x > 6.0f * iLength)
+        return 0.0f;
+    const int iGlyph = std::clamp(static_cast<int>(std::floor(q.x / 6.0f)), 0, iLength - 1);
+    const glm::vec2 g(q.x - 6.0f * iGlyph, q.y);
+    const int iColumn = static_cast<int>(std::floor(g.x)), iRow = static_cast<int>(std::floor(g.y));
+    // Each dot reaches fSoft past its cell, so that neighbouring dots overlap and
+    // the seam between them is fully inked.
+    float fDistance = 1.0f;
+    for (int j = iRow - 1; j <= iRow + 1; ++j)
+        for (int i = iColumn - 1; i <= iColumn + 1; ++i)
+            if (GlyphDot(pText[iGlyph], i, j))
+                fDistance = std::min(fDistance, RoundedBoxDistance(g, glm::vec2(i + 0.5f, j + 0.5f),
+                                                                   glm::vec2(0.5f + fSoft), 0.1f + fSoft));
+    return SmoothStep(fSoft, -fSoft, fDistance);
 }
 
 Surface Hull(float u, float v)
@@ -160,23 +212,13 @@ Surface Hull(float u, float v)
     fHeight = std::max(fHeight, 0.8f + 0.1f * fFrame);
     v3Color = glm::mix(v3Color, glm::vec3(0.4f, 0.41f, 0.43f), fFrame);
 
-    // Markings: a red band with a blue stripe round the capsule, and stencilled
-    // letter blocks beside the hatch.
+    // Markings: a red band with a blue stripe round the capsule, and the craft's
+    // name stencilled beside the hatch.
     if (v > 0.865f && v < 0.89f)
         v3Color = glm::mix(glm::vec3(0.62f, 0.1f, 0.08f), glm::vec3(0.1f, 0.16f, 0.4f), v > 0.88f ? 1.0f : 0.0f);
-    for (int k = 0; k < 5; ++k)
-    {
-        // Block letters: each a rectangle with a gap in a hashed place.
-        const glm::vec2 v2Letter(0.37f + 0.03f * k, 0.55f);
-        const std::uint32_t shape = Hash(k, 5, 0, 19u);
-        float fInk = SmoothStep(0.0015f, 0.0f, RoundedBoxDistance(p, v2Letter, glm::vec2(0.01f, 0.008f), 0.001f));
-        const float fHole = SmoothStep(
-            0.0015f, 0.0f,
-            RoundedBoxDistance(p, v2Letter + glm::vec2((shape & 1) ? 0.004f : -0.004f, (shape & 2) ? 0.003f : -0.003f),
-                               glm::vec2(0.0045f, 0.0028f), 0.0f));
-        fInk *= 1.0f - fHole;
-        v3Color = glm::mix(v3Color, glm::vec3(0.08f, 0.09f, 0.12f), fInk);
-    }
+    const glm::vec2 v2Dot(0.0035f, 0.0026f);
+    const float fInk = StencilInk(p, glm::vec2(0.346f, 0.54f), v2Dot, "HALCYRA", 0.5f / (1024.0f * v2Dot.y));
+    v3Color = glm::mix(v3Color, glm::vec3(0.08f, 0.09f, 0.12f), fInk);
 
     // Wear: soft grime, streaks running down from the seams and fine scratches.
     const float fGrime = TiledFbm(u * 6.0f, v * 6.0f, 6, 5, 0.55f, 151u);
@@ -192,7 +234,8 @@ Surface Hull(float u, float v)
 }
 
 // ---- Cargo containers: painted corrugated sheet in a steel frame, worn at the edges.
-Surface Container(float u, float v, const glm::vec3& v3Paint, bool bRibsAcross, bool bHazardBand, std::uint32_t seed)
+Surface Container(float u, float v, const glm::vec3& v3Paint, bool bRibsAcross, bool bHazardBand, const char* pLabel,
+                  std::uint32_t seed)
 {
     const float fEdge = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v));
     const bool bFrame = fEdge < 0.06f;
@@ -210,21 +253,16 @@ Surface Container(float u, float v, const glm::vec3& v3Paint, bool bRibsAcross, 
     glm::vec3 v3Color = v3Paint;
     if (bHazardBand && !bFrame && std::fabs(v - 0.5f) < 0.06f)
         v3Color = Fract((u + v) * 10.0f) < 0.5f ? glm::vec3(0.9f, 0.72f, 0.1f) : glm::vec3(0.08f, 0.08f, 0.08f);
-    // A stencilled label plate with block letters and a serial bar code.
+    // A stencilled label plate with the container's name and a serial bar code.
     const glm::vec2 p(u, v);
     const float fPlate = RoundedBoxDistance(p, glm::vec2(0.3f, 0.78f), glm::vec2(0.16f, 0.07f), 0.01f);
     if (!bFrame && fPlate < 0.0f)
     {
         v3Color = glm::vec3(0.82f, 0.8f, 0.74f);
-        const int iGlyph = static_cast<int>((u - 0.16f) / 0.04f);
-        const float fInGlyph = Fract((u - 0.16f) / 0.04f);
-        const std::uint32_t shape = Hash(iGlyph, 3, 0, seed);
-        const bool bStroke = fInGlyph > 0.15f && fInGlyph < 0.8f && std::fabs(v - 0.8f) < 0.03f &&
-                             !(((shape & 1) != 0) && std::fabs(v - 0.8f) < 0.008f && fInGlyph > 0.35f) &&
-                             !(((shape & 2) != 0) && fInGlyph > 0.4f && fInGlyph < 0.55f);
+        const glm::vec2 v2Dot(0.0058f, 0.0075f);
+        const float fInk = StencilInk(p, glm::vec2(0.162f, 0.758f), v2Dot, pLabel, 0.5f / (1024.0f * v2Dot.x));
         const bool bBar = std::fabs(v - 0.735f) < 0.008f && (Hash(static_cast<int>(u * 300.0f), 9, 0, seed) & 1);
-        if (bStroke || bBar)
-            v3Color = glm::vec3(0.08f, 0.08f, 0.09f);
+        v3Color = glm::mix(v3Color, glm::vec3(0.08f, 0.08f, 0.09f), bBar ? 1.0f : fInk);
         fHeight += 0.04f;
     }
     // Rivets along the frame.
@@ -423,7 +461,7 @@ void AddMaterialJobs(std::vector<Job>& vJobs)
                             return WriteMaterial(
                                 root, "container16", 1024,
                                 [](float u, float v) {
-                                    return Container(u, v, glm::vec3(0.86f, 0.42f, 0.10f), false, false, 160u);
+                                    return Container(u, v, glm::vec3(0.86f, 0.42f, 0.10f), false, false, "CARGO 16", 160u);
                                 },
                                 4.0f);
                         }});
@@ -431,7 +469,9 @@ void AddMaterialJobs(std::vector<Job>& vJobs)
         Job{"container14", [](const std::string& root) {
                 return WriteMaterial(
                     root, "container14", 1024,
-                    [](float u, float v) { return Container(u, v, glm::vec3(0.20f, 0.34f, 0.52f), true, true, 140u); },
+                    [](float u, float v) {
+                        return Container(u, v, glm::vec3(0.20f, 0.34f, 0.52f), true, true, "CARGO 14", 140u);
+                    },
                     4.0f);
             }});
     vJobs.push_back(Job{"defaults", [](const std::string& root) {

@@ -51,11 +51,54 @@ float Gauss(float x, float fWidth)
     return std::exp(-(x * x) / (fWidth * fWidth));
 }
 
+// Bilinear lookup, between texel centres, of a field laid out as a globe's map at a
+// direction; the axes are those of a map spread unevenly (GlobeLayout.h), none for a
+// plain one.
+float SampleGlobe(const std::vector<float>& vField, int w, int h, const glm::vec3& d,
+                  const EarthMapAxis* pMapU = nullptr, const EarthMapAxis* pMapV = nullptr)
+{
+    float fU = std::atan2(d.x, d.z) / (2.0f * kPi) - kGlobeSeamAngle / (2.0f * kPi);
+    fU -= std::floor(fU);
+    float fV = std::asin(std::clamp(d.y, -1.0f, 1.0f)) / kPi + 0.5f;
+    if (pMapU != nullptr)
+        fU = pMapU->ToMap(fU);
+    if (pMapV != nullptr)
+        fV = pMapV->ToMap(fV);
+    const float fx = fU * w - 0.5f;
+    const float fy = std::clamp(fV * h - 0.5f, 0.0f, h - 1.001f);
+    const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(fy);
+    const float tx = fx - x0, ty = fy - y0;
+    const int xa = (x0 + w) % w, xb = (x0 + 1 + w) % w;
+    auto At = [&](int x, int y) { return vField[static_cast<size_t>(y) * w + x]; };
+    const float a = At(xa, y0) + tx * (At(xb, y0) - At(xa, y0));
+    const float b = At(xa, y0 + 1) + tx * (At(xb, y0 + 1) - At(xa, y0 + 1));
+    return a + ty * (b - a);
+}
+
 // ---- The earth.
 
 constexpr int kEarthWidth = 8192;
 constexpr int kEarthHeight = 4096;
 constexpr int kCoarseStep = 4; // full-resolution texels per coarse texel
+
+// The heights of the clouds' tops and of what casts their shadows, in radians of
+// the globe (about 4 km on the real earth): their shadows fall a few texels away.
+constexpr float kCloudTopHeight = 6.5e-4f;
+constexpr float kCloudShadowHeight = 4.5e-4f;
+
+// The scene's sun, far away in the direction from the scene's centre to the light at
+// (0, 10, 20), the direction the shadows fall along.
+const glm::vec3 kSceneSunDirection = glm::normalize(glm::vec3(0.0f, 10.0f, 20.0f));
+
+// That sun in the earth model's own frame, which the model is turned out of by
+// kEarthTiltDegrees about x: over the point under the scene it stands in the south,
+// 27 degrees high.
+glm::vec3 EarthSunDirection()
+{
+    const float fTurn = -kEarthTiltDegrees * kPi / 180.0f;
+    const glm::vec3& s = kSceneSunDirection;
+    return glm::vec3(s.x, s.y * std::cos(fTurn) - s.z * std::sin(fTurn), s.y * std::sin(fTurn) + s.z * std::cos(fTurn));
+}
 
 // The point of the globe that faces up under the scene (see GlobeLayout.h).
 glm::vec3 EarthTopDirection()
@@ -173,18 +216,21 @@ public:
         }
 
         // Clouds: the point is turned about each nearby cyclone's centre (more near its
-        // eye), then stretched along the latitudes, as the winds draw clouds out.
+        // eye), then stretched along the latitudes, as the winds draw clouds out. The
+        // warped point is not of unit length: its angle to a centre is taken from its
+        // direction, or a ring where the cosine reaches 1 would shear the cloud into hairs.
         glm::vec3 q = d + 0.18f * w;
         for (const Cyclone& cy : m_vCyclones)
         {
-            const float fCos = glm::dot(q, cy.v3Centre);
+            const float fAlong = glm::dot(q, cy.v3Centre);
+            const float fCos = fAlong / glm::length(q);
             if (fCos < std::cos(3.0f * cy.fRadius))
                 continue;
             const float fAngle = std::acos(std::min(1.0f, fCos)) / cy.fRadius;
             const float fTurn = cy.fStrength * std::exp(-fAngle * fAngle * 0.7f);
             // Rodrigues' rotation about the centre.
             const glm::vec3& k = cy.v3Centre;
-            q = q * std::cos(fTurn) + glm::cross(k, q) * std::sin(fTurn) + k * fCos * (1.0f - std::cos(fTurn));
+            q = q * std::cos(fTurn) + glm::cross(k, q) * std::sin(fTurn) + k * fAlong * (1.0f - std::cos(fTurn));
         }
         c.v3CloudPoint = glm::vec3(q.x * 2.6f, q.y * 4.5f, q.z * 2.6f);
         const float fCloudBelts = 0.08f * Gauss(fAbsLat - 55.0f, 10.0f) + 0.08f * Gauss(fLat - 5.0f, 7.0f) -
@@ -265,7 +311,8 @@ public:
         {
             // Under the flight the water shows its swell and the streaks of its currents.
             const float fSwell = m_texture.Fbm(glm::vec3(d.x * 900.0f, d.y * 2400.0f, d.z * 900.0f), 4, 0.65f);
-            v3Sea *= 1.0f + c.fLocal * 0.12f * fSwell;
+            const float fRipple = m_texture.Noise(d * 3000.0f + glm::vec3(11.0f));
+            v3Sea *= 1.0f + c.fLocal * (0.22f * fSwell + 0.35f * fRipple);
         }
 
         // Land by climate: moisture chooses desert .. forest, temperature (latitude
@@ -289,8 +336,8 @@ public:
             v3Land = glm::mix(v3Land, LocalLand(d, v3Land, m, h, fTemperature), c.fLocal);
             // Where the map is densest its texels are a few hundred metres: fields and
             // woods vary down to them.
-            v3Land *= 1.0f + c.fLocal * (0.3f * m_texture.Fbm(d * 1400.0f + glm::vec3(-5.0f), 3, 0.7f) +
-                                         0.05f * m_texture.Noise(d * 7000.0f));
+            v3Land *= 1.0f + c.fLocal * (0.4f * m_texture.Fbm(d * 1400.0f + glm::vec3(-5.0f), 3, 0.7f) +
+                                         0.25f * m_texture.Noise(d * 3500.0f));
         }
         // Relief shading: the earth is drawn unlit, so its mountains carry their own light.
         v3Land *= fShade;
@@ -304,7 +351,8 @@ public:
         {
             // Rivers: a texel or two wide, dark water between green banks.
             const float fRiver = SmoothStep(0.028f, 0.016f, RiverCourse(d)) * SmoothStep(0.3f, 0.15f, h);
-            v3Surface = glm::mix(v3Surface, glm::vec3(0.03f, 0.09f, 0.15f), c.fLocal * fRiver);
+            const float fRipple = m_texture.Noise(d * 3000.0f + glm::vec3(11.0f));
+            v3Surface = glm::mix(v3Surface, glm::vec3(0.03f, 0.09f, 0.15f) * (1.0f + 0.3f * fRipple), c.fLocal * fRiver);
         }
         const float fIce = SmoothStep(75.0f, 76.5f, fAbsLat + 6.0f * c.fHaze + 1.5f * fGrain);
         v3Surface = glm::mix(v3Surface, glm::vec3(0.86f, 0.90f, 0.95f) * (0.97f + 0.05f * fGrain), fIce);
@@ -337,7 +385,9 @@ public:
         // Forest: dark canopy broken by clearings and lighter stands.
         const float fCanopy = m_texture.Fbm(d * 700.0f, 2, 0.6f);
         const float fForest = SmoothStep(0.12f, 0.3f, m);
-        v3 = glm::mix(v3, v3 * (0.8f + 0.5f * SmoothStep(-0.1f, 0.3f, fCanopy)), fForest);
+        // Crowns and the gaps between them, about a texel each.
+        const float fCrowns = m_texture.Noise(d * 4500.0f + glm::vec3(-9.0f));
+        v3 = glm::mix(v3, v3 * (0.8f + 0.5f * SmoothStep(-0.1f, 0.3f, fCanopy)) * (1.0f + fCrowns), fForest);
         const float fClearing = SmoothStep(0.3f, 0.34f, m_local.Fbm(d * 160.0f + glm::vec3(9.0f), 3, 0.55f));
         v3 = glm::mix(v3, glm::vec3(0.30f, 0.36f, 0.15f), fForest * fClearing);
 
@@ -356,7 +406,8 @@ public:
         return v3;
     }
 
-    glm::vec3 WithClouds(const glm::vec3& d, const glm::vec3& v3Surface, const EarthCoarse& c) const
+    // How much cloud is over a point: thin veils up to about 0.16, thick cloud above.
+    float CloudDensity(const glm::vec3& d, const EarthCoarse& c) const
     {
         const float fFine = m_cloudDetail.Fbm(c.v3CloudPoint * 18.0f, 3, 0.55f);
         float fDensity = c.fCloud + 0.22f * fFine;
@@ -365,21 +416,48 @@ public:
             // Cauliflower edges of the cloud near the flight, down to a few texels of the densest map.
             const float fPuffs = m_cloudDetail.Fbm(c.v3CloudPoint * 110.0f, 5, 0.6f);
             fDensity += c.fLocal * 0.09f * fPuffs;
-            // Fair-weather cumulus over parts of the land: small white puffs with frayed rims.
+            // Fair-weather cumulus over parts of the land: puffs with frayed rims that
+            // keep rising towards their middles, so their tops are domes, not plateaus.
             const float fField = SmoothStep(0.05f, 0.25f, m_local.Fbm(d * 18.0f + glm::vec3(21.0f), 2, 0.5f)) *
                                  SmoothStep(-0.3f, 0.0f, c.fMoisture);
             const float fCumulus = m_local.Fbm(d * 260.0f + glm::vec3(-4.0f), 4, 0.5f);
-            fDensity = std::max(fDensity, c.fLocal * fField * (0.05f + 0.6f * SmoothStep(0.1f, 0.3f, fCumulus)));
+            const float fTurrets = m_cloudDetail.Fbm(d * 1300.0f, 2, 0.5f);
+            fDensity = std::max(fDensity, c.fLocal * fField *
+                                              (0.05f + 0.45f * SmoothStep(0.13f, 0.2f, fCumulus) +
+                                               0.45f * SmoothStep(0.3f, 0.65f, fCumulus) +
+                                               0.1f * fTurrets * SmoothStep(0.15f, 0.3f, fCumulus)));
         }
-        // Thick cloud has a crisp rim; thin veils fade in over a wider range.
-        const float fThick = SmoothStep(0.16f, 0.24f, fDensity);
+        return fDensity;
+    }
+
+    // How much of what lies below a cloud of this density hides: thick cloud has a
+    // crisp rim, thin veils fade in over a wider range.
+    static float CloudCover(float fDensity)
+    {
+        const float fThick = SmoothStep(0.17f, 0.21f, fDensity);
         const float fVeil = SmoothStep(0.02f, 0.2f, fDensity) * 0.3f;
-        const float fAlpha = std::min(0.95f,
-                                      std::max(fThick * (0.8f + 0.2f * SmoothStep(0.2f, 0.45f, fDensity)), fVeil));
-        // Thicker tops are brighter; thin cloud is a little grey-blue.
-        const glm::vec3 v3Cloud = glm::mix(glm::vec3(0.78f, 0.81f, 0.86f), glm::vec3(0.95f, 0.96f, 0.97f),
-                                           SmoothStep(0.15f, 0.45f, fDensity));
-        glm::vec3 v3 = glm::mix(v3Surface, v3Cloud, fAlpha);
+        return std::min(0.95f, std::max(fThick * (0.8f + 0.2f * SmoothStep(0.2f, 0.45f, fDensity)), fVeil));
+    }
+
+    // The height of a cloud's top, 0 .. 1 of kCloudTopHeight: thin cloud is flat,
+    // thick cloud towers.
+    static float CloudTop(float fDensity) { return SmoothStep(0.14f, 0.75f, fDensity); }
+
+    // The cloud over the ground, lit by the sun: fLit is the light its top catches
+    // (1 where it is level), fShadow how much of the sun a cloud nearer the sun takes
+    // from the ground.
+    glm::vec3 WithClouds(const glm::vec3& v3Surface, float fDensity, float fLit, float fShadow,
+                         const EarthCoarse& c) const
+    {
+        // The ground in a cloud's shadow keeps the light of the sky.
+        const glm::vec3 v3Ground = v3Surface * (1.0f - 0.8f * fShadow);
+        // Thicker tops are brighter; thin cloud is a little grey-blue; the flanks that
+        // turn from the sun are grey, bluer in their shade.
+        glm::vec3 v3Cloud = glm::mix(glm::vec3(0.74f, 0.77f, 0.82f), glm::vec3(0.88f, 0.89f, 0.9f),
+                                     SmoothStep(0.15f, 0.3f, fDensity));
+        v3Cloud *= 0.7f + 0.3f * fLit;
+        v3Cloud = glm::mix(v3Cloud, v3Cloud * glm::vec3(0.9f, 0.95f, 1.08f), SmoothStep(1.0f, 0.3f, fLit));
+        glm::vec3 v3 = glm::mix(v3Ground, v3Cloud, CloudCover(fDensity));
         // Thin haze of the atmosphere over everything.
         return glm::mix(v3, glm::vec3(0.55f, 0.68f, 0.85f), 0.05f + 0.05f * c.fHaze);
     }
@@ -449,19 +527,26 @@ bool WriteEarth(const std::string& root)
             vCoarse[static_cast<size_t>(y) * iCw + x] = model.Coarse(GlobeDirection(vCoarseU[x], vCoarseV[y]));
     });
 
-    std::vector<float> vElevation(static_cast<size_t>(w) * h);
+    // The elevation and the cloud's density of every texel: the colour pass reads
+    // their neighbours for the relief's light, the clouds' and their shadows.
+    std::vector<float> vElevation(static_cast<size_t>(w) * h), vCloud(static_cast<size_t>(w) * h);
     ForEachRow(h, [&](int y) {
         for (int x = 0; x < w; ++x)
         {
             const glm::vec3 d = GlobeDirection(vU[x], vV[y]);
-            vElevation[static_cast<size_t>(y) * w + x] = model.Elevation(d, Interpolated(vCoarse, iCw, iCh, x, y));
+            const EarthCoarse c = Interpolated(vCoarse, iCw, iCh, x, y);
+            vElevation[static_cast<size_t>(y) * w + x] = model.Elevation(d, c);
+            vCloud[static_cast<size_t>(y) * w + x] = model.CloudDensity(d, c);
         }
     });
+    // The cloud's density at any point of the globe.
+    auto CloudAt = [&](const glm::vec3& d) { return SampleGlobe(vCloud, w, h, d, &EarthMapU(), &EarthMapV()); };
 
+    const glm::vec3 v3Sun = EarthSunDirection();
     std::vector<std::uint8_t> vBgr(static_cast<size_t>(w) * h * 3);
     ForEachRow(h, [&](int y) {
         const float fLatitude = kPi * (vV[y] - 0.5f);
-        const float fCosLat = std::cos(fLatitude);
+        const float fCosLat = std::cos(fLatitude), fSinLat = std::sin(fLatitude);
         // Near the poles the east difference spans more texels, so it covers a similar distance.
         const int iSpan = std::min(w / 16, static_cast<int>(1.0f / std::max(0.005f, fCosLat)));
         const int yUp = std::min(h - 1, y + 1), yDown = std::max(0, y - 1);
@@ -469,27 +554,64 @@ bool WriteEarth(const std::string& root)
         const float* pRow = &vElevation[static_cast<size_t>(y) * w];
         const float* pUp = &vElevation[static_cast<size_t>(yUp) * w];
         const float* pDown = &vElevation[static_cast<size_t>(yDown) * w];
+        const float* pCloud = &vCloud[static_cast<size_t>(y) * w];
+        const float* pCloudUp = &vCloud[static_cast<size_t>(yUp) * w];
+        const float* pCloudDown = &vCloud[static_cast<size_t>(yDown) * w];
         for (int x = 0; x < w; ++x)
         {
             const glm::vec3 d = GlobeDirection(vU[x], vV[y]);
             const EarthCoarse c = Interpolated(vCoarse, iCw, iCh, x, y);
             const float e = pRow[x];
+            // The sun in the texel's own frame: east, north and up.
+            const float fLongitude = kGlobeSeamAngle + 2.0f * kPi * vU[x];
+            const glm::vec3 v3East(std::cos(fLongitude), 0.0f, -std::sin(fLongitude));
+            const glm::vec3 v3North(-fSinLat * std::sin(fLongitude), fCosLat, -fSinLat * std::cos(fLongitude));
+            const float fSunUp = glm::dot(v3Sun, d);
+            const glm::vec2 v2SunFlat(glm::dot(v3Sun, v3East), glm::dot(v3Sun, v3North));
+            const glm::vec2 v2TowardsSun = v2SunFlat / std::max(1e-4f, glm::length(v2SunFlat));
+
             const int xEast = (x + iSpan) % w, xWest = (x + w - iSpan) % w;
             float fEastSpan = vU[xEast] - vU[xWest];
             fEastSpan += fEastSpan < 0.0f ? 1.0f : 0.0f;
             const float fEastStep = fCosLat * 2.0f * kPi * fEastSpan;
-            // Slopes of the land only (the sea floor is not seen), lit from the north-west.
+            // Slopes of the land only (the sea floor is not seen), lit from the sun's side.
             auto Land = [](float f) { return std::max(0.0f, f); };
             const float fEast = (Land(pRow[xEast]) - Land(pRow[xWest])) / fEastStep;
             const float fNorth = (Land(pUp[x]) - Land(pDown[x])) / fNorthStep;
             // Steeper light under the flight, where the map is seen magnified.
             const float fRelief = 0.04f * (1.0f + 0.8f * c.fLocal);
-            const float fShade = std::clamp(1.0f + fCosLat * fRelief * (-0.7f * fEast + 0.7f * fNorth), 0.35f, 1.5f);
+            const float fShade = std::clamp(
+                1.0f - fCosLat * fRelief * (v2TowardsSun.x * fEast + v2TowardsSun.y * fNorth), 0.35f, 1.5f);
             // The coast blends over about a texel wherever it runs, so it shows no texel steps.
             const float fTexelChange = 0.5f * std::sqrt(Square(pRow[(x + 1) % w] - pRow[(x + w - 1) % w]) +
                                                         Square(pUp[x] - pDown[x]));
             const float fCoastWidth = std::clamp(0.75f * fTexelChange, 1e-4f, 0.002f);
-            const glm::vec3 v3 = model.WithClouds(d, model.SurfaceColor(d, c, e, fShade, fCoastWidth), c);
+
+            // The clouds' tops as a relief of their own, lit by the sun: sunlit flanks
+            // bright, the far ones grey. 1 on level cloud.
+            float fNextSpan = vU[(x + 1) % w] - vU[(x + w - 1) % w];
+            fNextSpan += fNextSpan < 0.0f ? 1.0f : 0.0f;
+            const float fTopEast = kCloudTopHeight *
+                                   (EarthModel::CloudTop(pCloud[(x + 1) % w]) -
+                                    EarthModel::CloudTop(pCloud[(x + w - 1) % w])) /
+                                   std::max(1e-6f, fCosLat * 2.0f * kPi * fNextSpan);
+            const float fTopNorth =
+                kCloudTopHeight * (EarthModel::CloudTop(pCloudUp[x]) - EarthModel::CloudTop(pCloudDown[x])) / fNorthStep;
+            const glm::vec3 v3TopNormal = glm::normalize(glm::vec3(-fTopEast, -fTopNorth, 1.0f));
+            const glm::vec3 v3SunLocal(v2SunFlat, fSunUp);
+            const float fLit = fSunUp > 0.05f ? std::clamp(glm::dot(v3TopNormal, v3SunLocal) / fSunUp, 0.0f, 1.6f)
+                                              : 1.0f;
+            // A cloud nearer the sun shades the ground: its shadow falls away from the
+            // sun, further the lower the sun stands.
+            float fShadow = 0.0f;
+            if (fSunUp > 0.05f)
+            {
+                const float fReach = kCloudShadowHeight * std::min(4.0f, std::sqrt(1.0f - fSunUp * fSunUp) / fSunUp);
+                const glm::vec3 v3Towards = v2TowardsSun.x * v3East + v2TowardsSun.y * v3North;
+                fShadow = EarthModel::CloudCover(CloudAt(glm::normalize(d + fReach * v3Towards)));
+            }
+            const glm::vec3 v3 = model.WithClouds(model.SurfaceColor(d, c, e, fShade, fCoastWidth), pCloud[x], fLit,
+                                                  fShadow, c);
             std::uint8_t* p = &vBgr[(static_cast<size_t>(y) * w + x) * 3];
             p[0] = ToByte(v3.b);
             p[1] = ToByte(v3.g);
@@ -511,7 +633,6 @@ bool WriteEarth(const std::string& root)
 constexpr int kMoonWidth = 2048;
 constexpr int kMoonHeight = 1024;
 
-const glm::vec3 kMoonSunDirection = glm::normalize(glm::vec3(0.0f, 10.0f, 20.0f));
 // From the moon to where the flight sees it from, about (1.5, 1, 4).
 const glm::vec3 kMoonViewDirection = glm::normalize(glm::vec3(21.5f, 1.0f, 4.0f));
 
@@ -666,28 +787,12 @@ std::vector<Crater> MoonCraters(const MoonSurface& surface)
     return vCraters;
 }
 
-// Bilinear lookup of a moon-sized field at a direction.
-float SampleGlobe(const std::vector<float>& vField, int w, int h, const glm::vec3& d)
-{
-    const float fU = std::atan2(d.x, d.z) / (2.0f * kPi) - kGlobeSeamAngle / (2.0f * kPi);
-    const float fV = std::asin(std::clamp(d.y, -1.0f, 1.0f)) / kPi + 0.5f;
-    const float fx = (fU - std::floor(fU)) * w - 0.5f;
-    const float fy = std::clamp(fV * h - 0.5f, 0.0f, h - 1.001f);
-    const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(fy);
-    const float tx = fx - x0, ty = fy - y0;
-    const int xa = (x0 + w) % w, xb = (x0 + 1 + w) % w;
-    auto At = [&](int x, int y) { return vField[static_cast<size_t>(y) * w + x]; };
-    const float a = At(xa, y0) + tx * (At(xb, y0) - At(xa, y0));
-    const float b = At(xa, y0 + 1) + tx * (At(xb, y0 + 1) - At(xa, y0 + 1));
-    return a + ty * (b - a);
-}
-
 // 0 .. 1: how much of the sun a point sees past the ground between it and the sun.
 // Near the terminator the sun is low and crater rims cast long shadows.
 float SunVisibility(const std::vector<float>& vHeight, int w, int h, const glm::vec3& d, float fHeight, float fSunCos)
 {
     const float fElevation = std::asin(std::clamp(fSunCos, -1.0f, 1.0f));
-    const glm::vec3 v3Towards = glm::normalize(kMoonSunDirection - d * fSunCos);
+    const glm::vec3 v3Towards = glm::normalize(kSceneSunDirection - d * fSunCos);
     const float fTexel = kPi / h;
     float fClearance = 1.0f;
     float s = fTexel;
@@ -773,8 +878,8 @@ bool WriteMoon(const std::string& root)
             const glm::vec3 v3Normal = glm::normalize(d - fSlopeEast * v3East - fSlopeNorth * v3North);
             // Lommel-Seeliger with a little Lambert: the moon is as bright near its limb
             // as at its centre, and darkens only towards the terminator.
-            const float fSunCos = glm::dot(d, kMoonSunDirection);
-            const float fIncidence = std::max(0.0f, glm::dot(v3Normal, kMoonSunDirection));
+            const float fSunCos = glm::dot(d, kSceneSunDirection);
+            const float fIncidence = std::max(0.0f, glm::dot(v3Normal, kSceneSunDirection));
             const float fEmission = std::max(0.15f, glm::dot(d, kMoonViewDirection));
             float fLight = 0.7f * 2.0f * fIncidence / (fIncidence + fEmission + 1e-4f) + 0.3f * fIncidence;
             if (fLight > 0.0f && fSunCos < 0.35f)

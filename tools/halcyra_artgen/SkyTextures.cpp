@@ -1,6 +1,6 @@
 // The star sky, computed per texel from its direction so the six faces meet
-// without seams: a faint galactic band with dust lanes, two nebulae and stars of
-// varied brightness and colour, splatted with an angular point-spread function.
+// without seams: a faint galactic band with dust lanes, two nebulae and point
+// stars of varied brightness and colour, in linear light, stored sRGB-encoded.
 #include "ArtImage.h"
 #include "ArtJobs.h"
 #include "ListedFiles.h"
@@ -19,7 +19,7 @@ namespace
 struct Star
 {
     glm::vec3 v3Direction;
-    glm::vec3 v3Color; // colour times flux
+    glm::vec3 v3Color; // colour times flux, in linear light
     float fFlux;       // see StarFlux
 };
 
@@ -84,53 +84,73 @@ glm::vec3 DiffuseSky(const glm::vec3& d)
     return v3Color;
 }
 
-// Star brightness: a point at a texel's centre of this flux reaches this value there.
-// Magnitude 8 lands as about a tenth of white, split over the four texels round it.
+// The faintest magnitude made, and the light of a star in linear light: the sum of
+// what it adds to the texels round it. Magnitude 8 is about 25 levels of the stored
+// (sRGB-encoded) 8 bits at one texel; magnitude 0 is sixteen texels' worth of white.
+constexpr float kFaintestMagnitude = 8.0f;
+constexpr float kBrightestMagnitude = 0.0f;
+
 float StarFlux(float fMagnitude)
 {
-    return 0.12f * std::pow(10.0f, -0.4f * (fMagnitude - 8.0f));
+    return 0.01f * std::pow(10.0f, -0.4f * (fMagnitude - kFaintestMagnitude));
 }
 
-// Picks a magnitude from fLow to fHigh with counts growing 2.5 times per magnitude,
-// as the sky's do.
+// Picks a magnitude from fLow to fHigh with counts growing 3 times per magnitude, as
+// a real sky's do over the magnitudes a camera sees.
 float StarMagnitude(float fU, float fLow, float fHigh)
 {
-    const float a = std::pow(10.0f, 0.4f * fLow), b = std::pow(10.0f, 0.4f * fHigh);
-    return 2.5f * std::log10(a + fU * (b - a));
+    const float a = std::pow(3.0f, fLow), b = std::pow(3.0f, fHigh);
+    return std::log(a + fU * (b - a)) / std::log(3.0f);
+}
+
+// sRGB's transfer function: the faces store light encoded, as a camera's picture does.
+float DecodeSrgb(float f)
+{
+    return f <= 0.04045f ? f / 12.92f : std::pow((f + 0.055f) / 1.055f, 2.4f);
+}
+
+float EncodeSrgb(float f)
+{
+    f = std::clamp(f, 0.0f, 1.0f);
+    return f <= 0.0031308f ? 12.92f * f : 1.055f * std::pow(f, 1.0f / 2.4f) - 0.055f;
+}
+
+glm::vec3 DecodeSrgb(const glm::vec3& v)
+{
+    return glm::vec3(DecodeSrgb(v.r), DecodeSrgb(v.g), DecodeSrgb(v.b));
 }
 
 std::vector<Star> MakeStars()
 {
+    // Star colours from blue-white to orange, as the eye sees them (decoded to light).
     static const glm::vec3 kPalette[6] = {{0.72f, 0.82f, 1.00f}, {0.86f, 0.91f, 1.00f}, {1.00f, 1.00f, 1.00f},
                                           {1.00f, 0.94f, 0.84f}, {1.00f, 0.84f, 0.66f}, {1.00f, 0.68f, 0.52f}};
     static const float kPaletteWeights[6] = {0.10f, 0.22f, 0.30f, 0.20f, 0.12f, 0.06f};
 
     Random random(0x5EEDu);
     std::vector<Star> vStars;
-    // The stars a dark sky shows to about magnitude 8.5, then many fainter ones in
-    // the band, where they grain its glow.
-    const int kCount = 26000, kBandCount = 50000;
-    while (static_cast<int>(vStars.size()) < kCount + kBandCount)
+    // Stars to magnitude 8, more of them towards the band of the galaxy, where the
+    // faintest grain its glow.
+    const int kCount = 60000;
+    while (static_cast<int>(vStars.size()) < kCount)
     {
-        const bool bBand = static_cast<int>(vStars.size()) >= kCount;
         Star star;
         star.v3Direction = random.UnitVector();
         // The band holds more stars: keep directions far from it with a lower probability.
         const float fLat = BandLatitude(star.v3Direction);
-        const float fKeep = bBand ? std::exp(-(fLat * fLat) / (2.0f * 0.1f * 0.1f))
-                                  : 0.45f + 0.55f * std::exp(-(fLat * fLat) / (2.0f * 0.2f * 0.2f));
+        const float fKeep = 0.45f + 0.55f * std::exp(-(fLat * fLat) / (2.0f * 0.2f * 0.2f));
         const float fPick = random.Uniform();
         const float fU = random.Uniform();
         const float fColorPick = random.Uniform();
         if (fPick > fKeep)
             continue;
-        const float fMagnitude = bBand ? StarMagnitude(fU, 8.5f, 10.0f) : StarMagnitude(fU, -1.2f, 8.5f);
+        const float fMagnitude = StarMagnitude(fU, kBrightestMagnitude, kFaintestMagnitude);
         const float fFlux = StarFlux(fMagnitude) * DustTransmission(star.v3Direction);
         int iColor = 0;
         float fAccumulated = kPaletteWeights[0];
         while (iColor < 5 && fColorPick > fAccumulated)
             fAccumulated += kPaletteWeights[++iColor];
-        star.v3Color = kPalette[iColor] * fFlux;
+        star.v3Color = DecodeSrgb(kPalette[iColor]) * fFlux;
         star.fFlux = fFlux;
         vStars.push_back(star);
     }
@@ -172,13 +192,15 @@ bool WriteSkyFace(const SkyFace& face, const std::string& root)
             const float tx = fx - i0;
             const glm::vec3 a = glm::mix(vCoarse[j0 * m + i0], vCoarse[j0 * m + i0 + 1], tx);
             const glm::vec3 b = glm::mix(vCoarse[(j0 + 1) * m + i0], vCoarse[(j0 + 1) * m + i0 + 1], tx);
-            image.SetRGB(x, y, glm::mix(a, b, ty));
+            image.SetRGB(x, y, DecodeSrgb(glm::mix(a, b, ty)));
         }
     }
 
-    // Stars: a faint one lands on the four texels round its point, weighted by how
-    // near it lies to each, so it is a single pixel's dot wherever it falls. Brighter
-    // ones add a core as wide as its flux needs to stay below white, and a soft glow.
+    // Stars, added in linear light: each a point whose light is shared, without loss,
+    // by the texels round it. One of up to a texel's worth of white lands on the four
+    // texels round its point, weighted by how near it lies to each, so it is a single
+    // pixel's dot wherever it falls; a brighter one spreads over a Gaussian just wide
+    // enough to peak at 0.9 (at least 0.6 texels), so that no texel passes white.
     const float fTexel = 2.0f / static_cast<float>(n - 1);
     for (const Star& star : Stars())
     {
@@ -191,7 +213,11 @@ bool WriteSkyFace(const SkyFace& face, const std::string& root)
             continue;
         const float fCx = 0.5f * (s + 1.0f) * (n - 1);
         const float fCy = 0.5f * (t + 1.0f) * (n - 1);
-        if (star.fFlux < 0.6f)
+        // Within a few texels of a face's edge (or beyond it), the Gaussian: its weights
+        // come from directions only, so the border texels the neighbouring face shares
+        // get the same light on both.
+        const bool bNearEdge = fCx < 6.0f || fCy < 6.0f || fCx > n - 7.0f || fCy > n - 7.0f;
+        if (star.fFlux <= 1.0f && !bNearEdge)
         {
             const int x0 = static_cast<int>(std::floor(fCx)), y0 = static_cast<int>(std::floor(fCy));
             const float tx = fCx - x0, ty = fCy - y0;
@@ -204,25 +230,37 @@ bool WriteSkyFace(const SkyFace& face, const std::string& root)
             }
             continue;
         }
-        const float fCoreSigma = 0.6f * fTexel;
-        const float fGlowTexels = 2.0f;
-        const float fGlowSigma = fGlowTexels * fTexel;
-        const float fGlow = 0.006f * star.fFlux;
-        // Out to where the glow falls below one level of 255.
-        const int r = std::min(
-            16, 3 + static_cast<int>(fGlowTexels * std::sqrt(2.0f * std::log(std::max(1.0f, fGlow / 0.004f)))));
-        for (int y = std::max(0, static_cast<int>(fCy) - r); y <= std::min(n - 1, static_cast<int>(fCy) + r); ++y)
+        // A Gaussian in angle holding the star's light. Away from the edges its weights
+        // are summed over the texels so that exactly the star's light is shared out;
+        // near them, where a neighbouring face must give the texels they share the same
+        // light, it is scaled by a texel's solid angle at the face's centre instead.
+        const float fSigmaTexels = std::max(0.6f, std::sqrt(star.fFlux / (2.0f * 3.14159265f * 0.9f)));
+        const float fSigma = fSigmaTexels * fTexel;
+        // Out to three widths; towards the cube's edges and corners a texel spans down
+        // to a third of the angle it spans at the face's centre.
+        const int r = 1 + static_cast<int>(std::ceil((bNearEdge ? 9.0f : 3.0f) * fSigmaTexels));
+        const int iCx = static_cast<int>(std::lround(fCx)), iCy = static_cast<int>(std::lround(fCy));
+        auto Weight = [&](int x, int y) {
+            const glm::vec3 d = TexelDirection(face, SkyFaceCoordinate(x, n), SkyFaceCoordinate(y, n));
+            return std::exp(-glm::dot(d - star.v3Direction, d - star.v3Direction) / (2.0f * fSigma * fSigma));
+        };
+        float fScale = 1.0f / (2.0f * 3.14159265f * fSigmaTexels * fSigmaTexels);
+        if (!bNearEdge)
         {
-            for (int x = std::max(0, static_cast<int>(fCx) - r); x <= std::min(n - 1, static_cast<int>(fCx) + r); ++x)
-            {
-                const glm::vec3 d = TexelDirection(face, SkyFaceCoordinate(x, n), SkyFaceCoordinate(y, n));
-                const float fAngle2 = glm::dot(d - star.v3Direction, d - star.v3Direction);
-                const float fWeight = std::exp(-fAngle2 / (2.0f * fCoreSigma * fCoreSigma)) +
-                                      fGlow / star.fFlux * std::exp(-fAngle2 / (2.0f * fGlowSigma * fGlowSigma));
-                image.SetRGB(x, y, image.GetRGB(x, y) + star.v3Color * fWeight);
-            }
+            float fSum = 0.0f;
+            for (int y = iCy - r; y <= iCy + r; ++y)
+                for (int x = iCx - r; x <= iCx + r; ++x)
+                    fSum += Weight(x, y);
+            fScale = 1.0f / fSum;
         }
+        for (int y = std::max(0, iCy - r); y <= std::min(n - 1, iCy + r); ++y)
+            for (int x = std::max(0, iCx - r); x <= std::min(n - 1, iCx + r); ++x)
+                image.SetRGB(x, y, image.GetRGB(x, y) + star.v3Color * (fScale * Weight(x, y)));
     }
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            for (int c = 0; c < 3; ++c)
+                image.At(x, y, c) = EncodeSrgb(image.At(x, y, c));
     return image.WriteTga(ListedPath(root, QORV::DataFile::Texture, (std::string("skybox_") + face.pName).c_str()));
 }
 
