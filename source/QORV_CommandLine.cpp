@@ -1,5 +1,7 @@
 #include "QORV_CommandLine.h"
 
+#include "QORV_StandardStreams.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -11,6 +13,8 @@ namespace QORV
 
 CommandLine::CommandLine(const char* pArgv0, std::string summary) : m_Summary(std::move(summary))
 {
+    // Every executable declares its command line first, before it writes or opens anything.
+    StandardStreams::Prepare();
     const std::string path = pArgv0 != nullptr ? pArgv0 : "halcyra";
     m_Name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
 }

@@ -82,6 +82,13 @@ enum class End
     Link,    // stdout ends with the pair's two "Loading: " lines and the link log
     Model,   // stdout ends with the last texture's loading line
     Sound,   // as a model
+    // A shader pair first loaded after the first frame is checked at start-up, after
+    // the models, without a line of its own: stdout ends with the last texture's
+    // loading line and no shader was loaded. Its line on standard error is that of
+    // a shader that cannot be read, compiled or linked.
+    CheckedUnread,
+    CheckedCompile,
+    CheckedLink,
     Runs     // accepted: the program draws a non-black picture and ends on Escape
 };
 
@@ -94,14 +101,19 @@ struct FileRow
 const End T = End::Texture, D = End::Default, U = End::Unread, C = End::Compile, L = End::Link, M = End::Model,
           S = End::Sound, R = End::Runs;
 
+// The pair drawn first when the sun comes on screen, some 28 s into the flight.
+bool IsLoadedLater(const std::string& path)
+{
+    return path == "shader/LensFlare.vert" || path == "shader/LensFlare.frag";
+}
+
 // Every file the program loads, from the program's own list, with how each damage
 // ends by the file's kind. A shader is cut just before its main function: what is
 // left compiles, so that case reaches the link. A model cut in half mostly ends
 // inside a number, which Assimp refuses; the earth and the moon end between lines
 // and load with fewer faces, the sky box with three of its six meshes, which it
 // refuses. A sound cut in half still plays. The flare program loads only when the
-// sun first comes on screen: a damaged flare shader ends the flight there, well
-// inside the time limit but not at start-up.
+// sun first comes on screen, but a damaged flare shader ends the program at start-up.
 // A material library holds only what the program's shaders never read: missing (said
 // in one warning line), empty or cut in half, its model loads without it and draws
 // the same picture; random bytes are refused before Assimp reads them.
@@ -115,6 +127,8 @@ FileRow RowOf(const QORV::DataFileEntry& entry)
     switch (entry.kind)
     {
     case QORV::DataFile::Shader:
+        if (IsLoadedLater(entry.pPath))
+            return {entry.pPath, {End::CheckedUnread, End::CheckedCompile, End::CheckedLink, End::CheckedCompile}};
         return {entry.pPath, {U, C, L, C}};
     case QORV::DataFile::Texture:
         if (std::string(entry.pName) == "default")
@@ -190,10 +204,13 @@ const char* MessageOf(End eEnd)
     case End::Default:
         return "Cannot load texture file ";
     case End::Unread:
+    case End::CheckedUnread:
         return "Cannot read shader file ";
     case End::Compile:
+    case End::CheckedCompile:
         return "Cannot compile shader file ";
     case End::Link:
+    case End::CheckedLink:
         return "Cannot link shader program ";
     case End::Model:
         return "Cannot import model file ";
@@ -417,6 +434,12 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result, long lPeakRe
             EXPECT_TRUE(StartsWith(out[iLast], "DEBUG(IShader): Loading: shader/"));
         else
             EXPECT_EQ(out[iLast], "DEBUG(TextureManager): Loading texture: " + LastTexture());
+        break;
+    case End::CheckedUnread:
+    case End::CheckedCompile:
+    case End::CheckedLink:
+        EXPECT_EQ(out[iLast], "DEBUG(TextureManager): Loading texture: " + LastTexture());
+        EXPECT_EQ(result.stdoutText.find("DEBUG(IShader)"), std::string::npos) << "a shader was loaded";
         break;
     default:
         break;

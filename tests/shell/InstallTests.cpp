@@ -19,9 +19,11 @@ std::string FirstLine(const std::string& text)
     return text.substr(0, text.find('\n'));
 }
 
-// Started from "/": the first frame shows, Escape ends it with status 0, and the
-// data paths in its lines stay relative (the first frame loads the shaders).
-void ExpectRunsFromTheRootFolder(const std::string& path, const std::string& screenshotName)
+// Started from "/": the first frame shows, Escape ends it with status 0, the data
+// folder it changed to is said on standard error, and the data paths in its lines
+// stay relative (the first frame loads the shaders).
+void ExpectRunsFromTheRootFolder(const std::string& path, const std::string& dataFolder,
+                                 const std::string& screenshotName)
 {
     RunningProgram program({path}, "/");
     ASSERT_TRUE(WaitForSound(program)) << path << ": did not start";
@@ -30,6 +32,7 @@ void ExpectRunsFromTheRootFolder(const std::string& path, const std::string& scr
     const ProgramResult result = program.Wait(kTimeLimit);
     EXPECT_TRUE(result.bExited);
     EXPECT_EQ(result.iExitStatus, 0) << result.stderrText;
+    EXPECT_EQ(FirstLine(result.stderrText), "Halcyra reads its data from " + dataFolder);
     EXPECT_EQ(FirstLine(result.stdoutText), "DEBUG(QORVMain): Initializing GLFW");
     EXPECT_NE(result.stdoutText.find("DEBUG(TextureManager): Loading texture: resources/textures/"), std::string::npos)
         << result.stdoutText;
@@ -109,7 +112,8 @@ TEST_F(InstalledProgram, BenchmarkNamesAMissingShaderOfItsOwn)
 
 TEST_F(InstalledProgram, StartsFromTheRootFolderAndEndsOnEscape)
 {
-    ExpectRunsFromTheRootFolder(s_Prefix + "/bin/halcyra-800x600", "installed-first-frame");
+    ExpectRunsFromTheRootFolder(s_Prefix + "/bin/halcyra-800x600", s_Prefix + "/share/halcyra",
+                                "installed-first-frame");
 }
 
 TEST_F(InstalledProgram, WithoutItsDataFolderSaysWhereItLookedAndFailsBeforeOpeningAWindow)
@@ -127,7 +131,34 @@ TEST_F(InstalledProgram, WithoutItsDataFolderSaysWhereItLookedAndFailsBeforeOpen
 
 TEST(BuildTreeProgram, StartsFromTheRootFolderAndEndsOnEscape)
 {
-    ExpectRunsFromTheRootFolder(BinaryPath("halcyra-800x600"), "build-tree-first-frame");
+    ExpectRunsFromTheRootFolder(BinaryPath("halcyra-800x600"), HALCYRA_SOURCE_DIR, "build-tree-first-frame");
+}
+
+// Half the data in the working folder is refused, not replaced by the build's data.
+TEST(BuildTreeProgram, RefusesHalfTheDataInTheWorkingFolder)
+{
+    const struct
+    {
+        const char* pMake;    // made in an empty folder
+        const char* pMissing; // named in the line
+    } aCases[] = {
+        {"mkdir resources", "shader"},
+        {"mkdir shader && touch resources", "resources"},
+        {"ln -s /nonexistent shader && mkdir resources", "shader"},
+    };
+    for (const auto& c : aCases)
+    {
+        const std::string folder = FirstLine(Shell("mktemp -d /tmp/halcyra-half-XXXXXX"));
+        Shell("cd '" + folder + "' && " + c.pMake);
+        const ProgramResult result = RunProgram({BinaryPath("halcyra-800x600")}, folder, kTimeLimit);
+        Shell("rm -rf '" + folder + "'");
+        ASSERT_TRUE(result.bExited) << c.pMake;
+        EXPECT_EQ(result.iExitStatus, 1) << c.pMake;
+        EXPECT_EQ(result.stdoutText, "") << c.pMake;
+        EXPECT_EQ(result.stderrText, "Halcyra finds only part of its data (shader/ and resources/) in " + folder +
+                                         ": " + c.pMissing + "/ is missing or not a folder\n")
+            << c.pMake;
+    }
 }
 
 } // namespace
