@@ -1,6 +1,6 @@
-// Tagged console lines, each reaching its stream whole as it is written. A DEBUG line goes whole to standard output; an ERROR line
-// puts only its header on standard error and its message on standard output, so
-// that the message stays in order with the debug lines around it.
+// Tagged console lines, each reaching its stream whole as it is written. A DEBUG line goes whole to standard output; an
+// ERROR line puts only its header on standard error and its message on standard output, so that the message stays in
+// order with the debug lines around it.
 #pragma once
 
 #include "QORV_StandardStreams.h"

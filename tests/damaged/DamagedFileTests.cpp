@@ -89,7 +89,7 @@ enum class End
     CheckedUnread,
     CheckedCompile,
     CheckedLink,
-    Runs     // accepted: the program draws a non-black picture and ends on Escape
+    Runs // accepted: the program draws a non-black picture and ends on Escape
 };
 
 struct FileRow

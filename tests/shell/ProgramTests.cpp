@@ -110,10 +110,10 @@ TEST(Program, KilledAfterStartUpHasWrittenEveryStartUpLine)
 // A reader that has gone is not a crash: the write fails, said once, and the status stays.
 TEST(Program, WritingIntoAClosedPipeIsSaidOnce)
 {
-    const ProgramResult result = RunProgram(
-        {"/bin/bash", "-c", "exec > >(true); sleep 0.5; \"$0\" --help; echo \"status $?\" >&2",
-         BinaryPath("halcyra-800x600")},
-        HALCYRA_SOURCE_DIR, kTimeLimit);
+    const ProgramResult result = RunProgram({"/bin/bash", "-c",
+                                             "exec > >(true); sleep 0.5; \"$0\" --help; echo \"status $?\" >&2",
+                                             BinaryPath("halcyra-800x600")},
+                                            HALCYRA_SOURCE_DIR, kTimeLimit);
     EXPECT_EQ(result.stderrText, "Cannot write to standard output: Broken pipe\nstatus 0\n");
 }
 
