@@ -1,6 +1,7 @@
 #include "QORV_CheckedModelIOSystem.h"
 
 #include "QORV_DataFile.h"
+#include "QORV_MemoryBudget.h"
 
 #include <assimp/DefaultIOStream.h>
 
@@ -43,7 +44,9 @@ public:
 
 } // namespace
 
-CheckedModelIOSystem::CheckedModelIOSystem(std::string modelPath) : m_sModelPath(std::move(modelPath))
+CheckedModelIOSystem::CheckedModelIOSystem(std::string modelPath, MemoryBudget* pBudget)
+    : m_sModelPath(std::move(modelPath)),
+      m_pBudget(pBudget)
 {
 }
 
@@ -89,11 +92,18 @@ Assimp::IOStream* CheckedModelIOSystem::Open(const char* pNamed, const char* /*p
         }
         return nullptr;
     }
-    if (!bMaterialLibrary)
+    if (!bMaterialLibrary && m_pBudget == nullptr)
         return new CheckedStream(file.Release(), pFile);
 
     std::string text;
-    const std::string problem = file.ReadAll(text) ? ProblemWithMaterialLibrary(text) : file.GetProblem();
+    std::string problem = file.ReadAll(text) ? std::string() : file.GetProblem();
+    if (problem.empty())
+    {
+        if (bMaterialLibrary)
+            problem = ProblemWithMaterialLibrary(text);
+        else
+            m_pBudget->Take(TrianglesIn(text) * MemoryBudget::ImportBytesPerFace, "imported", problem);
+    }
     if (!problem.empty())
     {
         Refuse(pFile, problem);
@@ -102,6 +112,25 @@ Assimp::IOStream* CheckedModelIOSystem::Open(const char* pNamed, const char* /*p
     std::FILE* pStream = file.Release();
     std::rewind(pStream);
     return new CheckedStream(pStream, pFile);
+}
+
+std::uint64_t CheckedModelIOSystem::TrianglesIn(const std::string& text)
+{
+    std::uint64_t nTriangles = 0;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word) || word != "f")
+            continue;
+        std::uint64_t nCorners = 0;
+        while (words >> word)
+            ++nCorners;
+        nTriangles += nCorners > 2 ? nCorners - 2 : 0;
+    }
+    return nTriangles;
 }
 
 void CheckedModelIOSystem::Refuse(const std::string& file, const std::string& problem) const

@@ -13,10 +13,13 @@
 
 #include <assimp/DefaultIOSystem.h>
 
+#include <cstdint>
 #include <string>
 
 namespace QORV
 {
+
+class MemoryBudget;
 
 class CheckedModelIOSystem : public Assimp::DefaultIOSystem
 {
@@ -25,8 +28,9 @@ public:
     static const unsigned MaxMaterials = 1000;
 
     // The model file the import starts from; without it, a file is taken for a
-    // material library by its ".mtl" ending.
-    explicit CheckedModelIOSystem(std::string modelPath = std::string());
+    // material library by its ".mtl" ending. With a budget, each model file's
+    // triangles are counted against it before Assimp reads them.
+    explicit CheckedModelIOSystem(std::string modelPath = std::string(), MemoryBudget* pBudget = nullptr);
 
     bool Exists(const char* pFile) const override;
     Assimp::IOStream* Open(const char* pFile, const char* pMode = "rb") override;
@@ -39,6 +43,9 @@ public:
     // MaxMaterials materials; else what is wrong with it.
     static std::string ProblemWithMaterialLibrary(const std::string& text);
 
+    // The triangles a Wavefront text's faces make: a face of n corners makes n - 2.
+    static std::uint64_t TrianglesIn(const std::string& text);
+
 private:
     bool IsMaterialLibrary(const std::string& path) const;
     void Refuse(const std::string& file, const std::string& problem) const;
@@ -46,6 +53,7 @@ private:
     std::string m_sModelPath;
     mutable std::string m_sRefusal;
     bool m_bMissingLibraryTold = false;
+    MemoryBudget* m_pBudget;
 };
 
 } // namespace QORV

@@ -671,3 +671,78 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
 
     std::cout << "Damaged files: " << iRun << " cases run, " << iClean << " ended cleanly\n";
 }
+
+namespace
+{
+
+// An 8192 x 8192 RGB TGA in run-length packets of one colour: 2 MiB on disk, 192 MiB decoded.
+std::string LargeRunLengthImage()
+{
+    const int iSide = 8192;
+    std::string bytes(18, '\0');
+    bytes[2] = 10; // run-length true colour
+    bytes[12] = bytes[14] = static_cast<char>(iSide & 0xFF);
+    bytes[13] = bytes[15] = static_cast<char>(iSide >> 8);
+    bytes[16] = 24;
+    const std::string packet = {static_cast<char>(0x80 | 127), 40, 80, 120};
+    bytes.reserve(bytes.size() + static_cast<size_t>(iSide) * iSide / 128 * packet.size());
+    for (int n = 0; n < iSide * (iSide / 128); ++n)
+        bytes += packet;
+    return bytes;
+}
+
+// Three corners and two million faces on them: under the model cap, but an import of
+// gigabytes.
+std::string ManyFacesModel()
+{
+    std::string text = "o Many\nv 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    for (int n = 0; n < 2000000; ++n)
+        text += "f 1 2 3\n";
+    return text;
+}
+
+} // namespace
+
+// Every file within its own cap, but together far more than the art: the file that
+// would pass the one budget of textures and models is named, before the memory is taken.
+TEST(DamagedFiles, DataTooLargeTogetherIsRefusedByName)
+{
+    const std::string image = LargeRunLengthImage();
+    const std::vector<std::string> vSky = {"resources/textures/space_skybox/front.tga",
+                                           "resources/textures/space_skybox/back.tga",
+                                           "resources/textures/space_skybox/left.tga",
+                                           "resources/textures/space_skybox/right.tga",
+                                           "resources/textures/space_skybox/top.tga",
+                                           "resources/textures/space_skybox/bottom.tga",
+                                           "resources/textures/earth.tga",
+                                           "resources/textures/moon.tga"};
+    const struct
+    {
+        std::vector<std::string> vPaths; // replaced by the content
+        std::string content;
+        std::string refused; // the file the line must name
+        const char* pMessage;
+    } aCases[] = {
+        {vSky, image, vSky[2], "Cannot load texture file "},
+        {{"resources/models/kapsel.obj"}, ManyFacesModel(), "resources/models/kapsel.obj", "Cannot import model file "},
+    };
+    for (const auto& c : aCases)
+    {
+        DamagedTree tree(c.vPaths.front(), Missing, 0);
+        for (const std::string& path : c.vPaths)
+        {
+            fs::remove(fs::path(tree.Dir()) / path);
+            std::ofstream(fs::path(tree.Dir()) / path, std::ios::binary) << c.content;
+        }
+        const ProgramResult result = RunProgram({BinaryPath(kProgram)}, tree.Dir(), kTimeLimit, ProgramEnvironment());
+        SCOPED_TRACE(c.refused + ": " + Describe(result));
+        ASSERT_TRUE(result.bExited);
+        EXPECT_EQ(result.iExitStatus, EXIT_FAILURE);
+        EXPECT_EQ(result.stderrText.find(c.pMessage + c.refused + ": "), 0u);
+        EXPECT_NE(result.stderrText.find("past their budget of 512 MiB"), std::string::npos);
+        EXPECT_EQ(std::count(result.stderrText.begin(), result.stderrText.end(), '\n'), 1);
+        // The program's own peak is some 700 MiB; the budget keeps the decoded data
+        // far below what these files would take.
+        EXPECT_LT(result.lPeakResidentKiB, 1200L * 1024);
+    }
+}

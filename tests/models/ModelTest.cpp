@@ -268,6 +268,23 @@ TEST_F(Model, SecondLoadAppendsMeshesAndClearsFlags)
 
 // Every model file that cannot be used stops the program at the import check and
 // names the file on standard error first, with the reason where there is a clear one.
+// What a model's import is counted as against the budget of decoded data.
+TEST(ModelImportBudget, CountsTheTrianglesTheFacesMake)
+{
+    const struct
+    {
+        const char* pText;
+        std::uint64_t nTriangles;
+    } aCases[] = {
+        {"v 0 0 0\nf 1 2 3\n", 1},
+        {"f 1/1 2/2 3/3 4/4\n  f 1 2 3 4 5\n", 2 + 3},
+        {"f 1 2\nl 1 2 3\nvf 1 2 3\n# f 1 2 3\nfo 1 2 3\n", 0},
+        {"f\t1 2 3\r\nf 1 2 3", 2},
+    };
+    for (const auto& c : aCases)
+        EXPECT_EQ(CheckedModelIOSystem::TrianglesIn(c.pText), c.nTriangles) << c.pText;
+}
+
 TEST_F(Model, UnusableModelFilesStopTheProgram)
 {
     std::string garbage;
