@@ -71,11 +71,11 @@ bool IShader::CompileShader(GLenum eShaderType, const char* pPath, GLuint& glnSh
     glGetShaderiv(glnShaderID, GL_COMPILE_STATUS, &iStatus);
     if (iStatus == GL_FALSE)
     {
-        m_pLogChannel->Write(LogChannel::ERROR, "Error at compiling: ", pPath);
-        const std::string reason = PrintInfoLog(glnShaderID);
-        // The log's lines split their ERROR headers off to standard error; this line
-        // completes them there with the file and the driver's first word on it.
-        std::cerr << "Cannot compile shader file " << pPath << ": " << ReasonIn(reason) << "\n";
+        // One ERROR line with the driver's log under it: its header goes to standard
+        // error, which this line completes with the file and the driver's first word.
+        const std::string log = InfoLog(glnShaderID);
+        m_pLogChannel->Write(LogChannel::ERROR, "Error at compiling: ", pPath, log.empty() ? "" : "\n", log);
+        std::cerr << "Cannot compile shader file " << pPath << ": " << ReasonIn(log) << "\n";
         return false;
     }
     // Also catches an error left pending by whatever ran before this shader.

@@ -370,7 +370,10 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result, long lPeakRe
     EXPECT_EQ(result.stderrText.find("Assertion failed"), std::string::npos) << "a trace after the message";
     const std::string& err = result.stderrText;
     EXPECT_TRUE(!err.empty() && err.find('\n') == err.size() - 1) << "not exactly one line on standard error";
-    // ERROR headers of the log's lines may stand before the message on its line.
+    // The ERROR header of the log's line may stand before the message on its line, once.
+    const size_t nHeader = err.find("ERROR(");
+    EXPECT_TRUE(nHeader == std::string::npos || err.find("ERROR(", nHeader + 1) == std::string::npos)
+        << "a header said twice";
     const size_t nMessage = err.find(MessageOf(eEnd));
     const size_t nPath = err.find(path, nMessage);
     const size_t nReason = err.find(": ", nPath);

@@ -324,6 +324,11 @@ TEST(ToolOutput, AnUnwritableDestinationIsSaidBeforeAnyWork)
         {"halcyra-artgen",
          {"--contact-sheet", file + "/sheet.png", HALCYRA_SOURCE_DIR},
          "cannot write " + file + "/sheet.png: Not a directory"},
+        // A sheet of a tree without its art is not written, and the line says why.
+        {"halcyra-artgen",
+         {"--contact-sheet", folder + "/sheet.png", "/nonexistent"},
+         "cannot read /nonexistent/resources/textures/defaultcolor.tga and 31 more textures, so no contact sheet is "
+         "written"},
     };
     for (const auto& c : aCases)
     {
@@ -336,6 +341,7 @@ TEST(ToolOutput, AnUnwritableDestinationIsSaidBeforeAnyWork)
         EXPECT_EQ(result.stderrText, std::string(c.pName) + ": " + c.line + "\n");
     }
     EXPECT_EQ(ReadBytes(file), "in the way");
+    EXPECT_FALSE(fs::exists(folder + "/sheet.png"));
 }
 
 } // namespace
