@@ -82,11 +82,11 @@ Assimp::IOStream* CheckedModelIOSystem::Open(const char* pNamed, const char* /*p
     {
         if (!file.IsMissing() || !bMaterialLibrary)
             Refuse(pFile, file.GetProblem());
-        else if (bMaterialLibrary && !m_sModelPath.empty() && !m_bMissingLibraryTold)
+        else if (bMaterialLibrary && !m_sModelPath.empty() && !m_bLibraryTold && m_sRefusal.empty())
         {
             // Assimp then tries the model's own name with ".mtl"; the library the
             // model named is the one to tell about, once.
-            m_bMissingLibraryTold = true;
+            m_bLibraryTold = true;
             std::cerr << "Warning: model file " << m_sModelPath << " names the material library " << pFile
                       << ", which does not exist; the model loads without it" << std::endl;
         }
@@ -107,6 +107,16 @@ Assimp::IOStream* CheckedModelIOSystem::Open(const char* pNamed, const char* /*p
     if (!problem.empty())
     {
         Refuse(pFile, problem);
+        return nullptr;
+    }
+    // Assimp refuses a library of a few bytes as "too small", naming the model, and
+    // takes a larger one without a material silently: both hold nothing to read.
+    if (bMaterialLibrary && text.find("newmtl") == std::string::npos)
+    {
+        if (!m_bLibraryTold && !m_sModelPath.empty())
+            std::cerr << "Warning: material library " << pFile << " of model file " << m_sModelPath
+                      << " holds no material; the model loads without it" << std::endl;
+        m_bLibraryTold = true;
         return nullptr;
     }
     std::FILE* pStream = file.Release();

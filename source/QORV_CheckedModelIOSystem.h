@@ -8,7 +8,8 @@
 //
 // Every file the import opens besides the model itself is a material library, named
 // as such whatever its name ends in. A material library that does not exist is said
-// in one warning line; the model loads without it, as Assimp allows.
+// in one warning line, and so is one that holds no material (empty, or only blank
+// lines and comments); the model loads without it, as Assimp allows.
 #pragma once
 
 #include <assimp/DefaultIOSystem.h>
@@ -52,7 +53,7 @@ private:
 
     std::string m_sModelPath;
     mutable std::string m_sRefusal;
-    bool m_bMissingLibraryTold = false;
+    bool m_bLibraryTold = false;
     MemoryBudget* m_pBudget;
 };
 

@@ -351,8 +351,9 @@ TEST_F(Model, UnusableModelFilesStopTheProgram)
                 model.Load(path.c_str());
             },
             testing::ExitedWithCode(1),
-            // The one line that names the file ends the output: no check's trace follows.
-            "Cannot import model file [^\n]*" + std::string(c.pName) +
+            // The one line that names the file is the output: no warning before it, no
+            // check's trace after it.
+            "^Cannot import model file [^\n]*" + std::string(c.pName) +
                 (c.pReason ? std::string(": ") + c.pReason : "") + "[^\n]*\n$")
             << c.pName;
     }
@@ -386,18 +387,42 @@ TEST_F(Model, MaterialLibrariesWithinTheLimitsLoad)
 namespace
 {
 
-// A material library the model names but that is not there: one line says so, naming
-// it, and the model loads without it.
-TEST_F(Model, MissingMaterialLibraryIsToldInOneLineAndTheModelLoads)
+// A material library the model names but that is not there, or that holds no
+// material, whatever its size: one line says so, naming it, and the model loads without it.
+TEST_F(Model, MissingOrEmptyMaterialLibraryIsToldInOneLineAndTheModelLoads)
 {
-    const std::string path = Fixture("lost_library.obj", "mtllib nowhere.mtl\n" + OneTriangleObj());
-    testing::internal::CaptureStderr();
-    IModel model;
-    model.Load(path.c_str());
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(1u, model.GetNumMeshes());
-    EXPECT_EQ(err, "Warning: model file " + path + " names the material library " + m_Dir +
-                       "/nowhere.mtl, which does not exist; the model loads without it\n");
+    const struct
+    {
+        const char* pLibrary; // nullptr: not written
+        const char* pSaid;
+    } aCases[] = {
+        {nullptr, "names the material library"},
+        {"", "holds no material"},
+        {"#", "holds no material"},
+        {"# abc\n", "holds no material"},
+        {"# a comment\n\n  \n", "holds no material"},
+    };
+    int iCase = 0;
+    for (const auto& c : aCases)
+    {
+        const std::string name = "library" + std::to_string(iCase++);
+        const std::string path = Fixture(name + ".obj", "mtllib " + name + ".mtl\n" + OneTriangleObj());
+        const std::string library = m_Dir + "/" + name + ".mtl";
+        if (c.pLibrary != nullptr)
+            WriteText(library, c.pLibrary);
+        testing::internal::CaptureStderr();
+        IModel model;
+        model.Load(path.c_str());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(1u, model.GetNumMeshes());
+        if (c.pLibrary == nullptr)
+            EXPECT_EQ(err, "Warning: model file " + path + " names the material library " + library +
+                               ", which does not exist; the model loads without it\n");
+        else
+            EXPECT_EQ(err, "Warning: material library " + library + " of model file " + path +
+                               " holds no material; the model loads without it\n")
+                << '"' << c.pLibrary << '"';
+    }
 }
 
 } // namespace
