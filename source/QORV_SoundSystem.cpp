@@ -252,6 +252,12 @@ SoundResult SoundSystem::CreateSound(const char* pPath, bool bLoop, Sound** ppSo
     {
         return ReportLoadFailure(pPath, FMOD_ERR_FILE_BAD, SDL_GetError());
     }
+    // SDL takes a file with no samples and says so only when it is played, mid-run.
+    if (pChunk->alen == 0)
+    {
+        Mix_FreeChunk(pChunk);
+        return ReportLoadFailure(pPath, FMOD_ERR_FILE_BAD, "it holds no sound, only its header");
+    }
     *ppSound = new Sound(pChunk, bLoop, pPath);
     return FMOD_OK;
 }

@@ -264,6 +264,19 @@ TEST_F(SoundSystemTest, MissingOrDamagedFilesAreReportedNotFatal)
     }
 }
 
+// A sound file of only its header is refused at load, not when it is first played.
+TEST_F(SoundSystemTest, ASoundOfOnlyItsHeaderIsRefusedAtLoad)
+{
+    const std::string sPath = SoundFixtures::Path("header_only.wav");
+    SoundFixtures::WriteSineWav(sPath, 0.0, 440.0, 0.5);
+    Sound* pSound = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m_pSystem->CreateSound(sPath.c_str(), false, &pSound), FMOD_ERR_FILE_BAD);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot load sound file " + sPath + ": it holds no sound, only its header\n");
+    EXPECT_EQ(pSound, nullptr);
+}
+
 // A sound is decoded whole: a small file of few, narrow samples at a low rate would
 // grow far past its size, so it is refused before decoding, by what it decodes to.
 TEST_F(SoundSystemTest, ASoundThatWouldDecodeTooLargeIsRefusedBeforeDecoding)
