@@ -39,6 +39,17 @@ void ExpectRunsFromTheRootFolder(const std::string& path, const std::string& dat
     EXPECT_NE(result.stdoutText.find("DEBUG(IShader): Loading: shader/"), std::string::npos) << result.stdoutText;
 }
 
+// What the build folder's own install wrote, kept aside while the tests install.
+const std::string kRecord = HALCYRA_BUILD_DIR "/halcyra-installed.txt";
+
+class InstallRecordKept : public testing::Environment
+{
+public:
+    void SetUp() override { Shell("[ -e '" + kRecord + "' ] && mv '" + kRecord + "' '" + kRecord + ".kept'"); }
+    void TearDown() override { Shell("[ -e '" + kRecord + ".kept' ] && mv '" + kRecord + ".kept' '" + kRecord + "'"); }
+};
+const testing::Environment* const s_pRecordKept = testing::AddGlobalTestEnvironment(new InstallRecordKept);
+
 class InstalledProgram : public testing::Test
 {
 protected:
@@ -127,6 +138,27 @@ TEST_F(InstalledProgram, WithoutItsDataFolderSaysWhereItLookedAndFailsBeforeOpen
     EXPECT_NE(result.iExitStatus, 0);
     EXPECT_EQ(result.stdoutText, "") << "nothing is started before the data is found";
     EXPECT_EQ(result.stderrText, "Halcyra cannot find its data (shader/ and resources/) in /, " + data + "\n");
+}
+
+// The uninstall target removes what the last install wrote, in a prefix with a space,
+// after cpack has run its own install and written its own manifest.
+TEST(Uninstall, RemovesWhatTheLastInstallWroteWhateverThePrefixAndCpack)
+{
+    const std::string prefix = FirstLine(Shell("mktemp -d '/tmp/halcyra prefix XXXXXX'"));
+    const std::string packages = FirstLine(Shell("mktemp -d /tmp/halcyra-packages-XXXXXX"));
+    const std::string cmake = "'" HALCYRA_CMAKE "'";
+    const std::string installed = Shell(cmake + " --install '" HALCYRA_BUILD_DIR "' --prefix '" + prefix +
+                                        "' --component programs 2>&1 && echo installed");
+    ASSERT_NE(installed.find("installed"), std::string::npos) << installed;
+    EXPECT_EQ(access((prefix + "/bin/halcyra").c_str(), X_OK), 0);
+    EXPECT_EQ(access((prefix + "/share/man/man1/halcyra-capture.1.gz").c_str(), R_OK), 0);
+    EXPECT_EQ(access((prefix + "/share/bash-completion/completions/halcyra-bench").c_str(), R_OK), 0);
+    const std::string packed = Shell("cd '" HALCYRA_BUILD_DIR "' && cpack -G DEB -B '" + packages + "' 2>&1 && echo packed");
+    EXPECT_NE(packed.find("packed"), std::string::npos) << packed;
+    const std::string removed = Shell(cmake + " --build '" HALCYRA_BUILD_DIR "' --target uninstall 2>&1");
+    EXPECT_EQ(Shell("find '" + prefix + "' ! -type d"), "") << removed;
+    EXPECT_EQ(removed.find("/usr/"), std::string::npos) << "removed the package's paths:\n" << removed;
+    Shell("rm -rf '" + prefix + "' '" + packages + "'");
 }
 
 TEST(BuildTreeProgram, StartsFromTheRootFolderAndEndsOnEscape)
