@@ -232,7 +232,8 @@ int CommandLine::Parse(int argc, char** argv)
     }
     catch (const CLI::ParseError& error)
     {
-        return Refuse(error.what());
+        const std::string twice = GivenTwice();
+        return Refuse(twice.empty() ? error.what() : twice);
     }
 
     const std::vector<std::string> vExtras = app.remaining();

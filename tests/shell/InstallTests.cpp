@@ -153,7 +153,8 @@ TEST(Uninstall, RemovesWhatTheLastInstallWroteWhateverThePrefixAndCpack)
     EXPECT_EQ(access((prefix + "/bin/halcyra").c_str(), X_OK), 0);
     EXPECT_EQ(access((prefix + "/share/man/man1/halcyra-capture.1.gz").c_str(), R_OK), 0);
     EXPECT_EQ(access((prefix + "/share/bash-completion/completions/halcyra-bench").c_str(), R_OK), 0);
-    const std::string packed = Shell("cd '" HALCYRA_BUILD_DIR "' && cpack -G DEB -B '" + packages + "' 2>&1 && echo packed");
+    const std::string packed = Shell("cd '" HALCYRA_BUILD_DIR "' && cpack -G DEB -B '" + packages +
+                                     "' 2>&1 && echo packed");
     EXPECT_NE(packed.find("packed"), std::string::npos) << packed;
     const std::string removed = Shell(cmake + " --build '" HALCYRA_BUILD_DIR "' --target uninstall 2>&1");
     EXPECT_EQ(Shell("find '" + prefix + "' ! -type d"), "") << removed;
