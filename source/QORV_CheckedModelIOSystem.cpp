@@ -6,6 +6,9 @@
 #include <assimp/DefaultIOStream.h>
 
 #include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -92,9 +95,6 @@ Assimp::IOStream* CheckedModelIOSystem::Open(const char* pNamed, const char* /*p
         }
         return nullptr;
     }
-    if (!bMaterialLibrary && m_pBudget == nullptr)
-        return new CheckedStream(file.Release(), pFile);
-
     std::string text;
     std::string problem = file.ReadAll(text) ? std::string() : file.GetProblem();
     if (problem.empty())
@@ -102,6 +102,8 @@ Assimp::IOStream* CheckedModelIOSystem::Open(const char* pNamed, const char* /*p
         if (bMaterialLibrary)
             problem = ProblemWithMaterialLibrary(text);
         else
+            problem = ProblemWithNumbers(text);
+        if (problem.empty() && !bMaterialLibrary && m_pBudget != nullptr)
             m_pBudget->Take(TrianglesIn(text) * MemoryBudget::ImportBytesPerFace, "imported", problem);
     }
     if (!problem.empty())
@@ -122,6 +124,42 @@ Assimp::IOStream* CheckedModelIOSystem::Open(const char* pNamed, const char* /*p
     std::FILE* pStream = file.Release();
     std::rewind(pStream);
     return new CheckedStream(pStream, pFile);
+}
+
+std::string CheckedModelIOSystem::ProblemWithNumbers(const std::string& text)
+{
+    const struct
+    {
+        const char* pKeyword;
+        const char* pName;
+    } aKinds[] = {{"v", "position"}, {"vn", "normal"}, {"vt", "texture coordinate"}};
+    std::istringstream lines(text);
+    std::string line;
+    for (unsigned nLine = 1; std::getline(lines, line); ++nLine)
+    {
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word))
+            continue;
+        const char* pName = nullptr;
+        for (const auto& kind : aKinds)
+            if (word == kind.pKeyword)
+                pName = kind.pName;
+        if (pName == nullptr)
+            continue;
+        while (words >> word)
+        {
+            // As a double, so that a float's overflow ("1e39") is seen, and an
+            // underflow, which the importer reads as 0, is not. The program keeps the
+            // C locale, so the decimal point is a point.
+            char* pEnd = nullptr;
+            const double dValue = std::strtod(word.c_str(), &pEnd);
+            const bool bWhole = pEnd == word.c_str() + word.size();
+            if (bWhole && (!std::isfinite(dValue) || std::abs(dValue) > FLT_MAX))
+                return "line " + std::to_string(nLine) + " has a " + pName + " that is not a finite number: " + word;
+        }
+    }
+    return std::string();
 }
 
 std::uint64_t CheckedModelIOSystem::TrianglesIn(const std::string& text)

@@ -44,6 +44,11 @@ public:
     // MaxMaterials materials; else what is wrong with it.
     static std::string ProblemWithMaterialLibrary(const std::string& text);
 
+    // Empty, or the first line of a Wavefront text whose position, normal or texture
+    // coordinate is no finite number as a float ("nan", "inf", "1e39"), named by its
+    // number: "line 3 has a position that is not a finite number: nan".
+    static std::string ProblemWithNumbers(const std::string& text);
+
     // The triangles a Wavefront text's faces make: a face of n corners makes n - 2.
     static std::uint64_t TrianglesIn(const std::string& text);
 

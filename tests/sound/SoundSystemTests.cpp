@@ -257,7 +257,8 @@ TEST_F(SoundSystemTest, MissingOrDamagedFilesAreReportedNotFatal)
             const std::string sErr = testing::internal::GetCapturedStderr();
             EXPECT_NE(eResult, FMOD_OK);
             EXPECT_NE(sErr.find("Cannot load sound file " + c.sPath + ": " + c.pReason), std::string::npos) << sErr;
-            EXPECT_EQ(std::count(sErr.begin(), sErr.end(), '\n'), 1) << "one line, the decoders' own left out:\n" << sErr;
+            EXPECT_EQ(std::count(sErr.begin(), sErr.end(), '\n'), 1) << "one line, the decoders' own left out:\n"
+                                                                     << sErr;
             if (c.bMissing)
             {
                 EXPECT_EQ(eResult, FMOD_ERR_FILE_NOTFOUND);
