@@ -33,7 +33,10 @@ endforeach()
 
 # A manual page for each program, made from its --help and --version, and bash
 # completion of each one's options, read from its --help as it is typed.
-find_program(HELP2MAN_PROGRAM help2man)
+# Not in the sanitizer and fuzzing builds, whose programs are for their tests only.
+if(NOT HALCYRA_SANITIZE AND NOT HALCYRA_FUZZ)
+  find_program(HELP2MAN_PROGRAM help2man)
+endif()
 set(HALCYRA_MANUALS)
 foreach(PROGRAM ${HALCYRA_PROGRAMS})
   install(FILES ${CMAKE_SOURCE_DIR}/cmake/package/halcyra.bash-completion
