@@ -92,8 +92,8 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL programs data)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-# Binaries stripped, their debug symbols in a -dbgsym package of their own.
-set(CPACK_STRIP_FILES ON)
+# Binaries stripped, their debug symbols in a -dbgsym package of their own (CPack
+# strips them itself then; stripping them first would leave it nothing to split off).
 set(CPACK_DEBIAN_PROGRAMS_DEBUGINFO_PACKAGE ON)
 
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME halcyra)
