@@ -71,7 +71,8 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
     commandLine.AddNumber("--at", "SECONDS", "the place in the flight", 0.0, 1000000.0, options.dAt);
     commandLine.AddText("--json", "FILE", "also writes the figures as JSON into FILE", options.jsonPath);
     commandLine.AddFlag("--overlay", "also measures what the open overlay costs", options.bOverlay);
-    commandLine.AddFlag("--sweep", "measures every place of the flight, a step apart, instead of one", options.bSweep);
+    commandLine.AddFlag("--sweep", "also measures every place of the flight, a step apart, after the one of --at",
+                        options.bSweep);
     commandLine.AddInteger("--sweep-frames", "N", "measured rounds at each place of the sweep", 1, 100000,
                            options.iSweepFrames);
     commandLine.AddNumber("--sweep-step", "SECONDS", "the sweep's step along the flight", 0.1, Scene::kLoopSeconds,
@@ -83,13 +84,7 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
         "--switch", "NAME=on|off,...",
         ("sets switches before the first frame: " + Switches::ListNames({Switch::Overlay, Switch::Reuse})).c_str(),
         [&options](const std::string& text) {
-            const size_t nBefore = options.vSwitches.size();
-            if (!Switches::ReadSettings(text, options.vSwitches))
-                return false;
-            for (size_t i = nBefore; i < options.vSwitches.size(); ++i)
-                if (options.vSwitches[i].first == Switch::Reuse || options.vSwitches[i].first == Switch::Overlay)
-                    return false;
-            return true;
+            return Switches::ReadSettings(text, {Switch::Overlay, Switch::Reuse}, options.vSwitches);
         });
 }
 

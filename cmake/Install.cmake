@@ -1,30 +1,121 @@
 # Installing and packaging. The programs go to bin/ and their data to share/halcyra/,
-# the folder they look for beside themselves when started from elsewhere.
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/shader ${CMAKE_SOURCE_DIR}/resources DESTINATION share/halcyra)
-# What a desktop needs to list the demo in its application menu, and the notices.
-install(FILES ${CMAKE_SOURCE_DIR}/cmake/package/halcyra.desktop DESTINATION share/applications)
-install(FILES ${CMAKE_BINARY_DIR}/halcyra.png DESTINATION share/icons/hicolor/256x256/apps)
-install(FILES ${CMAKE_SOURCE_DIR}/cmake/package/copyright DESTINATION share/doc/halcyra)
+# the folder they look for beside themselves when started from elsewhere. Two
+# components, two Debian packages: "programs" (halcyra, built for one architecture)
+# and "data" (halcyra-data: the art and the shaders, the same on every architecture).
+set(HALCYRA_PROGRAMS halcyra halcyra-1024x768 halcyra-1280x1024 halcyra-1920x1080 halcyra-800x600
+  halcyra-classic-800x600 halcyra-classic-1920x1080 halcyra-capture halcyra-capture-800x600
+  halcyra-capture-5120x3200 halcyra-bench halcyra-soak)
+
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/shader ${CMAKE_SOURCE_DIR}/resources
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/halcyra COMPONENT data)
+# What a desktop needs to list the demo in its application menu and software centre.
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/package/halcyra.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT programs)
+install(FILES ${CMAKE_BINARY_DIR}/halcyra.png
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps COMPONENT programs)
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/package/io.github.halcyra.Halcyra.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT programs)
+
+# Each package's notices and changelog, compressed as Debian keeps those of a native package.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(HALCYRA_CHANGELOG ${CMAKE_BINARY_DIR}/package/changelog.gz)
+add_custom_command(OUTPUT ${HALCYRA_CHANGELOG}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package
+  COMMAND ${GZIP_PROGRAM} -9nc ${CMAKE_SOURCE_DIR}/cmake/package/changelog > ${HALCYRA_CHANGELOG}
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/package/changelog VERBATIM)
+foreach(COMPONENT_AND_PACKAGE programs:halcyra data:halcyra-data)
+  string(REPLACE ":" ";" PAIR ${COMPONENT_AND_PACKAGE})
+  list(GET PAIR 0 COMPONENT)
+  list(GET PAIR 1 PACKAGE)
+  install(FILES ${CMAKE_SOURCE_DIR}/cmake/package/copyright ${HALCYRA_CHANGELOG}
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PACKAGE} COMPONENT ${COMPONENT})
+endforeach()
+
+# A manual page for each program, made from its --help and --version, and bash
+# completion of each one's options, read from its --help as it is typed.
+# Not in the sanitizer and fuzzing builds, whose programs are for their tests only.
+if(NOT HALCYRA_SANITIZE AND NOT HALCYRA_FUZZ)
+  find_program(HELP2MAN_PROGRAM help2man)
+endif()
+set(HALCYRA_MANUALS)
+foreach(PROGRAM ${HALCYRA_PROGRAMS})
+  install(FILES ${CMAKE_SOURCE_DIR}/cmake/package/halcyra.bash-completion
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${PROGRAM} COMPONENT programs)
+  if(HELP2MAN_PROGRAM)
+    # The manual's one-line name: what the executable is.
+    if(PROGRAM MATCHES "^halcyra-capture")
+      set(WHAT "write chosen frames of the Halcyra flight as PNG images")
+    elseif(PROGRAM STREQUAL "halcyra-bench")
+      set(WHAT "measure the Halcyra demo's frame against its floor")
+    elseif(PROGRAM STREQUAL "halcyra-soak")
+      set(WHAT "play the Halcyra flight for thousands of frames and check that memory stays flat")
+    else()
+      set(WHAT "real-time 3D space demo in OpenGL 3.3")
+    endif()
+    set(MANUAL ${CMAKE_BINARY_DIR}/man/${PROGRAM}.1.gz)
+    add_custom_command(OUTPUT ${MANUAL}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+      COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY ${HELP2MAN_PROGRAM} --no-info --section=1
+        --name=${WHAT} --output=${CMAKE_BINARY_DIR}/man/${PROGRAM}.1 $<TARGET_FILE:${PROGRAM}>
+      COMMAND ${GZIP_PROGRAM} -9nf ${CMAKE_BINARY_DIR}/man/${PROGRAM}.1
+      DEPENDS ${PROGRAM} VERBATIM)
+    list(APPEND HALCYRA_MANUALS ${MANUAL})
+    install(FILES ${MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
+  endif()
+endforeach()
+if(HELP2MAN_PROGRAM)
+  add_custom_target(halcyra_manuals ALL DEPENDS ${HALCYRA_MANUALS} ${HALCYRA_CHANGELOG})
+else()
+  add_custom_target(halcyra_manuals ALL DEPENDS ${HALCYRA_CHANGELOG})
+  message(STATUS "help2man not found: the programs are installed without manual pages")
+endif()
+
+# Who answers for the packages: git's name and address where set, else the setting.
+execute_process(COMMAND git config user.name WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+  OUTPUT_VARIABLE HALCYRA_GIT_NAME OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+execute_process(COMMAND git config user.email WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+  OUTPUT_VARIABLE HALCYRA_GIT_EMAIL OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(HALCYRA_GIT_NAME AND HALCYRA_GIT_EMAIL)
+  set(HALCYRA_DEFAULT_MAINTAINER "${HALCYRA_GIT_NAME} <${HALCYRA_GIT_EMAIL}>")
+else()
+  set(HALCYRA_DEFAULT_MAINTAINER "")
+endif()
+set(HALCYRA_MAINTAINER "${HALCYRA_DEFAULT_MAINTAINER}" CACHE STRING
+  "The packages' maintainer, as \"Name <address>\"")
 
 set(CPACK_PACKAGE_NAME halcyra)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Real-time 3D demonstration program in OpenGL 3.3")
-# The package's long description: what the demo shows and what comes with it.
-set(CPACK_PACKAGE_DESCRIPTION "Halcyra shows a space scene: the earth, the moon, the sun, an astronaut
-whose visor mirrors its surroundings, a space capsule and a star sky box, through a
-scripted 80-second camera flight with music, or in a free mode steered with the
-keyboard and the mouse. Every frame uses shadow mapping, parallax mapping, a dynamic
-environment cube map and a post-processing chain of bloom and sun and lens flares;
-function keys switch each effect and open an overlay with the frame's timings.
-The package holds the program in builds for several screen sizes, the capture tool
-that writes chosen frames as PNG images or the flight as a video with its music, the
-benchmark and the soak, and the generated art and shaders they read from
-/usr/share/halcyra.")
-set(CPACK_PACKAGE_CONTACT "Halcyra developers <halcyra@localhost>")
+set(CPACK_PACKAGE_CONTACT "${HALCYRA_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL programs data)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# The run-time libraries the programs link against, named by their Debian 12 packages.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libc6, libstdc++6, libgcc-s1, libgl1, libglfw3 (>= 3.3), libglew2.2, libassimp5, libsdl2-2.0-0, libsdl2-mixer-2.0-0, libstb0, libavcodec59, libavformat59, libavutil57, libswscale6, libsndfile1, libx11-6")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+# Binaries stripped, their debug symbols in a -dbgsym package of their own (CPack
+# strips them itself then; stripping them first would leave it nothing to split off).
+set(CPACK_DEBIAN_PROGRAMS_DEBUGINFO_PACKAGE ON)
+
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME halcyra)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "halcyra-data (= ${PROJECT_VERSION})")
+set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION "real-time 3D space demo in OpenGL 3.3
+Halcyra shows a space scene: the earth, the moon, the sun, an astronaut
+whose visor mirrors its surroundings, a space capsule and a star sky box,
+through a scripted 80-second camera flight with music, or in a free mode
+steered with the keyboard and the mouse. Every frame uses shadow mapping,
+parallax mapping, a dynamic environment cube map and a post-processing
+chain of bloom and sun and lens flares; function keys switch each effect
+and open an overlay with the frame's timings.
+
+This package holds the program in builds for several screen sizes, the
+capture tools that write chosen frames as PNG images or the flight as a
+video with its music, the benchmark and the soak.")
+
+set(CPACK_DEBIAN_DATA_PACKAGE_NAME halcyra-data)
+set(CPACK_DEBIAN_DATA_PACKAGE_ARCHITECTURE all)
+set(CPACK_COMPONENT_DATA_DESCRIPTION "data for the Halcyra 3D space demo
+The textures, models, sounds and shaders that Halcyra reads: made by the
+project's own art generator from fixed seeds, the same on every
+architecture.")
 include(CPack)

@@ -1,10 +1,14 @@
 #include "QORV_CheckedModelIOSystem.h"
 
 #include "QORV_DataFile.h"
+#include "QORV_MemoryBudget.h"
 
 #include <assimp/DefaultIOStream.h>
 
 #include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -43,7 +47,9 @@ public:
 
 } // namespace
 
-CheckedModelIOSystem::CheckedModelIOSystem(std::string modelPath) : m_sModelPath(std::move(modelPath))
+CheckedModelIOSystem::CheckedModelIOSystem(std::string modelPath, MemoryBudget* pBudget)
+    : m_sModelPath(std::move(modelPath)),
+      m_pBudget(pBudget)
 {
 }
 
@@ -79,29 +85,100 @@ Assimp::IOStream* CheckedModelIOSystem::Open(const char* pNamed, const char* /*p
     {
         if (!file.IsMissing() || !bMaterialLibrary)
             Refuse(pFile, file.GetProblem());
-        else if (bMaterialLibrary && !m_sModelPath.empty() && !m_bMissingLibraryTold)
+        else if (bMaterialLibrary && !m_sModelPath.empty() && !m_bLibraryTold && m_sRefusal.empty())
         {
             // Assimp then tries the model's own name with ".mtl"; the library the
             // model named is the one to tell about, once.
-            m_bMissingLibraryTold = true;
+            m_bLibraryTold = true;
             std::cerr << "Warning: model file " << m_sModelPath << " names the material library " << pFile
                       << ", which does not exist; the model loads without it" << std::endl;
         }
         return nullptr;
     }
-    if (!bMaterialLibrary)
-        return new CheckedStream(file.Release(), pFile);
-
     std::string text;
-    const std::string problem = file.ReadAll(text) ? ProblemWithMaterialLibrary(text) : file.GetProblem();
+    std::string problem = file.ReadAll(text) ? std::string() : file.GetProblem();
+    if (problem.empty())
+    {
+        if (bMaterialLibrary)
+            problem = ProblemWithMaterialLibrary(text);
+        else
+            problem = ProblemWithNumbers(text);
+        if (problem.empty() && !bMaterialLibrary && m_pBudget != nullptr)
+            m_pBudget->Take(TrianglesIn(text) * MemoryBudget::ImportBytesPerFace, "imported", problem);
+    }
     if (!problem.empty())
     {
         Refuse(pFile, problem);
         return nullptr;
     }
+    // Assimp refuses a library of a few bytes as "too small", naming the model, and
+    // takes a larger one without a material silently: both hold nothing to read.
+    if (bMaterialLibrary && text.find("newmtl") == std::string::npos)
+    {
+        if (!m_bLibraryTold && !m_sModelPath.empty())
+            std::cerr << "Warning: material library " << pFile << " of model file " << m_sModelPath
+                      << " holds no material; the model loads without it" << std::endl;
+        m_bLibraryTold = true;
+        return nullptr;
+    }
     std::FILE* pStream = file.Release();
     std::rewind(pStream);
     return new CheckedStream(pStream, pFile);
+}
+
+std::string CheckedModelIOSystem::ProblemWithNumbers(const std::string& text)
+{
+    const struct
+    {
+        const char* pKeyword;
+        const char* pName;
+    } aKinds[] = {{"v", "position"}, {"vn", "normal"}, {"vt", "texture coordinate"}};
+    std::istringstream lines(text);
+    std::string line;
+    for (unsigned nLine = 1; std::getline(lines, line); ++nLine)
+    {
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word))
+            continue;
+        const char* pName = nullptr;
+        for (const auto& kind : aKinds)
+            if (word == kind.pKeyword)
+                pName = kind.pName;
+        if (pName == nullptr)
+            continue;
+        while (words >> word)
+        {
+            // As a double, so that a float's overflow ("1e39") is seen, and an
+            // underflow, which the importer reads as 0, is not. The program keeps the
+            // C locale, so the decimal point is a point.
+            char* pEnd = nullptr;
+            const double dValue = std::strtod(word.c_str(), &pEnd);
+            const bool bWhole = pEnd == word.c_str() + word.size();
+            if (bWhole && (!std::isfinite(dValue) || std::abs(dValue) > FLT_MAX))
+                return "line " + std::to_string(nLine) + " has a " + pName + " that is not a finite number: " + word;
+        }
+    }
+    return std::string();
+}
+
+std::uint64_t CheckedModelIOSystem::TrianglesIn(const std::string& text)
+{
+    std::uint64_t nTriangles = 0;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word) || word != "f")
+            continue;
+        std::uint64_t nCorners = 0;
+        while (words >> word)
+            ++nCorners;
+        nTriangles += nCorners > 2 ? nCorners - 2 : 0;
+    }
+    return nTriangles;
 }
 
 void CheckedModelIOSystem::Refuse(const std::string& file, const std::string& problem) const

@@ -1,5 +1,9 @@
 #include "QORV_CommandLine.h"
 
+#include "QORV_StandardStreams.h"
+
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -11,6 +15,8 @@ namespace QORV
 
 CommandLine::CommandLine(const char* pArgv0, std::string summary) : m_Summary(std::move(summary))
 {
+    // Every executable declares its command line first, before it writes or opens anything.
+    StandardStreams::Prepare();
     const std::string path = pArgv0 != nullptr ? pArgv0 : "halcyra";
     m_Name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
 }
@@ -94,12 +100,15 @@ void CommandLine::AddNotes(std::string notes)
     m_Notes = std::move(notes);
 }
 
-const CommandLine::Option* CommandLine::Find(const std::string& name) const
+bool CommandLine::NamesAnOption(const std::string& argument) const
 {
+    const std::string name = argument.substr(0, argument.find('='));
+    if (name == "--help" || name == "-h" || name == "--version")
+        return true;
     for (const Option& option : m_vOptions)
         if (option.name == name)
-            return &option;
-    return nullptr;
+            return true;
+    return false;
 }
 
 bool CommandLine::WasGiven(const std::string& name) const
@@ -107,68 +116,152 @@ bool CommandLine::WasGiven(const std::string& name) const
     return std::find(m_vGiven.begin(), m_vGiven.end(), name) != m_vGiven.end();
 }
 
+namespace
+{
+// What an option's own reader refuses, thrown out of the parser's callback.
+struct ValueRefusal
+{
+    std::string problem;
+};
+
+// The option a parser error names at its start ("--out: 1 required FOLDER missing").
+std::string NamedAtStart(const std::string& message, const char* pAfter)
+{
+    return message.substr(0, message.find(pAfter));
+}
+} // namespace
+
 int CommandLine::Parse(int argc, char** argv)
 {
     m_vGiven.clear();
-    for (int i = 1; i < argc; ++i)
+    CLI::App app(m_Summary, m_Name);
+    // Our own help and version flags, so that nothing given with them is dropped:
+    // an unknown option or a second --help is refused before either answers.
+    app.set_help_flag();
+    app.allow_extras();
+    std::vector<std::pair<std::string, CLI::Option*>> vParsed;
+    CLI::Option* pHelp = app.add_flag("-h,--help")->disable_flag_override();
+    CLI::Option* pVersion = app.add_flag("--version")->disable_flag_override();
+    pHelp->excludes(pVersion);
+    vParsed.emplace_back("--help", pHelp);
+    vParsed.emplace_back("--version", pVersion);
+    for (const Option& option : m_vOptions)
     {
-        const std::string argument = argv[i] == std::string("-h") ? "--help" : argv[i];
-        if (argument.size() < 2 || argument.compare(0, 2, "--") != 0)
-        {
-            if (m_pOperand == nullptr || WasGiven(m_OperandName) || argument.empty() || argument[0] == '-')
-                return Refuse("unexpected argument '" + argument + "'");
-            *m_pOperand = argument;
-            m_vGiven.push_back(m_OperandName);
-            continue;
-        }
-        const size_t nEquals = argument.find('=');
-        const std::string name = argument.substr(0, nEquals);
-        // The last of two would win silently; the first would be dropped.
-        if (WasGiven(name))
-            return Refuse(name + " is given twice");
-        const bool bInlineValue = nEquals != std::string::npos;
-        if (name == "--help" || name == "--version")
-        {
-            if (bInlineValue)
-                return Refuse(name + " takes no value");
-            if (name == "--help")
-                PrintHelp();
-            else
-                std::cout << m_Name << " " << Version() << std::endl;
-            return 0;
-        }
-        const Option* pOption = Find(name);
-        if (pOption == nullptr)
-            return Refuse("unknown option " + name);
-        m_vGiven.push_back(name);
-        if (pOption->valueName.empty())
-        {
-            if (bInlineValue)
-                return Refuse(name + " takes no value");
-            pOption->set();
-            continue;
-        }
-        std::string value;
-        if (bInlineValue)
-            value = argument.substr(nEquals + 1);
-        else if (i + 1 < argc)
-            value = argv[++i];
+        CLI::Option* pOption = nullptr;
+        if (option.valueName.empty())
+            pOption = app.add_flag(option.name)->disable_flag_override();
         else
-            return Refuse(name + " needs a value (" + pOption->valueName + ")");
-        if (!pOption->read(value))
-            return Refuse(name + " " + value + ": not " + pOption->expected);
+            pOption = app.add_option_function<std::string>(
+                             option.name,
+                             [this, &option](const std::string& value) {
+                                 // The parser takes the next argument whatever it is: "--out
+                                 // --force" would make a folder named "--force".
+                                 if (NamesAnOption(value))
+                                     throw ValueRefusal{option.name + " needs a value (" + option.valueName + ")"};
+                                 if (!option.read(value))
+                                     throw ValueRefusal{option.name + " " + value + ": not " + option.expected};
+                             })
+                          ->type_name(option.valueName)
+                          ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        vParsed.emplace_back(option.name, pOption);
     }
-    return RefuseCombinations();
-}
-
-int CommandLine::RefuseCombinations() const
-{
+    if (m_pOperand != nullptr)
+        vParsed.emplace_back(m_OperandName, app.add_option(m_OperandName, *m_pOperand));
+    auto Parsed = [&vParsed](const std::string& name) {
+        for (const auto& parsed : vParsed)
+            if (parsed.first == name)
+                return parsed.second;
+        return static_cast<CLI::Option*>(nullptr);
+    };
     for (const auto& exclusion : m_vExclusions)
-        if (WasGiven(exclusion.first) && WasGiven(exclusion.second))
-            return Refuse(exclusion.first + " and " + exclusion.second + " cannot be given together");
+        Parsed(exclusion.first)->excludes(Parsed(exclusion.second));
     for (const auto& requirement : m_vRequirements)
-        if (WasGiven(requirement.first) && !WasGiven(requirement.second))
-            return Refuse(requirement.first + " needs " + requirement.second);
+        Parsed(requirement.first)->needs(Parsed(requirement.second));
+
+    // The last of two would win silently; the first would be dropped.
+    auto GivenTwice = [&vParsed]() {
+        for (const auto& parsed : vParsed)
+            if (parsed.second->count() > 1)
+                return parsed.first + " is given twice";
+        return std::string();
+    };
+
+    std::vector<std::string> vArguments(argv + 1, argv + argc);
+    std::reverse(vArguments.begin(), vArguments.end()); // the parser takes them from the back
+    try
+    {
+        app.parse(vArguments);
+    }
+    catch (const ValueRefusal& refusal)
+    {
+        const std::string twice = GivenTwice();
+        return Refuse(twice.empty() ? refusal.problem : twice);
+    }
+    catch (const CLI::ExcludesError&)
+    {
+        if (!GivenTwice().empty())
+            return Refuse(GivenTwice());
+        for (const auto& exclusion : m_vExclusions)
+            if (Parsed(exclusion.first)->count() > 0 && Parsed(exclusion.second)->count() > 0)
+                return Refuse(exclusion.first + " and " + exclusion.second + " cannot be given together");
+        return Refuse("--help and --version cannot be given together");
+    }
+    catch (const CLI::RequiresError&)
+    {
+        if (!GivenTwice().empty())
+            return Refuse(GivenTwice());
+        for (const auto& requirement : m_vRequirements)
+            if (Parsed(requirement.first)->count() > 0 && Parsed(requirement.second)->count() == 0)
+                return Refuse(requirement.first + " needs " + requirement.second);
+        return Refuse("an option needs another");
+    }
+    catch (const CLI::ArgumentMismatch& error)
+    {
+        const std::string message = error.what();
+        if (message.find(" was given a disallowed flag override") != std::string::npos)
+        {
+            // The parser names a flag without its dashes.
+            const std::string name = NamedAtStart(message, " was given");
+            return Refuse((name.compare(0, 2, "--") == 0 ? name : "--" + name) + " takes no value");
+        }
+        const std::string name = NamedAtStart(message, ":");
+        for (const Option& option : m_vOptions)
+            if (option.name == name)
+                return Refuse(name + " needs a value (" + option.valueName + ")");
+        return Refuse(message);
+    }
+    catch (const CLI::ParseError& error)
+    {
+        const std::string twice = GivenTwice();
+        return Refuse(twice.empty() ? error.what() : twice);
+    }
+
+    const std::vector<std::string> vExtras = app.remaining();
+    if (!vExtras.empty())
+    {
+        const std::string& extra = vExtras.front();
+        if (extra.size() > 1 && extra[0] == '-')
+            return Refuse("unknown option " + extra.substr(0, extra.find('=')));
+        return Refuse("unexpected argument '" + extra + "'");
+    }
+    if (!GivenTwice().empty())
+        return Refuse(GivenTwice());
+    for (const auto& parsed : vParsed)
+        if (parsed.second->count() == 1)
+            m_vGiven.push_back(parsed.first);
+    if (pHelp->count() > 0)
+    {
+        PrintHelp();
+        return 0;
+    }
+    if (pVersion->count() > 0)
+    {
+        std::cout << m_Name << " " << Version() << std::endl;
+        return 0;
+    }
+    for (const Option& option : m_vOptions)
+        if (option.valueName.empty() && WasGiven(option.name))
+            option.set();
     return Proceed;
 }
 

@@ -1,10 +1,12 @@
 // The command line of every executable (the program builds, the capture tool, the
 // benchmark, the soak and the art generator): each declares its options here, and
-// one parser reads them all the same way. --help (or -h) and --version come with every
-// one. Values are read strictly: a number must be the whole argument and within its
-// range ("1x", "5abc", "" and "1e999" are refused, not read as 1, 5, 0 or infinity).
-// Nothing given is dropped: an option given twice, or two that exclude each other,
-// refuse the command line.
+// one parser reads them all the same way: CLI11's, which finds the options, their
+// values, the exclusions and the requirements, while the values are read and every
+// refusal worded here. --help (or -h) and --version come with every one. Values are read strictly: a number must be the
+// whole argument and within its range ("1x", "5abc", "" and "1e999" are refused, not read as 1, 5, 0 or infinity).
+// Nothing given is dropped: an option given twice, two that exclude each other, an
+// option as another's value, or anything unknown beside --help or --version refuse
+// the command line.
 #pragma once
 
 #include <functional>
@@ -82,9 +84,9 @@ private:
     };
 
     std::string Usage() const;
+    // Whether an argument is one of the options ("--force", "--out=a"), not a value.
+    bool NamesAnOption(const std::string& argument) const;
     void PrintHelp() const;
-    const Option* Find(const std::string& name) const;
-    int RefuseCombinations() const;
 
     std::string m_Name;
     std::string m_Summary;

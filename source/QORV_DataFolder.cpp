@@ -14,10 +14,27 @@ namespace QORV
 namespace
 {
 
+const char* const kDataFolders[] = {"shader", "resources"};
+
 bool HoldsData(const fs::path& folder)
 {
     std::error_code error;
-    return fs::is_directory(folder / "shader", error) && fs::is_directory(folder / "resources", error);
+    return fs::is_directory(folder / kDataFolders[0], error) && fs::is_directory(folder / kDataFolders[1], error);
+}
+
+// In a folder that has one of the two (as a folder or not), the one that is missing
+// or no folder: half the data, which another folder's must not silently replace.
+const char* HalfMissing(const fs::path& folder)
+{
+    std::error_code error;
+    if (HoldsData(folder))
+        return nullptr;
+    bool bAnyThere = false;
+    for (const char* pName : kDataFolders)
+        bAnyThere = bAnyThere || fs::exists(fs::symlink_status(folder / pName, error));
+    if (!bAnyThere)
+        return nullptr;
+    return fs::is_directory(folder / kDataFolders[0], error) ? kDataFolders[1] : kDataFolders[0];
 }
 
 // The folders to look in, in order, for an executable in the given folder.
@@ -42,13 +59,22 @@ bool DataFolder::Enter()
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
     const std::vector<std::string> vFolders = Candidates(error ? std::string() : executable.parent_path().string());
+    if (const char* pMissing = HalfMissing(vFolders.front()))
+    {
+        std::cerr << "Halcyra finds only part of its data (shader/ and resources/) in " << vFolders.front() << ": "
+                  << pMissing << "/ is missing or not a folder" << std::endl;
+        return false;
+    }
     for (const std::string& folder : vFolders)
     {
         if (HoldsData(folder))
         {
             fs::current_path(folder, error);
-            if (!error)
-                return true;
+            if (error)
+                continue;
+            if (&folder != &vFolders.front())
+                std::cerr << "Halcyra reads its data from " << folder << std::endl;
+            return true;
         }
     }
 

@@ -13,6 +13,9 @@ public:
     // one, else "../share/halcyra" beside the executable, else, for a program in the
     // build tree, the source tree the build generates the art into. When none does,
     // writes one line naming the folders looked in to standard error and returns false.
+    // A folder other than the current one is named in one line on standard error. A
+    // current folder with only one of the two (or one that is not a folder) is
+    // refused in one line, not replaced by another folder's data.
     static bool Enter();
 };
 

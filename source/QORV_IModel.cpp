@@ -5,6 +5,7 @@
 
 #include "QORV_Check.h"
 #include "QORV_CheckedModelIOSystem.h"
+#include "QORV_MemoryBudget.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -251,10 +252,10 @@ IModel::IModel()
 // context may already be gone when a destructor runs.
 IModel::~IModel() = default;
 
-const aiScene* IModel::Import(Assimp::Importer& importer, const char* pFileName)
+const aiScene* IModel::Import(Assimp::Importer& importer, const char* pFileName, MemoryBudget* pBudget)
 {
     // The importer owns its file system and deletes it with itself.
-    CheckedModelIOSystem* pFileSystem = new CheckedModelIOSystem(pFileName);
+    CheckedModelIOSystem* pFileSystem = new CheckedModelIOSystem(pFileName, pBudget);
     importer.SetIOHandler(pFileSystem);
     const aiScene* pScene = importer.ReadFile(pFileName, ImportFlags);
     std::string problem = pFileSystem->GetRefusal();
@@ -271,7 +272,7 @@ const aiScene* IModel::Import(Assimp::Importer& importer, const char* pFileName)
 void IModel::Load(const char* pFileName)
 {
     Assimp::Importer importer;
-    const aiScene* pScene = Import(importer, pFileName);
+    const aiScene* pScene = Import(importer, pFileName, &MemoryBudget::World());
     QORV_CHECK_REPORTED(pScene != NULL);
 
     const bool bFirstFile = m_vMeshes.empty();

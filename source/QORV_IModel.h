@@ -24,6 +24,8 @@ class Importer;
 namespace QORV
 {
 
+class MemoryBudget;
+
 struct MeshInfo
 {
     std::uint32_t nNumFaces; // triangles; drawn with nNumFaces * 3 indices
@@ -91,7 +93,8 @@ public:
     // scene can be uploaded), the import flags, what keeps an imported scene from being
     // uploaded (empty when nothing does), a mesh's triangles as the 32-bit indices
     // the index buffer receives, and which of an uploadable scene's meshes may touch.
-    static const aiScene* Import(Assimp::Importer& importer, const char* pFileName);
+    // With a budget, the model's triangles are counted against it before the import.
+    static const aiScene* Import(Assimp::Importer& importer, const char* pFileName, MemoryBudget* pBudget = nullptr);
     static const unsigned int ImportFlags;
     static std::string ProblemWithScene(const aiScene* pScene);
     static std::vector<std::uint32_t> TriangleIndices(const aiMesh* pMesh);

@@ -71,11 +71,11 @@ bool IShader::CompileShader(GLenum eShaderType, const char* pPath, GLuint& glnSh
     glGetShaderiv(glnShaderID, GL_COMPILE_STATUS, &iStatus);
     if (iStatus == GL_FALSE)
     {
-        m_pLogChannel->Write(LogChannel::ERROR, "Error at compiling: ", pPath);
-        const std::string reason = PrintInfoLog(glnShaderID);
-        // The log's lines split their ERROR headers off to standard error; this line
-        // completes them there with the file and the driver's first word on it.
-        std::cerr << "Cannot compile shader file " << pPath << ": " << ReasonIn(reason) << "\n";
+        // One ERROR line with the driver's log under it: its header goes to standard
+        // error, which this line completes with the file and the driver's first word.
+        const std::string log = InfoLog(glnShaderID);
+        m_pLogChannel->Write(LogChannel::ERROR, "Error at compiling: ", pPath, log.empty() ? "" : "\n", log);
+        std::cerr << "Cannot compile shader file " << pPath << ": " << ReasonIn(log) << "\n";
         return false;
     }
     // Also catches an error left pending by whatever ran before this shader.
@@ -111,7 +111,51 @@ void IShader::DrawMeshesWithColorTexture(TexturedModel* pTexturedModel, GLint iC
     }
 }
 
-std::string IShader::PrintInfoLog(GLuint glnObjectID)
+bool IShader::CheckListedProgram(const char* pVertexShaderName, const char* pFragmentShaderName)
+{
+    const char* const apPaths[] = {DataFileList::PathOf(DataFile::Shader, pVertexShaderName),
+                                   DataFileList::PathOf(DataFile::Shader, pFragmentShaderName)};
+    const GLenum aeTypes[] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+    GLuint aglnShaders[] = {0, 0};
+    bool bOk = true;
+    for (int i = 0; i < 2 && bOk; ++i)
+    {
+        std::string source;
+        bOk = ReadFile(apPaths[i], source);
+        if (!bOk)
+            break;
+        const char* pSource = source.c_str();
+        aglnShaders[i] = glCreateShader(aeTypes[i]);
+        glShaderSource(aglnShaders[i], 1, &pSource, nullptr);
+        glCompileShader(aglnShaders[i]);
+        GLint iStatus = GL_FALSE;
+        glGetShaderiv(aglnShaders[i], GL_COMPILE_STATUS, &iStatus);
+        bOk = iStatus == GL_TRUE;
+        if (!bOk)
+            std::cerr << "Cannot compile shader file " << apPaths[i] << ": " << ReasonIn(InfoLog(aglnShaders[i]))
+                      << "\n";
+    }
+    if (bOk)
+    {
+        const GLuint glnProgram = glCreateProgram();
+        glAttachShader(glnProgram, aglnShaders[0]);
+        glAttachShader(glnProgram, aglnShaders[1]);
+        glLinkProgram(glnProgram);
+        GLint iLinked = GL_FALSE;
+        glGetProgramiv(glnProgram, GL_LINK_STATUS, &iLinked);
+        bOk = iLinked == GL_TRUE;
+        if (!bOk)
+            std::cerr << "Cannot link shader program " << apPaths[0] << " + " << apPaths[1] << ": "
+                      << ReasonIn(InfoLog(glnProgram)) << "\n";
+        glDeleteProgram(glnProgram);
+    }
+    for (const GLuint glnShader : aglnShaders)
+        if (glnShader != 0)
+            glDeleteShader(glnShader);
+    return bOk;
+}
+
+std::string IShader::InfoLog(GLuint glnObjectID)
 {
     const bool bIsShader = glIsShader(glnObjectID) == GL_TRUE;
     GLint iLength = 0;
@@ -128,14 +172,21 @@ std::string IShader::PrintInfoLog(GLuint glnObjectID)
         glGetShaderInfoLog(glnObjectID, iLength, nullptr, pLog.get());
     else
         glGetProgramInfoLog(glnObjectID, iLength, nullptr, pLog.get());
-    m_pLogChannel->Write(LogChannel::ERROR, pLog.get());
-    const std::string log = pLog.get();
+    return pLog.get();
+}
+
+std::string IShader::PrintInfoLog(GLuint glnObjectID)
+{
+    const std::string log = InfoLog(glnObjectID);
+    if (log.empty())
+        return log;
+    m_pLogChannel->Write(LogChannel::ERROR, log);
     return log.substr(0, log.find('\n'));
 }
 
-std::string IShader::ReasonIn(const std::string& firstLogLine)
+std::string IShader::ReasonIn(const std::string& log)
 {
-    return firstLogLine.empty() ? "the driver gave no reason" : firstLogLine;
+    return log.empty() ? "the driver gave no reason" : log.substr(0, log.find('\n'));
 }
 
 } // namespace QORV

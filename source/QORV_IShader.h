@@ -22,6 +22,12 @@ public:
     // The program object LoadProgram made; 0 before it.
     GLuint GetProgramID() const { return m_glnProgramID; }
 
+    // Whether a listed pair would load: both files read, compiled and linked into a
+    // program that is deleted again, with no log line. For a pair first loaded after
+    // the first frame, so that a damaged one fails at start-up; a failure is said in
+    // one line on standard error, as loading the pair would say it.
+    static bool CheckListedProgram(const char* pVertexShaderName, const char* pFragmentShaderName);
+
 protected:
     IShader();
     ~IShader() = default;
@@ -53,8 +59,10 @@ protected:
     GLuint m_glnProgramID;
 
 private:
+    // The object's whole info log; "" when it has none.
+    static std::string InfoLog(GLuint glnObjectID);
     // A log's first line as the reason a compile or link failed.
-    static std::string ReasonIn(const std::string& firstLogLine);
+    static std::string ReasonIn(const std::string& log);
 
     // Announces, reads, creates and compiles one stage; reports a failure.
     bool CompileShader(GLenum eShaderType, const char* pPath, GLuint& glnShaderID);

@@ -1,5 +1,6 @@
 #include "QORV_LargePages.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -26,7 +27,14 @@ void LargePages::Request(char** argv)
     tunables += std::string(kTunable) + "=1";
     if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0)
         return;
-    execv("/proc/self/exe", argv);
+    // The resolved path, not /proc/self/exe: the kernel names the process after the
+    // path it executes, and ps, pgrep -x and pkill look for "halcyra", not "exe".
+    char aPath[PATH_MAX];
+    const ssize_t nLength = readlink("/proc/self/exe", aPath, sizeof(aPath) - 1);
+    if (nLength <= 0)
+        return;
+    aPath[nLength] = '\0';
+    execv(aPath, argv);
     // Could not start again: go on with small pages, only slower.
 }
 

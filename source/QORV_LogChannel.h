@@ -1,7 +1,9 @@
-// Tagged console lines. A DEBUG line goes whole to standard output; an ERROR line
-// puts only its header on standard error and its message on standard output, so
-// that the message stays in order with the debug lines around it.
+// Tagged console lines, each reaching its stream whole as it is written. A DEBUG line goes whole to standard output; an
+// ERROR line puts only its header on standard error and its message on standard output, so that the message stays in
+// order with the debug lines around it.
 #pragma once
+
+#include "QORV_StandardStreams.h"
 
 #include <iostream>
 
@@ -26,6 +28,7 @@ struct LogChannel
     {
         WriteHeader(eLevel, pTag);
         (std::cout << ... << pieces) << "\n";
+        StandardStreams::SayFailedWrite();
     }
 
     // The entry point writes with its own tag and keeps no record.
@@ -34,6 +37,7 @@ struct LogChannel
     {
         WriteHeader(eLevel, pTagText);
         (std::cout << ... << pieces) << "\n";
+        StandardStreams::SayFailedWrite();
     }
 
 private:

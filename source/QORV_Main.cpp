@@ -32,7 +32,9 @@ std::string Notes()
            " to " + Switches::GetKeyName(eLast) + " switch " + Switches::ListNames({Switch::Overlay}) +
            ".\n"
            "It reads shader/ and resources/ from the working directory, else from ../share/halcyra\n"
-           "beside the executable. HALCYRA_REDRAW_ALL=1 draws every pass whole in every frame.";
+           "beside the executable, else, for a program in the build tree, from the project folder;\n"
+           "a folder other than the working directory is named on standard error.\n"
+           "HALCYRA_REDRAW_ALL=1 draws every pass whole in every frame.";
 }
 
 } // namespace

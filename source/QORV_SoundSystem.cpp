@@ -225,7 +225,8 @@ SoundResult SoundSystem::CreateStream(const char* pPath, bool bLoop, Sound** ppS
     Mix_Music* pMusic = Mix_LoadMUS_RW(pFile, 1);
     if (pMusic == nullptr)
     {
-        return ReportLoadFailure(pPath, FMOD_ERR_FILE_BAD, SDL_GetError());
+        // SDL names the last decoder it tried ("ModPlug_Load failed"), not the file's fault.
+        return ReportLoadFailure(pPath, FMOD_ERR_FILE_BAD, "it is no MP3, WAV or other music the mixer reads");
     }
     *ppSound = new Sound(pMusic, bLoop, pPath);
     return FMOD_OK;
@@ -250,7 +251,13 @@ SoundResult SoundSystem::CreateSound(const char* pPath, bool bLoop, Sound** ppSo
     Mix_Chunk* pChunk = Mix_LoadWAV_RW(pFile, 1);
     if (pChunk == nullptr)
     {
-        return ReportLoadFailure(pPath, FMOD_ERR_FILE_BAD, SDL_GetError());
+        return ReportLoadFailure(pPath, FMOD_ERR_FILE_BAD, "it is no WAV or other sound the mixer reads");
+    }
+    // SDL takes a file with no samples and says so only when it is played, mid-run.
+    if (pChunk->alen == 0)
+    {
+        Mix_FreeChunk(pChunk);
+        return ReportLoadFailure(pPath, FMOD_ERR_FILE_BAD, "it holds no sound, only its header");
     }
     *ppSound = new Sound(pChunk, bLoop, pPath);
     return FMOD_OK;

@@ -4,6 +4,7 @@
 #include "QORV_CommandLine.h"
 #include "QORV_DataFolder.h"
 #include "QORV_DisplaySettings.h"
+#include "QORV_IShader.h"
 #include "QORV_LargePages.h"
 #include "QORV_LogChannel.h"
 #include "QORV_ObjectManager.h"
@@ -26,6 +27,11 @@ namespace
 {
 // Once per process: every later launch draws into the same window.
 bool s_bWindowOpen = false;
+
+// The shader pairs first loaded after the first frame: the flare program is made when
+// the sun first shows, some 28 s into the flight. Checked at start-up, so that a
+// damaged pair ends the program before its first frame, not in the middle of it.
+const char* const kPairsLoadedLater[][2] = {{"LensFlare.vert", "LensFlare.frag"}};
 
 // The scene, its passes timed by the overlay while the overlay is open.
 Scene* NewScene()
@@ -125,6 +131,8 @@ void Startup::LoadWorld()
     // Created before the first frame, so that frame's cube map is drawn completely:
     // its set-up binds the window's frame buffer, which would cut a cube pass short.
     ShadowMap::GetInstance();
+    for (const auto& pair : kPairsLoadedLater)
+        QORV_CHECK_REPORTED(IShader::CheckListedProgram(pair[0], pair[1]));
 
     // Every pass drawn whole every frame, as if everything changed: the reference that
     // reusing unchanged passes must match texel for texel.

@@ -102,11 +102,15 @@ bool Switches::FindByName(const char* pName, Switch& eSwitch)
     return false;
 }
 
-bool Switches::ReadSettings(const std::string& text, std::vector<std::pair<Switch, bool>>& vSettings)
+bool Switches::ReadSettings(const std::string& text, std::initializer_list<Switch> leftOut,
+                            std::vector<std::pair<Switch, bool>>& vSettings)
 {
+    // getline drops a last empty item: "bloom=off," would pass as "bloom=off".
+    if (text.empty() || text.back() == ',')
+        return false;
+    std::vector<std::pair<Switch, bool>> vRead;
     std::stringstream ss(text);
     std::string item;
-    bool bAny = false;
     while (std::getline(ss, item, ','))
     {
         const size_t nEquals = item.find('=');
@@ -115,10 +119,16 @@ bool Switches::ReadSettings(const std::string& text, std::vector<std::pair<Switc
         if (nEquals == std::string::npos || !FindByName(item.substr(0, nEquals).c_str(), eSwitch) ||
             !CommandLine::ReadOnOff(item.substr(nEquals + 1), bOn))
             return false;
-        vSettings.emplace_back(eSwitch, bOn);
-        bAny = true;
+        for (const Switch eLeftOut : leftOut)
+            if (eSwitch == eLeftOut)
+                return false;
+        for (const auto& read : vRead)
+            if (read.first == eSwitch)
+                return false;
+        vRead.emplace_back(eSwitch, bOn);
     }
-    return bAny;
+    vSettings.insert(vSettings.end(), vRead.begin(), vRead.end());
+    return true;
 }
 
 } // namespace QORV

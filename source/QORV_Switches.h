@@ -36,8 +36,10 @@ public:
     // False when no switch has that name.
     static bool FindByName(const char* pName, Switch& eSwitch);
     // "shadows=off,bloom=off": each item a switch's name, "=", then on or off (or 1/0,
-    // true/false, yes/no); appended in order. False for an unknown name or word.
-    static bool ReadSettings(const std::string& text, std::vector<std::pair<Switch, bool>>& vSettings);
+    // true/false, yes/no); appended in order. False for an unknown name or word, an
+    // empty item, a switch named twice (one would be dropped) or one left out.
+    static bool ReadSettings(const std::string& text, std::initializer_list<Switch> leftOut,
+                             std::vector<std::pair<Switch, bool>>& vSettings);
 
     Switches(const Switches&) = delete;
     Switches& operator=(const Switches&) = delete;

@@ -4,6 +4,7 @@
 #include "QORV_TGAImage.h"
 
 #include "QORV_DataFile.h"
+#include "QORV_MemoryBudget.h"
 
 #include <stb_image.h>
 #include <stb_image_resize.h>
@@ -223,6 +224,12 @@ bool TGAImage::Decode(const std::uint8_t* pData, std::size_t nSize)
     if (!pDecoded || iWidth <= 0 || iHeight <= 0 || iFileChannels < 1 || iFileChannels > 4)
         return Refuse("it is not a TGA image of a kind we read");
     vShiftedMap = std::vector<std::uint8_t>();
+    // As the GL will hold it: grey with alpha widened, each side a power of two.
+    const std::uint64_t nKeptBytes = static_cast<std::uint64_t>(NextPowerOfTwo(iWidth)) * NextPowerOfTwo(iHeight) *
+                                     (iFileChannels == 2 ? 4 : iFileChannels);
+    std::string budgetProblem;
+    if (m_pBudget != nullptr && !m_pBudget->Take(nKeptBytes, "decoded", budgetProblem))
+        return Refuse(budgetProblem);
 
     // Grey with alpha has no GL format of its own here: it becomes RGBA.
     const std::size_t nPixels = static_cast<std::size_t>(iWidth) * iHeight;

@@ -16,6 +16,8 @@
 namespace QORV
 {
 
+class MemoryBudget;
+
 class TGAImage
 {
 public:
@@ -27,6 +29,8 @@ public:
     bool Decode(const std::uint8_t* pData, std::size_t nSize);
     // Reads and decodes a file; false for a missing, unreadable or unusable one.
     bool LoadFile(const char* pFileName);
+    // The budget each decoded image is counted against from now on; none by default.
+    void SetBudget(MemoryBudget* pBudget) { m_pBudget = pBudget; }
     // Why the last Decode or LoadFile failed, as a clause: "it ends before its last pixel".
     const std::string& GetProblem() const { return m_sProblem; }
 
@@ -48,6 +52,7 @@ private:
     int m_iHeight = 0;
     int m_iChannels = 0;
     PixelBuffer m_pPixels{nullptr, std::free};
+    MemoryBudget* m_pBudget = nullptr;
     std::string m_sProblem;
 };
 

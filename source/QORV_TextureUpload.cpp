@@ -2,6 +2,7 @@
 // needs no GL context.
 #include "QORV_TextureUpload.h"
 
+#include "QORV_MemoryBudget.h"
 #include "QORV_TGAImage.h"
 
 #include <GL/glew.h>
@@ -12,6 +13,7 @@ namespace QORV
 bool LoadTGAIntoBoundTexture(const char* pFileName, std::string* pProblem)
 {
     TGAImage image;
+    image.SetBudget(&MemoryBudget::World());
     if (!image.LoadFile(pFileName))
     {
         if (pProblem != nullptr)

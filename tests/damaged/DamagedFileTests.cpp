@@ -82,7 +82,14 @@ enum class End
     Link,    // stdout ends with the pair's two "Loading: " lines and the link log
     Model,   // stdout ends with the last texture's loading line
     Sound,   // as a model
-    Runs     // accepted: the program draws a non-black picture and ends on Escape
+    // A shader pair first loaded after the first frame is checked at start-up, after
+    // the models, without a line of its own: stdout ends with the last texture's
+    // loading line and no shader was loaded. Its line on standard error is that of
+    // a shader that cannot be read, compiled or linked.
+    CheckedUnread,
+    CheckedCompile,
+    CheckedLink,
+    Runs // accepted: the program draws a non-black picture and ends on Escape
 };
 
 struct FileRow
@@ -94,14 +101,19 @@ struct FileRow
 const End T = End::Texture, D = End::Default, U = End::Unread, C = End::Compile, L = End::Link, M = End::Model,
           S = End::Sound, R = End::Runs;
 
+// The pair drawn first when the sun comes on screen, some 28 s into the flight.
+bool IsLoadedLater(const std::string& path)
+{
+    return path == "shader/LensFlare.vert" || path == "shader/LensFlare.frag";
+}
+
 // Every file the program loads, from the program's own list, with how each damage
 // ends by the file's kind. A shader is cut just before its main function: what is
 // left compiles, so that case reaches the link. A model cut in half mostly ends
 // inside a number, which Assimp refuses; the earth and the moon end between lines
 // and load with fewer faces, the sky box with three of its six meshes, which it
 // refuses. A sound cut in half still plays. The flare program loads only when the
-// sun first comes on screen: a damaged flare shader ends the flight there, well
-// inside the time limit but not at start-up.
+// sun first comes on screen, but a damaged flare shader ends the program at start-up.
 // A material library holds only what the program's shaders never read: missing (said
 // in one warning line), empty or cut in half, its model loads without it and draws
 // the same picture; random bytes are refused before Assimp reads them.
@@ -115,6 +127,8 @@ FileRow RowOf(const QORV::DataFileEntry& entry)
     switch (entry.kind)
     {
     case QORV::DataFile::Shader:
+        if (IsLoadedLater(entry.pPath))
+            return {entry.pPath, {End::CheckedUnread, End::CheckedCompile, End::CheckedLink, End::CheckedCompile}};
         return {entry.pPath, {U, C, L, C}};
     case QORV::DataFile::Texture:
         if (std::string(entry.pName) == "default")
@@ -190,10 +204,13 @@ const char* MessageOf(End eEnd)
     case End::Default:
         return "Cannot load texture file ";
     case End::Unread:
+    case End::CheckedUnread:
         return "Cannot read shader file ";
     case End::Compile:
+    case End::CheckedCompile:
         return "Cannot compile shader file ";
     case End::Link:
+    case End::CheckedLink:
         return "Cannot link shader program ";
     case End::Model:
         return "Cannot import model file ";
@@ -353,7 +370,10 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result, long lPeakRe
     EXPECT_EQ(result.stderrText.find("Assertion failed"), std::string::npos) << "a trace after the message";
     const std::string& err = result.stderrText;
     EXPECT_TRUE(!err.empty() && err.find('\n') == err.size() - 1) << "not exactly one line on standard error";
-    // ERROR headers of the log's lines may stand before the message on its line.
+    // The ERROR header of the log's line may stand before the message on its line, once.
+    const size_t nHeader = err.find("ERROR(");
+    EXPECT_TRUE(nHeader == std::string::npos || err.find("ERROR(", nHeader + 1) == std::string::npos)
+        << "a header said twice";
     const size_t nMessage = err.find(MessageOf(eEnd));
     const size_t nPath = err.find(path, nMessage);
     const size_t nReason = err.find(": ", nPath);
@@ -417,6 +437,12 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result, long lPeakRe
             EXPECT_TRUE(StartsWith(out[iLast], "DEBUG(IShader): Loading: shader/"));
         else
             EXPECT_EQ(out[iLast], "DEBUG(TextureManager): Loading texture: " + LastTexture());
+        break;
+    case End::CheckedUnread:
+    case End::CheckedCompile:
+    case End::CheckedLink:
+        EXPECT_EQ(out[iLast], "DEBUG(TextureManager): Loading texture: " + LastTexture());
+        EXPECT_EQ(result.stdoutText.find("DEBUG(IShader)"), std::string::npos) << "a shader was loaded";
         break;
     default:
         break;
@@ -647,4 +673,79 @@ TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
     }
 
     std::cout << "Damaged files: " << iRun << " cases run, " << iClean << " ended cleanly\n";
+}
+
+namespace
+{
+
+// An 8192 x 8192 RGB TGA in run-length packets of one colour: 2 MiB on disk, 192 MiB decoded.
+std::string LargeRunLengthImage()
+{
+    const int iSide = 8192;
+    std::string bytes(18, '\0');
+    bytes[2] = 10; // run-length true colour
+    bytes[12] = bytes[14] = static_cast<char>(iSide & 0xFF);
+    bytes[13] = bytes[15] = static_cast<char>(iSide >> 8);
+    bytes[16] = 24;
+    const std::string packet = {static_cast<char>(0x80 | 127), 40, 80, 120};
+    bytes.reserve(bytes.size() + static_cast<size_t>(iSide) * iSide / 128 * packet.size());
+    for (int n = 0; n < iSide * (iSide / 128); ++n)
+        bytes += packet;
+    return bytes;
+}
+
+// Three corners and two million faces on them: under the model cap, but an import of
+// gigabytes.
+std::string ManyFacesModel()
+{
+    std::string text = "o Many\nv 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    for (int n = 0; n < 2000000; ++n)
+        text += "f 1 2 3\n";
+    return text;
+}
+
+} // namespace
+
+// Every file within its own cap, but together far more than the art: the file that
+// would pass the one budget of textures and models is named, before the memory is taken.
+TEST(DamagedFiles, DataTooLargeTogetherIsRefusedByName)
+{
+    const std::string image = LargeRunLengthImage();
+    const std::vector<std::string> vSky = {"resources/textures/space_skybox/front.tga",
+                                           "resources/textures/space_skybox/back.tga",
+                                           "resources/textures/space_skybox/left.tga",
+                                           "resources/textures/space_skybox/right.tga",
+                                           "resources/textures/space_skybox/top.tga",
+                                           "resources/textures/space_skybox/bottom.tga",
+                                           "resources/textures/earth.tga",
+                                           "resources/textures/moon.tga"};
+    const struct
+    {
+        std::vector<std::string> vPaths; // replaced by the content
+        std::string content;
+        std::string refused; // the file the line must name
+        const char* pMessage;
+    } aCases[] = {
+        {vSky, image, vSky[2], "Cannot load texture file "},
+        {{"resources/models/kapsel.obj"}, ManyFacesModel(), "resources/models/kapsel.obj", "Cannot import model file "},
+    };
+    for (const auto& c : aCases)
+    {
+        DamagedTree tree(c.vPaths.front(), Missing, 0);
+        for (const std::string& path : c.vPaths)
+        {
+            fs::remove(fs::path(tree.Dir()) / path);
+            std::ofstream(fs::path(tree.Dir()) / path, std::ios::binary) << c.content;
+        }
+        const ProgramResult result = RunProgram({BinaryPath(kProgram)}, tree.Dir(), kTimeLimit, ProgramEnvironment());
+        SCOPED_TRACE(c.refused + ": " + Describe(result));
+        ASSERT_TRUE(result.bExited);
+        EXPECT_EQ(result.iExitStatus, EXIT_FAILURE);
+        EXPECT_EQ(result.stderrText.find(c.pMessage + c.refused + ": "), 0u);
+        EXPECT_NE(result.stderrText.find("past their budget of 512 MiB"), std::string::npos);
+        EXPECT_EQ(std::count(result.stderrText.begin(), result.stderrText.end(), '\n'), 1);
+        // The program's own peak is some 700 MiB; the budget keeps the decoded data
+        // far below what these files would take.
+        EXPECT_LT(result.lPeakResidentKiB, 1200L * 1024);
+    }
 }

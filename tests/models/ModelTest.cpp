@@ -268,6 +268,23 @@ TEST_F(Model, SecondLoadAppendsMeshesAndClearsFlags)
 
 // Every model file that cannot be used stops the program at the import check and
 // names the file on standard error first, with the reason where there is a clear one.
+// What a model's import is counted as against the budget of decoded data.
+TEST(ModelImportBudget, CountsTheTrianglesTheFacesMake)
+{
+    const struct
+    {
+        const char* pText;
+        std::uint64_t nTriangles;
+    } aCases[] = {
+        {"v 0 0 0\nf 1 2 3\n", 1},
+        {"f 1/1 2/2 3/3 4/4\n  f 1 2 3 4 5\n", 2 + 3},
+        {"f 1 2\nl 1 2 3\nvf 1 2 3\n# f 1 2 3\nfo 1 2 3\n", 0},
+        {"f\t1 2 3\r\nf 1 2 3", 2},
+    };
+    for (const auto& c : aCases)
+        EXPECT_EQ(CheckedModelIOSystem::TrianglesIn(c.pText), c.nTriangles) << c.pText;
+}
+
 TEST_F(Model, UnusableModelFilesStopTheProgram)
 {
     std::string garbage;
@@ -300,11 +317,13 @@ TEST_F(Model, UnusableModelFilesStopTheProgram)
         {"points_only.obj", "o P\nv 0 0 0\nv 1 0 0\nv 0 1 0\np 1 2 3\n", true, nullptr,
          "it has no triangles, only points or lines"},
         {"not_a_number.obj", "o T\nv 0 0 0\nv nan 0 0\nv 0 1 0\nf 1 2 3\n", true, nullptr,
-         "vertex 1 of mesh 0 has a position that is not a finite number: \\(-?nan, 0, 0\\)"},
+         "line 3 has a position that is not a finite number: nan"},
         {"infinite.obj", "o T\nv 0 0 0\nv 1 0 0\nv 0 1e39 0\nf 1 2 3\n", true, nullptr,
-         "vertex 2 of mesh 0 has a position that is not a finite number: \\(0, inf, 0\\)"},
+         "line 4 has a position that is not a finite number: 1e39"},
         {"infinite_normal.obj", "o T\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 inf\nf 1//1 2//1 3//1\n", true, nullptr,
-         "vertex 0 of mesh 0 has a normal that is not a finite number"},
+         "line 5 has a normal that is not a finite number: inf"},
+        {"tiny_is_zero_but_huge_texture.obj", "o T\nv 1e-50 0 0\nv 1 0 0\nv 0 1 0\nvt -1e300 0\nf 1/1 2/1 3/1\n", true,
+         nullptr, "line 5 has a texture coordinate that is not a finite number: -1e300"},
         // The importer would write these into a material that does not exist yet.
         {"texture_before_newmtl.obj", "mtllib texture_before_newmtl.mtl\n" + triangle, true,
          "# damaged\nmap_Kd a.tga\nnewmtl m\n",
@@ -334,8 +353,9 @@ TEST_F(Model, UnusableModelFilesStopTheProgram)
                 model.Load(path.c_str());
             },
             testing::ExitedWithCode(1),
-            // The one line that names the file ends the output: no check's trace follows.
-            "Cannot import model file [^\n]*" + std::string(c.pName) +
+            // The one line that names the file is the output: no warning before it, no
+            // check's trace after it.
+            "^Cannot import model file [^\n]*" + std::string(c.pName) +
                 (c.pReason ? std::string(": ") + c.pReason : "") + "[^\n]*\n$")
             << c.pName;
     }
@@ -369,18 +389,42 @@ TEST_F(Model, MaterialLibrariesWithinTheLimitsLoad)
 namespace
 {
 
-// A material library the model names but that is not there: one line says so, naming
-// it, and the model loads without it.
-TEST_F(Model, MissingMaterialLibraryIsToldInOneLineAndTheModelLoads)
+// A material library the model names but that is not there, or that holds no
+// material, whatever its size: one line says so, naming it, and the model loads without it.
+TEST_F(Model, MissingOrEmptyMaterialLibraryIsToldInOneLineAndTheModelLoads)
 {
-    const std::string path = Fixture("lost_library.obj", "mtllib nowhere.mtl\n" + OneTriangleObj());
-    testing::internal::CaptureStderr();
-    IModel model;
-    model.Load(path.c_str());
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(1u, model.GetNumMeshes());
-    EXPECT_EQ(err, "Warning: model file " + path + " names the material library " + m_Dir +
-                       "/nowhere.mtl, which does not exist; the model loads without it\n");
+    const struct
+    {
+        const char* pLibrary; // nullptr: not written
+        const char* pSaid;
+    } aCases[] = {
+        {nullptr, "names the material library"},
+        {"", "holds no material"},
+        {"#", "holds no material"},
+        {"# abc\n", "holds no material"},
+        {"# a comment\n\n  \n", "holds no material"},
+    };
+    int iCase = 0;
+    for (const auto& c : aCases)
+    {
+        const std::string name = "library" + std::to_string(iCase++);
+        const std::string path = Fixture(name + ".obj", "mtllib " + name + ".mtl\n" + OneTriangleObj());
+        const std::string library = m_Dir + "/" + name + ".mtl";
+        if (c.pLibrary != nullptr)
+            WriteText(library, c.pLibrary);
+        testing::internal::CaptureStderr();
+        IModel model;
+        model.Load(path.c_str());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(1u, model.GetNumMeshes());
+        if (c.pLibrary == nullptr)
+            EXPECT_EQ(err, "Warning: model file " + path + " names the material library " + library +
+                               ", which does not exist; the model loads without it\n");
+        else
+            EXPECT_EQ(err, "Warning: material library " + library + " of model file " + path +
+                               " holds no material; the model loads without it\n")
+                << '"' << c.pLibrary << '"';
+    }
 }
 
 } // namespace

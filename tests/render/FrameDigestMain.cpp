@@ -6,6 +6,7 @@
 // the window, which would show stale faces, and the first frame that sees them again
 // must still match. Each frame also prints, on a line of its own, how many cube faces
 // and shadow maps it drew.
+#include "QORV_CommandLine.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_EnvironmentCubeMap.h"
 #include "QORV_ObjectManager.h"
@@ -326,8 +327,13 @@ void EarlierRevisionSequence(FrameDigest& frames)
 
 } // namespace
 
-int main(int, char** argv)
+int main(int argc, char** argv)
 {
+    CommandLine commandLine(argv[0], "prints a digest of the cube-map faces, the shadow map and the window for each "
+                                     "frame of a fixed sequence; HALCYRA_REDRAW_ALL=1 draws every pass whole.");
+    const int iStatus = commandLine.Parse(argc, argv);
+    if (iStatus != CommandLine::Proceed)
+        return iStatus;
     ScriptedInput input;
     FrameDigest frames(input);
     FrameLoop loop;

@@ -167,9 +167,9 @@ TEST_P(ShaderLoadingFailure, ReportsTheFailingFileThenTheInfoLog)
     const std::string infoLog = console.out.substr(expected.size());
     EXPECT_GT(infoLog.size(), 1u) << "the driver's info log is missing";
     EXPECT_EQ(infoLog.find("Loading: "), std::string::npos);
-    // The two ERROR headers, completed by the one line that names the file and why:
+    // The ERROR header, once, completed by the one line that names the file and why:
     // the load check that ends the program adds nothing to it.
-    EXPECT_EQ(console.err, "ERROR(IShader): ERROR(IShader): Cannot compile shader file " + failing + ": " +
+    EXPECT_EQ(console.err, "ERROR(IShader): Cannot compile shader file " + failing + ": " +
                                infoLog.substr(0, infoLog.find('\n')) + "\n");
 }
 

@@ -152,7 +152,7 @@ TEST(CommandLine, ValuesFollowTheirOptionOrAnEqualsSign)
 
 TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput)
 {
-    const Parsed help = Parse({"--frames", "5", "--help", "--bogus"});
+    const Parsed help = Parse({"--frames", "5", "--overlay", "--help"});
     EXPECT_EQ(help.iStatus, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("tool: a tool for tests.\n", 0), 0u) << help.out;
@@ -185,7 +185,13 @@ TEST(CommandLine, ARefusedArgumentIsNamedInOneLineThenTheUsage)
         {{"--overlay=yes"}, "tool: --overlay takes no value"},
         {{"--help=1"}, "tool: --help takes no value"},
         {{"one", "two"}, "tool: unexpected argument 'two'"},
-        {{"-x"}, "tool: unexpected argument '-x'"},
+        {{"-x"}, "tool: unknown option -x"},
+        {{"--help", "--bogus"}, "tool: unknown option --bogus"},
+        {{"--help", "--help"}, "tool: --help is given twice"},
+        {{"--version", "--help"}, "tool: --help and --version cannot be given together"},
+        {{"--at", "--overlay"}, "tool: --at needs a value (SECONDS)"},
+        {{"--at="}, "tool: --at needs a value (SECONDS)"},
+        {{"--frames", "1", "--frames", "2", "--overlay"}, "tool: --frames is given twice"},
         {{"--frames", "1", "--frames=2"}, "tool: --frames is given twice"},
         {{"--overlay", "--overlay"}, "tool: --overlay is given twice"},
         {{"--still", "--at", "1"}, "tool: --still and --at cannot be given together"},

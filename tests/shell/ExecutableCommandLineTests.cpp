@@ -46,7 +46,8 @@ const Executable kExecutables[] = {
     {"halcyra-capture-800x600", {"--times", "1,,2"}, "--times 1,,2: not numbers from 0 to 1000000 separated by commas"},
     {"halcyra-bench", {"--frames", "1x"}, "--frames 1x: not a whole number from 1 to"},
     {"halcyra-soak", {"--sample-every", "0"}, "--sample-every 0: not a whole number from 1 to"},
-    {"halcyra-artgen", {"--icon="}, "--icon : not of the form FILE"},
+    {"halcyra-artgen", {"--icon="}, "--icon needs a value (FILE)"},
+    {"halcyra-frame-digest", {"--help", "extra"}, "unexpected argument 'extra'"},
 };
 
 class ExecutableCommandLine : public testing::TestWithParam<Executable>
@@ -113,6 +114,12 @@ TEST_P(ExecutableCommandLine, UnknownOptionOrMalformedValueIsRefusedWithTheUsage
     } aCases[] = {
         {{"--no-such-option"}, name + ": unknown option --no-such-option"},
         {GetParam().malformed, name + ": " + GetParam().pRefusal},
+        // Nothing given with --help or --version is dropped.
+        {{"--version", "--bogus"}, name + ": unknown option --bogus"},
+        {{"--help", "--help"}, name + ": --help is given twice"},
+        {{"-h", "--help"}, name + ": --help is given twice"},
+        {{"--help", "--version"}, name + ": --help and --version cannot be given together"},
+        {{"-x"}, name + ": unknown option -x"},
     };
     for (const auto& c : aCases)
     {
@@ -178,6 +185,19 @@ TEST(ToolCommandLine, RefusesWhatItWouldDropAndSaysRangesItAccepts)
          "--icon and --contact-sheet cannot be given together"},
         {"halcyra-artgen", {"--icon", "a.png", "root"}, "--icon and ROOT cannot be given together"},
         {"halcyra-artgen", {"root", "other"}, "unexpected argument 'other'"},
+        // A value is never another option, nor an empty item, nor a switch said twice.
+        {"halcyra-capture", {"--out", "--force"}, "--out needs a value (DIR)"},
+        {"halcyra-capture", {"--out"}, "--out needs a value (DIR)"},
+        {"halcyra-capture",
+         {"--switch", "bloom=off,bloom=on"},
+         "--switch bloom=off,bloom=on: not of the form NAME=on|off,..."},
+        {"halcyra-capture", {"--switch", "bloom=off,"}, "--switch bloom=off,: not of the form NAME=on|off,..."},
+        {"halcyra-capture", {"--times", "1,"}, "--times 1,: not numbers from 0 to 1000000 separated by commas"},
+        // The overlay is --overlay's alone: a switch could contradict it.
+        {"halcyra-capture",
+         {"--overlay", "--switch", "overlay=off"},
+         "--switch overlay=off: not of the form NAME=on|off,..."},
+        {"halcyra-bench", {"--switch", "reuse=off"}, "--switch reuse=off: not of the form NAME=on|off,..."},
     };
     const std::string folder = std::string(HALCYRA_TEST_OUTPUT_DIR) + "/command-line/refusals";
     fs::remove_all(folder);
@@ -335,6 +355,11 @@ TEST(ToolOutput, AnUnwritableDestinationIsSaidBeforeAnyWork)
         {"halcyra-artgen",
          {"--contact-sheet", file + "/sheet.png", HALCYRA_SOURCE_DIR},
          "cannot write " + file + "/sheet.png: Not a directory"},
+        // A sheet of a tree without its art is not written, and the line says why.
+        {"halcyra-artgen",
+         {"--contact-sheet", folder + "/sheet.png", "/nonexistent"},
+         "cannot read /nonexistent/resources/textures/defaultcolor.tga and 31 more textures, so no contact sheet is "
+         "written"},
     };
     for (const auto& c : aCases)
     {
@@ -347,6 +372,7 @@ TEST(ToolOutput, AnUnwritableDestinationIsSaidBeforeAnyWork)
         EXPECT_EQ(result.stderrText, std::string(c.pName) + ": " + c.line + "\n");
     }
     EXPECT_EQ(ReadBytes(file), "in the way");
+    EXPECT_FALSE(fs::exists(folder + "/sheet.png"));
 }
 
 } // namespace

@@ -19,9 +19,11 @@ std::string FirstLine(const std::string& text)
     return text.substr(0, text.find('\n'));
 }
 
-// Started from "/": the first frame shows, Escape ends it with status 0, and the
-// data paths in its lines stay relative (the first frame loads the shaders).
-void ExpectRunsFromTheRootFolder(const std::string& path, const std::string& screenshotName)
+// Started from "/": the first frame shows, Escape ends it with status 0, the data
+// folder it changed to is said on standard error, and the data paths in its lines
+// stay relative (the first frame loads the shaders).
+void ExpectRunsFromTheRootFolder(const std::string& path, const std::string& dataFolder,
+                                 const std::string& screenshotName)
 {
     RunningProgram program({path}, "/");
     ASSERT_TRUE(WaitForSound(program)) << path << ": did not start";
@@ -30,11 +32,23 @@ void ExpectRunsFromTheRootFolder(const std::string& path, const std::string& scr
     const ProgramResult result = program.Wait(kTimeLimit);
     EXPECT_TRUE(result.bExited);
     EXPECT_EQ(result.iExitStatus, 0) << result.stderrText;
+    EXPECT_EQ(FirstLine(result.stderrText), "Halcyra reads its data from " + dataFolder);
     EXPECT_EQ(FirstLine(result.stdoutText), "DEBUG(QORVMain): Initializing GLFW");
     EXPECT_NE(result.stdoutText.find("DEBUG(TextureManager): Loading texture: resources/textures/"), std::string::npos)
         << result.stdoutText;
     EXPECT_NE(result.stdoutText.find("DEBUG(IShader): Loading: shader/"), std::string::npos) << result.stdoutText;
 }
+
+// What the build folder's own install wrote, kept aside while the tests install.
+const std::string kRecord = HALCYRA_BUILD_DIR "/halcyra-installed.txt";
+
+class InstallRecordKept : public testing::Environment
+{
+public:
+    void SetUp() override { Shell("[ -e '" + kRecord + "' ] && mv '" + kRecord + "' '" + kRecord + ".kept'"); }
+    void TearDown() override { Shell("[ -e '" + kRecord + ".kept' ] && mv '" + kRecord + ".kept' '" + kRecord + "'"); }
+};
+const testing::Environment* const s_pRecordKept = testing::AddGlobalTestEnvironment(new InstallRecordKept);
 
 class InstalledProgram : public testing::Test
 {
@@ -109,7 +123,8 @@ TEST_F(InstalledProgram, BenchmarkNamesAMissingShaderOfItsOwn)
 
 TEST_F(InstalledProgram, StartsFromTheRootFolderAndEndsOnEscape)
 {
-    ExpectRunsFromTheRootFolder(s_Prefix + "/bin/halcyra-800x600", "installed-first-frame");
+    ExpectRunsFromTheRootFolder(s_Prefix + "/bin/halcyra-800x600", s_Prefix + "/share/halcyra",
+                                "installed-first-frame");
 }
 
 TEST_F(InstalledProgram, WithoutItsDataFolderSaysWhereItLookedAndFailsBeforeOpeningAWindow)
@@ -125,9 +140,58 @@ TEST_F(InstalledProgram, WithoutItsDataFolderSaysWhereItLookedAndFailsBeforeOpen
     EXPECT_EQ(result.stderrText, "Halcyra cannot find its data (shader/ and resources/) in /, " + data + "\n");
 }
 
+// The uninstall target removes what the last install wrote, in a prefix with a space,
+// after cpack has run its own install and written its own manifest.
+TEST(Uninstall, RemovesWhatTheLastInstallWroteWhateverThePrefixAndCpack)
+{
+    const std::string prefix = FirstLine(Shell("mktemp -d '/tmp/halcyra prefix XXXXXX'"));
+    const std::string packages = FirstLine(Shell("mktemp -d /tmp/halcyra-packages-XXXXXX"));
+    const std::string cmake = "'" HALCYRA_CMAKE "'";
+    const std::string installed = Shell(cmake + " --install '" HALCYRA_BUILD_DIR "' --prefix '" + prefix +
+                                        "' --component programs 2>&1 && echo installed");
+    ASSERT_NE(installed.find("installed"), std::string::npos) << installed;
+    EXPECT_EQ(access((prefix + "/bin/halcyra").c_str(), X_OK), 0);
+    EXPECT_EQ(access((prefix + "/share/man/man1/halcyra-capture.1.gz").c_str(), R_OK), 0);
+    EXPECT_EQ(access((prefix + "/share/bash-completion/completions/halcyra-bench").c_str(), R_OK), 0);
+    const std::string packed = Shell("cd '" HALCYRA_BUILD_DIR "' && cpack -G DEB -B '" + packages +
+                                     "' 2>&1 && echo packed");
+    EXPECT_NE(packed.find("packed"), std::string::npos) << packed;
+    const std::string removed = Shell(cmake + " --build '" HALCYRA_BUILD_DIR "' --target uninstall 2>&1");
+    EXPECT_EQ(Shell("find '" + prefix + "' ! -type d"), "") << removed;
+    EXPECT_EQ(removed.find("/usr/"), std::string::npos) << "removed the package's paths:\n" << removed;
+    Shell("rm -rf '" + prefix + "' '" + packages + "'");
+}
+
 TEST(BuildTreeProgram, StartsFromTheRootFolderAndEndsOnEscape)
 {
-    ExpectRunsFromTheRootFolder(BinaryPath("halcyra-800x600"), "build-tree-first-frame");
+    ExpectRunsFromTheRootFolder(BinaryPath("halcyra-800x600"), HALCYRA_SOURCE_DIR, "build-tree-first-frame");
+}
+
+// Half the data in the working folder is refused, not replaced by the build's data.
+TEST(BuildTreeProgram, RefusesHalfTheDataInTheWorkingFolder)
+{
+    const struct
+    {
+        const char* pMake;    // made in an empty folder
+        const char* pMissing; // named in the line
+    } aCases[] = {
+        {"mkdir resources", "shader"},
+        {"mkdir shader && touch resources", "resources"},
+        {"ln -s /nonexistent shader && mkdir resources", "shader"},
+    };
+    for (const auto& c : aCases)
+    {
+        const std::string folder = FirstLine(Shell("mktemp -d /tmp/halcyra-half-XXXXXX"));
+        Shell("cd '" + folder + "' && " + c.pMake);
+        const ProgramResult result = RunProgram({BinaryPath("halcyra-800x600")}, folder, kTimeLimit);
+        Shell("rm -rf '" + folder + "'");
+        ASSERT_TRUE(result.bExited) << c.pMake;
+        EXPECT_EQ(result.iExitStatus, 1) << c.pMake;
+        EXPECT_EQ(result.stdoutText, "") << c.pMake;
+        EXPECT_EQ(result.stderrText, "Halcyra finds only part of its data (shader/ and resources/) in " + folder +
+                                         ": " + c.pMissing + "/ is missing or not a folder\n")
+            << c.pMake;
+    }
 }
 
 } // namespace

@@ -51,6 +51,72 @@ TEST_P(ProgramTest, StartsTitlesItsWindowAndEndsOnEscape)
 
 INSTANTIATE_TEST_SUITE_P(Builds, ProgramTest, testing::Values("halcyra", "halcyra-800x600"));
 
+// The process keeps its executable's name through its restart on large pages, so
+// that ps, pgrep -x and pkill find it.
+TEST(Program, KeepsItsNameThroughItsRestart)
+{
+    RunningProgram program({BinaryPath("halcyra-800x600")}, HALCYRA_SOURCE_DIR);
+    ASSERT_FALSE(WaitForTitledWindow(program).empty());
+    const std::string found = Shell("pgrep -x halcyra-800x600");
+    TapKey("Escape");
+    program.Wait(kTimeLimit);
+    EXPECT_NE(found.find(std::to_string(program.Pid())), std::string::npos) << found;
+}
+
+// Standard output closed, or a device that refuses every write: the program runs as
+// ever and ends on Escape with status 0, and a failed write is said once.
+TEST(Program, RunsWithItsStandardOutputClosedOrFull)
+{
+    const struct
+    {
+        const char* pRedirection;
+        const char* pStderr; // what standard error holds; nullptr: not read (it is closed)
+    } aCases[] = {
+        {">&-", ""},
+        {">&- 2>&- <&-", nullptr},
+        {">/dev/full", "Cannot write to standard output: No space left on device\n"},
+    };
+    for (const auto& c : aCases)
+    {
+        RunningProgram program(
+            {"/bin/sh", "-c", std::string("exec \"$0\" ") + c.pRedirection, BinaryPath("halcyra-800x600")},
+            HALCYRA_SOURCE_DIR);
+        const bool bWindow = !WaitForTitledWindow(program).empty();
+        if (bWindow)
+            TapKey("Escape");
+        const ProgramResult result = program.Wait(kTimeLimit);
+        EXPECT_TRUE(bWindow) << c.pRedirection << ": no window";
+        EXPECT_TRUE(result.bExited) << c.pRedirection << ": did not end on Escape";
+        EXPECT_EQ(result.iExitStatus, 0) << c.pRedirection;
+        if (c.pStderr != nullptr)
+        {
+            EXPECT_EQ(result.stderrText, c.pStderr) << c.pRedirection;
+        }
+    }
+}
+
+// Each log line reaches a file as it is written: killed once its sound plays, the
+// program has left every start-up line in the file.
+TEST(Program, KilledAfterStartUpHasWrittenEveryStartUpLine)
+{
+    RunningProgram program({BinaryPath("halcyra-800x600")}, HALCYRA_SOURCE_DIR);
+    ASSERT_TRUE(WaitForSound(program));
+    SleepSeconds(3.0); // the first frame, which compiles the shaders
+    kill(program.Pid(), SIGKILL);
+    const ProgramResult result = program.Wait(kTimeLimit);
+    EXPECT_EQ(result.StdoutLines().size(), 46u) << result.stdoutText;
+}
+
+// A reader that has gone is not a crash: the write fails, said once, and the status stays.
+TEST(Program, WritingIntoAClosedPipeIsSaidOnce)
+{
+    const ProgramResult result = RunProgram({"/bin/bash", "-c",
+                                             "exec > >(true); sleep 0.5; \"$0\" --help; echo \"status $?\" >&2",
+                                             BinaryPath("halcyra-800x600")},
+                                            HALCYRA_SOURCE_DIR, kTimeLimit);
+    EXPECT_EQ(result.stderrText, "Cannot write to standard output: Broken pipe\nstatus 0\n");
+}
+
 TEST(Program, EscapeHeldFromTheStartEndsBeforeTheFirstFrame)
 {
     RunningProgram program({BinaryPath("halcyra-800x600")}, HALCYRA_SOURCE_DIR);

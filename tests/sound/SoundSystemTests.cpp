@@ -7,6 +7,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -235,7 +237,7 @@ TEST_F(SoundSystemTest, MissingOrDamagedFilesAreReportedNotFatal)
         {SoundFixtures::Path("no_such_file.mp3"), true, "it does not exist"},
         {SoundFixtures::Path("no_such_folder/vader.wav"), true, "it does not exist"},
         {SoundFixtures::Path("empty.wav"), false, ""},
-        {SoundFixtures::Path("text.mp3"), false, ""},
+        {SoundFixtures::Path("text.mp3"), false, "it is no "},
         {SoundFixtures::Path("text.wav"), false, ""},
         {SoundFixtures::Path("cut_in_header.wav"), false, ""},
         {SoundFixtures::Path("fifo.mp3"), false, "it is a FIFO, not a regular file"},
@@ -255,6 +257,8 @@ TEST_F(SoundSystemTest, MissingOrDamagedFilesAreReportedNotFatal)
             const std::string sErr = testing::internal::GetCapturedStderr();
             EXPECT_NE(eResult, FMOD_OK);
             EXPECT_NE(sErr.find("Cannot load sound file " + c.sPath + ": " + c.pReason), std::string::npos) << sErr;
+            EXPECT_EQ(std::count(sErr.begin(), sErr.end(), '\n'), 1) << "one line, the decoders' own left out:\n"
+                                                                     << sErr;
             if (c.bMissing)
             {
                 EXPECT_EQ(eResult, FMOD_ERR_FILE_NOTFOUND);
@@ -262,6 +266,19 @@ TEST_F(SoundSystemTest, MissingOrDamagedFilesAreReportedNotFatal)
             EXPECT_EQ(pSound, nullptr);
         }
     }
+}
+
+// A sound file of only its header is refused at load, not when it is first played.
+TEST_F(SoundSystemTest, ASoundOfOnlyItsHeaderIsRefusedAtLoad)
+{
+    const std::string sPath = SoundFixtures::Path("header_only.wav");
+    SoundFixtures::WriteSineWav(sPath, 0.0, 440.0, 0.5);
+    Sound* pSound = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m_pSystem->CreateSound(sPath.c_str(), false, &pSound), FMOD_ERR_FILE_BAD);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot load sound file " + sPath + ": it holds no sound, only its header\n");
+    EXPECT_EQ(pSound, nullptr);
 }
 
 // A sound is decoded whole: a small file of few, narrow samples at a low rate would

@@ -1,5 +1,6 @@
 // Decoding TGA files into GL-ready pixels, without GL: orientation, power-of-two
 // enlargement, grey images, and refusal of every kind of damaged file.
+#include "QORV_MemoryBudget.h"
 #include "QORV_TGAImage.h"
 #include "TGAFixtures.h"
 
@@ -134,6 +135,26 @@ TEST(TGAImage, SidesThatAreNotPowersOfTwoAreEnlargedByInterpolation)
         EXPECT_LT(PixelAt(image, 1, iY - 1)[1], PixelAt(image, 1, iY)[1]) << "row " << iY;
     EXPECT_LE(PixelAt(image, 0, 0)[1], 25);  // the bottom stays dark green
     EXPECT_GE(PixelAt(image, 0, 7)[1], 175); // the top stays bright green
+}
+
+// Each image is counted as the GL holds it (3 x 5 RGB enlarged to 4 x 8: 96 bytes);
+// the one that would pass the budget is refused and counts nothing.
+TEST(TGAImage, ImagesAreCountedAgainstTheirBudgetAsTheyWillBeHeld)
+{
+    Picture picture = {3, 5, 3, std::vector<std::uint8_t>(3 * 5 * 3, 0x80)};
+    const std::vector<std::uint8_t> vFile = MakeTGA(picture, TGAOrigin::BottomLeft, TGAEncoding::Raw);
+    const std::vector<std::uint8_t> vSmall = MakeTGA(s_TwoByTwo, TGAOrigin::BottomLeft, TGAEncoding::Raw);
+    MemoryBudget budget(96 + 96 + 12);
+    TGAImage image;
+    image.SetBudget(&budget);
+    EXPECT_TRUE(image.Decode(vFile.data(), vFile.size()));
+    EXPECT_TRUE(image.Decode(vFile.data(), vFile.size()));
+    EXPECT_FALSE(image.Decode(vFile.data(), vFile.size()));
+    EXPECT_EQ(image.GetProblem(), "decoded it takes 96 bytes, which would bring the textures and models to 288 bytes, "
+                                  "past their budget of 204 bytes");
+    EXPECT_EQ(image.GetPixels(), nullptr);
+    EXPECT_TRUE(image.Decode(vSmall.data(), vSmall.size())) << "the refused image was counted";
+    EXPECT_FALSE(image.Decode(vSmall.data(), vSmall.size()));
 }
 
 TEST(TGAImage, RefusesDamagedFiles)

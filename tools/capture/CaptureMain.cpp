@@ -107,10 +107,11 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
             return true;
         },
         "five numbers from -1000000 to 1000000 separated by commas");
-    commandLine.AddValue(
-        "--switch", "NAME=on|off,...",
-        ("sets switches before the first frame: " + Switches::ListNames({Switch::Overlay})).c_str(),
-        [&options](const std::string& text) { return Switches::ReadSettings(text, options.vSwitches); });
+    commandLine.AddValue("--switch", "NAME=on|off,...",
+                         ("sets switches before the first frame: " + Switches::ListNames({Switch::Overlay})).c_str(),
+                         [&options](const std::string& text) {
+                             return Switches::ReadSettings(text, {Switch::Overlay}, options.vSwitches);
+                         });
     commandLine.AddFlag("--overlay", "opens the overlay", options.bOverlay);
     commandLine.AddFlag("--force", "replaces frames or a video that exist already", options.bForce);
     commandLine.AddFlag("--resume", "goes on with a stopped run from its first missing frame", options.bResume);

@@ -12,8 +12,10 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace artgen
@@ -47,7 +49,7 @@ void DrawLabel(std::vector<unsigned char>& vPixels, int iWidth, int iX, int iY, 
 }
 } // namespace
 
-bool WriteContactSheet(const std::string& root, const std::string& pngPath)
+bool WriteContactSheet(const std::string& root, const std::string& pngPath, std::string& problem)
 {
     std::vector<const char*> vTextureFiles;
     for (const QORV::DataFileEntry& entry : QORV::DataFileList::All())
@@ -59,7 +61,7 @@ bool WriteContactSheet(const std::string& root, const std::string& pngPath)
     const int iHeight = iRows * (kCell + kLabel);
     std::vector<unsigned char> vPixels(static_cast<size_t>(iWidth) * iHeight * 3, 40);
 
-    bool bOk = true;
+    std::vector<std::string> vUnreadable;
     for (int k = 0; k < iCount; ++k)
     {
         const int iCellX = (k % kColumns) * kCell, iCellY = (k / kColumns) * (kCell + kLabel);
@@ -68,8 +70,7 @@ bool WriteContactSheet(const std::string& root, const std::string& pngPath)
         unsigned char* pImage = stbi_load(path.c_str(), &w, &h, &n, 3);
         if (pImage == nullptr)
         {
-            std::fprintf(stderr, "contact sheet: cannot read %s\n", path.c_str());
-            bOk = false;
+            vUnreadable.push_back(path);
             continue;
         }
         // Fit into the cell keeping the aspect ratio; each thumbnail pixel averages its source block.
@@ -102,9 +103,21 @@ bool WriteContactSheet(const std::string& root, const std::string& pngPath)
                       n);
         DrawLabel(vPixels, iWidth, iCellX + 6, iCellY + kCell + 2, label);
     }
-    if (stbi_write_png(pngPath.c_str(), iWidth, iHeight, 3, vPixels.data(), iWidth * 3) == 0)
+    // A sheet with holes is not written: it would look like art that is missing.
+    if (!vUnreadable.empty())
+    {
+        problem = "cannot read " + vUnreadable.front() +
+                  (vUnreadable.size() > 1 ? " and " + std::to_string(vUnreadable.size() - 1) + " more textures" : "") +
+                  ", so no contact sheet is written";
         return false;
-    return bOk;
+    }
+    errno = 0;
+    if (stbi_write_png(pngPath.c_str(), iWidth, iHeight, 3, vPixels.data(), iWidth * 3) == 0)
+    {
+        problem = "cannot write " + pngPath + (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
+        return false;
+    }
+    return true;
 }
 
 } // namespace artgen

@@ -36,15 +36,14 @@ bool SayProblem(const std::string& problem)
     return false;
 }
 
-// Where a single file goes, tried before it is made.
-bool WriteSingleFile(const std::string& path, const std::function<bool(const std::string&)>& write)
+// Where a single file goes, tried before it is made. The writer says what went wrong.
+bool WriteSingleFile(const std::string& path, const std::function<bool(const std::string&, std::string&)>& write)
 {
     std::string problem;
     if (!QORV::OutputPath::CheckFile(path, problem))
         return SayProblem(problem);
-    errno = 0;
-    if (!write(path))
-        return SayProblem("cannot write " + path + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
+    if (!write(path, problem))
+        return SayProblem(problem);
     return true;
 }
 
@@ -78,13 +77,22 @@ int main(int argc, char** argv)
     if (iStatus != QORV::CommandLine::Proceed)
         return iStatus;
     if (!icon.empty())
-        return WriteSingleFile(icon, artgen::WriteIcon) ? 0 : 1;
+    {
+        const auto Write = [](const std::string& path, std::string& problem) {
+            errno = 0;
+            if (artgen::WriteIcon(path))
+                return true;
+            problem = "cannot write " + path + (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
+            return false;
+        };
+        return WriteSingleFile(icon, Write) ? 0 : 1;
+    }
     if (rootArgument.empty())
         return commandLine.Refuse("ROOT is missing");
     if (!contactSheet.empty())
     {
-        const auto Write = [&rootArgument](const std::string& path) {
-            return artgen::WriteContactSheet(rootArgument, path);
+        const auto Write = [&rootArgument](const std::string& path, std::string& problem) {
+            return artgen::WriteContactSheet(rootArgument, path, problem);
         };
         return WriteSingleFile(contactSheet, Write) ? 0 : 1;
     }

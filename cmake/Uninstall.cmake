@@ -1,0 +1,15 @@
+# Removes every file the last install listed in RECORD, then the record. Each line is
+# one path, spaces and all.
+if(NOT EXISTS "${RECORD}")
+  message(FATAL_ERROR "Nothing to uninstall: no install is recorded in ${RECORD}")
+endif()
+file(STRINGS "${RECORD}" HALCYRA_FILES)
+foreach(FILE IN LISTS HALCYRA_FILES)
+  if(IS_SYMLINK "${FILE}" OR EXISTS "${FILE}")
+    message(STATUS "Removing ${FILE}")
+    file(REMOVE "${FILE}")
+  else()
+    message(STATUS "Already gone: ${FILE}")
+  endif()
+endforeach()
+file(REMOVE "${RECORD}")
