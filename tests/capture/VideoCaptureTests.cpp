@@ -236,6 +236,16 @@ TEST_F(VideoCapture, SoundIsTheMusicAtTheSameTimes)
     EXPECT_EQ(lBestLag, 0) << "correlation " << dBest;
 }
 
+// The tests run in a folder of their own, so the tool first names the data folder it
+// reads; what is said after that line is the run's own.
+std::string WithoutDataFolderLine(const std::string& stderrText)
+{
+    const std::string line = "Halcyra reads its data from ";
+    if (stderrText.rfind(line, 0) != 0)
+        return stderrText;
+    return stderrText.substr(stderrText.find('\n') + 1);
+}
+
 // Stopped by SIGTERM while its frames flow, a quiet video without sound is finished
 // with the frames drawn: it opens, holds them, and the run says so in its only line
 // and ends as the signal.
@@ -260,12 +270,12 @@ TEST(VideoStop, AStoppedVideoOpensWithItsFramesSoFar)
     ASSERT_TRUE(result.bExited) << result.stderrText;
     EXPECT_EQ(result.iExitStatus, 128 + SIGTERM);
     // Quiet: the one line that says how it ended is all there is.
-    const size_t nSaid = result.stderrText.find("halcyra-capture-800x600: stopped by SIGTERM; " + video +
-                                                " holds the first ");
+    const std::string said = WithoutDataFolderLine(result.stderrText);
+    const size_t nSaid = said.find("halcyra-capture-800x600: stopped by SIGTERM; " + video + " holds the first ");
     ASSERT_EQ(nSaid, 0u) << result.stderrText;
-    EXPECT_EQ(result.stderrText.find('\n'), result.stderrText.size() - 1) << result.stderrText;
-    const long lFrames = std::stol(result.stderrText.substr(result.stderrText.find("first ", nSaid) + 6));
-    EXPECT_NE(result.stderrText.find(" of 2400 frames\n", nSaid), std::string::npos) << result.stderrText;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << result.stderrText;
+    const long lFrames = std::stol(said.substr(said.find("first ", nSaid) + 6));
+    EXPECT_NE(said.find(" of 2400 frames\n", nSaid), std::string::npos) << result.stderrText;
 
     const auto vStreams = ProbeStreams(video);
     ASSERT_EQ(vStreams.size(), 1u) << "no sound was asked for";
@@ -276,7 +286,8 @@ TEST(VideoStop, AStoppedVideoOpensWithItsFramesSoFar)
     // And the file is kept: a second run is refused before it starts.
     const ProgramResult again = RunProgram(Capture({"--video", video}), folder, kLimit, {"DISPLAY"});
     EXPECT_EQ(again.iExitStatus, 1);
-    EXPECT_EQ(again.stderrText, "halcyra-capture-800x600: " + video + " exists; --force replaces it\n");
+    EXPECT_EQ(WithoutDataFolderLine(again.stderrText),
+              "halcyra-capture-800x600: " + video + " exists; --force replaces it\n");
 }
 
 } // namespace
