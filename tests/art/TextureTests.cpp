@@ -408,8 +408,8 @@ TEST(SkyBox, IsBlackBetweenPointStarsWhoseCountsGrowThreeTimesPerMagnitude)
                     const double f = b / 255.0;
                     return f <= 0.04045 ? f / 12.92 : std::pow((f + 0.055) / 1.055, 2.4);
                 };
-                vLight[y * p.iWidth + x] =
-                    static_cast<float>(0.2126 * Decode(c[0]) + 0.7152 * Decode(c[1]) + 0.0722 * Decode(c[2]));
+                vLight[y * p.iWidth + x] = static_cast<float>(0.2126 * Decode(c[0]) + 0.7152 * Decode(c[1]) +
+                                                              0.0722 * Decode(c[2]));
                 vPeak[y * p.iWidth + x] = std::max(c[0], std::max(c[1], c[2]));
                 ++nTexels;
                 nBlack += vPeak[y * p.iWidth + x] <= 6;

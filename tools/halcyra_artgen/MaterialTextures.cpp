@@ -461,19 +461,20 @@ void AddMaterialJobs(std::vector<Job>& vJobs)
                             return WriteMaterial(
                                 root, "container16", 1024,
                                 [](float u, float v) {
-                                    return Container(u, v, glm::vec3(0.86f, 0.42f, 0.10f), false, false, "CARGO 16", 160u);
+                                    return Container(u, v, glm::vec3(0.86f, 0.42f, 0.10f), false, false, "CARGO 16",
+                                                     160u);
                                 },
                                 4.0f);
                         }});
-    vJobs.push_back(
-        Job{"container14", [](const std::string& root) {
-                return WriteMaterial(
-                    root, "container14", 1024,
-                    [](float u, float v) {
-                        return Container(u, v, glm::vec3(0.20f, 0.34f, 0.52f), true, true, "CARGO 14", 140u);
-                    },
-                    4.0f);
-            }});
+    vJobs.push_back(Job{"container14", [](const std::string& root) {
+                            return WriteMaterial(
+                                root, "container14", 1024,
+                                [](float u, float v) {
+                                    return Container(u, v, glm::vec3(0.20f, 0.34f, 0.52f), true, true, "CARGO 14",
+                                                     140u);
+                                },
+                                4.0f);
+                        }});
     vJobs.push_back(Job{"defaults", [](const std::string& root) {
                             // An off-white colour (the gloves wear it, and white would burn out in the
                             // sun), a flat normal, mid-grey shininess and a flat bump at the top (white).

@@ -352,7 +352,8 @@ public:
             // Rivers: a texel or two wide, dark water between green banks.
             const float fRiver = SmoothStep(0.028f, 0.016f, RiverCourse(d)) * SmoothStep(0.3f, 0.15f, h);
             const float fRipple = m_texture.Noise(d * 3000.0f + glm::vec3(11.0f));
-            v3Surface = glm::mix(v3Surface, glm::vec3(0.03f, 0.09f, 0.15f) * (1.0f + 0.3f * fRipple), c.fLocal * fRiver);
+            v3Surface = glm::mix(v3Surface, glm::vec3(0.03f, 0.09f, 0.15f) * (1.0f + 0.3f * fRipple),
+                                 c.fLocal * fRiver);
         }
         const float fIce = SmoothStep(75.0f, 76.5f, fAbsLat + 6.0f * c.fHaze + 1.5f * fGrain);
         v3Surface = glm::mix(v3Surface, glm::vec3(0.86f, 0.90f, 0.95f) * (0.97f + 0.05f * fGrain), fIce);
@@ -595,8 +596,9 @@ bool WriteEarth(const std::string& root)
                                    (EarthModel::CloudTop(pCloud[(x + 1) % w]) -
                                     EarthModel::CloudTop(pCloud[(x + w - 1) % w])) /
                                    std::max(1e-6f, fCosLat * 2.0f * kPi * fNextSpan);
-            const float fTopNorth =
-                kCloudTopHeight * (EarthModel::CloudTop(pCloudUp[x]) - EarthModel::CloudTop(pCloudDown[x])) / fNorthStep;
+            const float fTopNorth = kCloudTopHeight *
+                                    (EarthModel::CloudTop(pCloudUp[x]) - EarthModel::CloudTop(pCloudDown[x])) /
+                                    fNorthStep;
             const glm::vec3 v3TopNormal = glm::normalize(glm::vec3(-fTopEast, -fTopNorth, 1.0f));
             const glm::vec3 v3SunLocal(v2SunFlat, fSunUp);
             const float fLit = fSunUp > 0.05f ? std::clamp(glm::dot(v3TopNormal, v3SunLocal) / fSunUp, 0.0f, 1.6f)
