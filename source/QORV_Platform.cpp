@@ -24,11 +24,16 @@ int s_iFramebufferHeight = 0;
 #ifdef __EMSCRIPTEN__
 // The page's window is its canvas, of the build's size; the page scales it to fit.
 // Its cursor cannot be moved: parking the mouse moves the origin it is read from.
-// A frame is shown when the loop gives the browser its turn, at its next repaint.
+// A frame is shown when the loop gives the browser its turn, at its next repaint; the
+// page hears of every frame shown.
 const bool kCanvasWindow = true;
 double s_dMouseOriginX = 0.0;
 double s_dMouseOriginY = 0.0;
-EM_ASYNC_JS(void, WaitForRepaint, (), { await new Promise(resolve => requestAnimationFrame(resolve)); });
+EM_ASYNC_JS(void, WaitForRepaint, (), {
+    await new Promise(resolve => requestAnimationFrame(resolve));
+    if (Module.onFrameShown)
+        Module.onFrameShown();
+});
 #else
 const bool kCanvasWindow = false;
 double s_dMouseOriginX = 0.0;
