@@ -56,7 +56,10 @@ async function openPage(browser, url, { beforeLoad } = {}) {
     lines.push(text);
     if (message.type() === 'error' || /WebGL|GL_INVALID|GL ERROR/i.test(text)) problems.push(message.type() + ': ' + text);
   });
-  page.on('pageerror', (error) => problems.push('page error: ' + error.message + ' ' + error.stack));
+  page.on('pageerror', (error) => {
+    // The program's end unwinds as an ExitStatus; the page itself says how it ended.
+    if (!String(error.message).startsWith('ExitStatus')) problems.push('page error: ' + error.message);
+  });
   if (beforeLoad) await beforeLoad(page);
   await page.goto(url, { waitUntil: 'load', timeout: 120000 });
   return { page, lines, problems };

@@ -40,7 +40,8 @@ function changedShare(a, b) {
   return changed / (a.width * a.height);
 }
 
-// Resident memory of the browser and every process under it, in bytes.
+// Resident memory of the browser and every process under it together, in bytes: their
+// proportional set sizes, so that pages the processes share are counted once.
 function residentBytes(rootPid) {
   const children = new Map();
   for (const entry of fs.readdirSync('/proc')) {
@@ -57,7 +58,7 @@ function residentBytes(rootPid) {
   while (todo.length) {
     const pid = todo.pop();
     try {
-      const m = /VmRSS:\s+(\d+) kB/.exec(fs.readFileSync('/proc/' + pid + '/status', 'utf8'));
+      const m = /Pss:\s+(\d+) kB/.exec(fs.readFileSync('/proc/' + pid + '/smaps_rollup', 'utf8'));
       if (m) total += Number(m[1]) * 1024;
     } catch (e) { /* gone meanwhile */ }
     todo.push(...(children.get(pid) || []));
@@ -99,22 +100,16 @@ async function withoutFile(page, name) {
   });
 }
 
-async function waitFor(what, test, timeoutMs, onTick) {
-  const start = Date.now();
-  while (!test()) {
-    if (Date.now() - start > timeoutMs) throw new Error('timed out waiting for ' + what);
-    if (onTick) onTick();
-    await sleep(250);
-  }
+async function waitFor(what, test, timeoutMs) {
+  return waitForAsync(what, async () => test(), timeoutMs);
 }
 
 // The capture page with the given arguments; returns its frames by name and its console problems.
-async function capture(browser, address, args, count, memory) {
+async function capture(browser, address, args, count) {
   const url = address + 'halcyra-capture.html?args=' + encodeURIComponent(args + ' --out /out --force');
   const { page, lines, problems } = await openPage(browser, url);
   const written = () => lines.filter((line) => line.startsWith('/out/frame_'));
-  await waitFor(count + ' frames of ' + args, () => written().length >= count || problems.length > 0, 20 * 60 * 1000,
-    () => memory.peak = Math.max(memory.peak, residentBytes(memory.pid)));
+  await waitFor(count + ' frames of ' + args, () => written().length >= count || problems.length > 0, 20 * 60 * 1000);
   const frames = {};
   for (const file of written()) {
     const base64 = await page.evaluate((name) => {
@@ -137,9 +132,10 @@ async function main() {
   const server = await startServer(webDir);
   const { browser, close } = await launch();
   const memory = { pid: browser.process().pid, peak: 0 };
+  const sampler = setInterval(() => { memory.peak = Math.max(memory.peak, residentBytes(memory.pid)); }, 500);
   try {
     // The flight at three moments, by the stepped clock of the capture tool.
-    const flight = await capture(browser, server.address, '--times 10,32,46 --fps 2', 3, memory);
+    const flight = await capture(browser, server.address, '--times 10,32,46 --fps 2', 3);
     check('capture page console is clean', flight.problems.length === 0, flight.problems.join(' | '));
     for (const name of ['frame_010.000.png', 'frame_032.000.png', 'frame_046.000.png']) {
       const web = flight.frames[name];
@@ -151,7 +147,7 @@ async function main() {
 
     // The shadows and bloom switches change the page's picture as they change the desktop's.
     for (const [setting, suffix] of [['shadows=off', 'shadows-off'], ['bloom=off', 'bloom-off']]) {
-      const run = await capture(browser, server.address, '--times 10 --fps 2 --switch ' + setting, 1, memory);
+      const run = await capture(browser, server.address, '--times 10 --fps 2 --switch ' + setting, 1);
       const name = 'frame_010.000_' + suffix + '.png';
       const web = run.frames[name];
       if (!web || !flight.frames['frame_010.000.png']) { check(name + ' drawn by the page', false); continue; }
@@ -194,7 +190,6 @@ async function main() {
         '% of the pixels, ' + (100 * changedShare(still, back)).toFixed(2) + '% after the second press (still picture drifts ' +
         (100 * drift).toFixed(2) + '%)');
     }
-    memory.peak = Math.max(memory.peak, residentBytes(memory.pid));
     check('page console is clean', main.problems.length === 0, main.problems.join(' | '));
     await main.page.close();
 
@@ -208,6 +203,7 @@ async function main() {
 
     check('browser memory at most 2 GiB', memory.peak <= 2 * 1024 ** 3, (memory.peak / 1024 ** 2).toFixed(0) + ' MiB at most');
   } finally {
+    clearInterval(sampler);
     await close();
     server.stop();
   }
