@@ -21,23 +21,24 @@ std::string s_LastError;
 int s_iFramebufferWidth = 0;
 int s_iFramebufferHeight = 0;
 
+// Where the mouse position is read from: the window's corner, unless the cursor
+// cannot be moved (see SetMousePos).
+double s_dMouseOriginX = 0.0;
+double s_dMouseOriginY = 0.0;
+
 #ifdef __EMSCRIPTEN__
 // The page's window is its canvas, of the build's size; the page scales it to fit.
 // Its cursor cannot be moved: parking the mouse moves the origin it is read from.
 // A frame is shown when the loop gives the browser its turn, at its next repaint; the
 // page hears of every frame shown.
 const bool kCanvasWindow = true;
-double s_dMouseOriginX = 0.0;
-double s_dMouseOriginY = 0.0;
 EM_ASYNC_JS(void, WaitForRepaint, (), {
-    await new Promise(resolve => requestAnimationFrame(resolve));
+    await new Promise(function(resolve) { requestAnimationFrame(resolve); });
     if (Module.onFrameShown)
         Module.onFrameShown();
 });
 #else
 const bool kCanvasWindow = false;
-double s_dMouseOriginX = 0.0;
-double s_dMouseOriginY = 0.0;
 void WaitForRepaint()
 {
 }
@@ -167,6 +168,7 @@ bool Platform::OpenWindow(int iWidth, int iHeight, bool bFullscreen)
     glfwMakeContextCurrent(s_pWindow);
     glfwGetFramebufferSize(s_pWindow, &s_iFramebufferWidth, &s_iFramebufferHeight);
     glfwSetFramebufferSizeCallback(s_pWindow, RememberFramebufferSize);
+    // A canvas has the size it was given, and neither sticky keys nor a focus to take.
     if (kCanvasWindow)
         return true;
     ReportSizeNotGranted(iWidth, iHeight, bFullscreen);
