@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 #include <cmath>
@@ -29,9 +30,45 @@ double s_dMouseOriginY = 0.0;
 #ifdef __EMSCRIPTEN__
 // The page's window is its canvas, of the build's size; the page scales it to fit.
 // Its cursor cannot be moved: parking the mouse moves the origin it is read from.
+// While the page holds the pointer, the pointer's travel is added up here itself
+// (emscripten's GLFW mixes it up with its SDL's position).
 // A frame is shown when the loop gives the browser its turn, at its next repaint; the
 // page hears of every frame shown.
 const bool kCanvasWindow = true;
+double s_dPointerX = 0.0;
+double s_dPointerY = 0.0;
+
+EM_BOOL TrackPointer(int /*iType*/, const EmscriptenMouseEvent* pEvent, void* /*pData*/)
+{
+    EmscriptenPointerlockChangeEvent lock;
+    if (emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && lock.isActive)
+    {
+        s_dPointerX += pEvent->movementX;
+        s_dPointerY += pEvent->movementY;
+        return EM_FALSE;
+    }
+    double dCssWidth = 0.0;
+    double dCssHeight = 0.0;
+    emscripten_get_element_css_size("#canvas", &dCssWidth, &dCssHeight);
+    if (dCssWidth > 0.0 && dCssHeight > 0.0)
+    {
+        s_dPointerX = pEvent->targetX * s_iFramebufferWidth / dCssWidth;
+        s_dPointerY = pEvent->targetY * s_iFramebufferHeight / dCssHeight;
+    }
+    return EM_FALSE;
+}
+
+void ReadCursor(double& dX, double& dY)
+{
+    dX = s_dPointerX;
+    dY = s_dPointerY;
+}
+
+void TrackCursor()
+{
+    emscripten_set_mousemove_callback("#canvas", nullptr, EM_TRUE, TrackPointer);
+}
+
 EM_ASYNC_JS(void, WaitForRepaint, (), {
     await new Promise(function(resolve) { requestAnimationFrame(resolve); });
     if (Module.onFrameShown)
@@ -39,6 +76,16 @@ EM_ASYNC_JS(void, WaitForRepaint, (), {
 });
 #else
 const bool kCanvasWindow = false;
+
+void ReadCursor(double& dX, double& dY)
+{
+    glfwGetCursorPos(s_pWindow, &dX, &dY);
+}
+
+void TrackCursor()
+{
+}
+
 void WaitForRepaint()
 {
 }
@@ -66,7 +113,7 @@ public:
         double dX = 0.0;
         double dY = 0.0;
         if (s_pWindow != nullptr)
-            glfwGetCursorPos(s_pWindow, &dX, &dY);
+            ReadCursor(dX, dY);
         iX = static_cast<int>(std::floor(dX - s_dMouseOriginX));
         iY = static_cast<int>(std::floor(dY - s_dMouseOriginY));
     }
@@ -79,7 +126,7 @@ public:
         {
             double dX = 0.0;
             double dY = 0.0;
-            glfwGetCursorPos(s_pWindow, &dX, &dY);
+            ReadCursor(dX, dY);
             s_dMouseOriginX = dX - iX;
             s_dMouseOriginY = dY - iY;
             return;
@@ -169,6 +216,7 @@ bool Platform::OpenWindow(int iWidth, int iHeight, bool bFullscreen)
     glfwGetFramebufferSize(s_pWindow, &s_iFramebufferWidth, &s_iFramebufferHeight);
     glfwSetFramebufferSizeCallback(s_pWindow, RememberFramebufferSize);
     // A canvas has the size it was given, and neither sticky keys nor a focus to take.
+    TrackCursor();
     if (kCanvasWindow)
         return true;
     ReportSizeNotGranted(iWidth, iHeight, bFullscreen);

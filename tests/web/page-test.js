@@ -190,6 +190,17 @@ async function main() {
         '% of the pixels, ' + (100 * changedShare(still, back)).toFixed(2) + '% after the second press (still picture drifts ' +
         (100 * drift).toFixed(2) + '%)');
     }
+    // Mouse look in free mode: the view turns with the mouse and stays where it was left.
+    await main.page.mouse.move(640, 400);
+    await sleep(1000);
+    const before = await grab(main.page);
+    await main.page.mouse.move(760, 430, { steps: 8 });
+    await sleep(1500);
+    const turned = await grab(main.page);
+    await sleep(1000);
+    const turnedLater = await grab(main.page);
+    check('the mouse turns the view in free mode', changedShare(before, turned) > 0.05 &&
+      changedShare(turned, turnedLater) <= drift + 0.0005, 'changes ' + (100 * changedShare(before, turned)).toFixed(1) + '% of the pixels');
     check('page console is clean', main.problems.length === 0, main.problems.join(' | '));
     await main.page.close();
 
