@@ -1,6 +1,7 @@
 // The page's frame time: the capture page plays the flight at its fixed step up to the
 // given moment, and every frame it shows is fenced by a one-pixel read-back (WebGL's
-// glFinish does not wait) and timed. Prints the median of the frames after the first ten.
+// glFinish does not wait) and timed. Prints the median of the last eight frames, those of
+// the last 4 s before the moment, beside the frame at the moment of the desktop benchmark.
 //   node tests/web/page-bench.js BUILD_WEB_DIR headless|headful [SECONDS]
 // Run it pinned to the reference cores (see docs/performance.md); headful needs DISPLAY.
 'use strict';
@@ -35,7 +36,7 @@ async function main() {
     }
     if (problems.length) throw new Error(problems.join(' | '));
     const times = await page.evaluate(() => Module.frameTimes);
-    const gaps = times.slice(11).map((t, i) => t - times[10 + i]).sort((a, b) => a - b);
+    const gaps = times.slice(-8).map((t, i) => t - times[times.length - 9 + i]).sort((a, b) => a - b);
     const renderer = await page.evaluate(() => {
       const gl = Module.ctx;
       const info = gl.getExtension('WEBGL_debug_renderer_info');

@@ -202,6 +202,12 @@ async function main() {
     check('the mouse turns the view in free mode', changedShare(before, turned) > 0.05 &&
       changedShare(turned, turnedLater) <= drift + 0.0005, 'changes ' + (100 * changedShare(before, turned)).toFixed(1) + '% of the pixels');
     check('page console is clean', main.problems.length === 0, main.problems.join(' | '));
+    // Escape ends the program, and the page says so.
+    await pressKey(main.page, 'Escape');
+    await waitForAsync('the program\'s end', async () => (await main.page.$eval('#start', (e) => e.textContent)) !== 'Click to start', 20000)
+      .catch(() => {});
+    const ending = await main.page.$eval('#start', (e) => e.textContent);
+    check('Escape ends the program', ending === 'Halcyra ended', ending);
     await main.page.close();
 
     // A data file missing from the package: the program's one line, in the console and on the page.
