@@ -215,8 +215,8 @@ bool Platform::OpenWindow(int iWidth, int iHeight, bool bFullscreen)
     glfwMakeContextCurrent(s_pWindow);
     glfwGetFramebufferSize(s_pWindow, &s_iFramebufferWidth, &s_iFramebufferHeight);
     glfwSetFramebufferSizeCallback(s_pWindow, RememberFramebufferSize);
-    // A canvas has the size it was given, and neither sticky keys nor a focus to take.
     TrackCursor();
+    // A canvas has the size it was given, and neither sticky keys nor a focus to take.
     if (kCanvasWindow)
         return true;
     ReportSizeNotGranted(iWidth, iHeight, bFullscreen);

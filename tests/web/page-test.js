@@ -201,6 +201,23 @@ async function main() {
     const turnedLater = await grab(main.page);
     check('the mouse turns the view in free mode', changedShare(before, turned) > 0.05 &&
       changedShare(turned, turnedLater) <= drift + 0.0005, 'changes ' + (100 * changedShare(before, turned)).toFixed(1) + '% of the pixels');
+    // The sound, through emscripten's SDL_mixer on WebAudio: the music plays from the
+    // click on; the astronaut camera turns it down and lets the breathing play.
+    const mix = () => main.page.evaluate(() => ({
+      running: SDL.audioContext.state === 'running',
+      music: SDL.music.audio && !SDL.music.audio.paused ? SDL.music.volume : 0,
+      breathing: SDL.channels.filter((channel) => channel.audio && !channel.audio.paused).length,
+    }));
+    const flightMix = await mix();
+    await pressKey(main.page, ' ');
+    await sleep(1000);
+    const astronautMix = await mix();
+    await pressKey(main.page, ' ');
+    await sleep(1000);
+    check('the music plays, turned down with the breathing on the astronaut camera',
+      flightMix.running && flightMix.music === 1 && flightMix.breathing === 0 &&
+      Math.abs(astronautMix.music - 0.2) < 0.01 && astronautMix.breathing === 1,
+      JSON.stringify(flightMix) + ' then ' + JSON.stringify(astronautMix));
     check('page console is clean', main.problems.length === 0, main.problems.join(' | '));
     // Escape ends the program, and the page says so.
     await pressKey(main.page, 'Escape');
