@@ -169,6 +169,14 @@ async function main() {
     const firstFrameMs = await firstFrameAt();
     check('first frame within 10 s of opening the page', firstFrameMs > 0 && firstFrameMs <= 10000,
       (firstFrameMs / 1000).toFixed(2) + ' s');
+    // The picture keeps its aspect in a window of another shape: scaled to fit, centred.
+    await main.page.setViewport({ width: 1000, height: 900 });
+    const box = await main.page.$eval('#canvas', (canvas) => {
+      const rect = canvas.getBoundingClientRect();
+      return [rect.left, rect.top, rect.width, rect.height].map(Math.round);
+    });
+    check('the picture is scaled to fit, with bars above and below', box.join() === '0,138,1000,625', box.join(' '));
+    await main.page.setViewport({ width: 1280, height: 800 });
     await main.page.click('#cover');
     await sleep(1000);
     // Free mode holds the picture still, so that a switch's change stands alone.
