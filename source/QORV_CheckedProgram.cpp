@@ -1,14 +1,19 @@
 #include "QORV_CheckedProgram.h"
 
 #include "QORV_Check.h"
+#include "QORV_ShaderDialect.h"
+
+#include <string>
 
 namespace QORV
 {
 
 namespace
 {
-GLuint CompileStage(GLenum eType, const char* pSource)
+GLuint CompileStage(GLenum eType, const char* pText)
 {
+    const std::string source = ShaderDialect::Adapt(pText);
+    const char* pSource = source.c_str();
     const GLuint glnShaderID = glCreateShader(eType);
     glShaderSource(glnShaderID, 1, &pSource, nullptr);
     glCompileShader(glnShaderID);

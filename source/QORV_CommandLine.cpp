@@ -8,10 +8,55 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 namespace QORV
 {
+
+#ifdef __EMSCRIPTEN__
+// The browser's C++ library has integer to_chars and from_chars only: these give the
+// floating-point forms the same results (the shortest fixed text that reads back
+// exactly; plain decimals, no exponent, no sign but a minus) through the C library.
+namespace
+{
+std::to_chars_result ToCharsFixed(char* pFirst, char* pLast, double dValue)
+{
+    for (int iDecimals = 0; iDecimals <= 17; ++iDecimals)
+    {
+        const int iLength = std::snprintf(pFirst, static_cast<size_t>(pLast - pFirst), "%.*f", iDecimals, dValue);
+        if (iLength < 0 || iLength >= pLast - pFirst)
+            return {pLast, std::errc::value_too_large};
+        if (std::strtod(pFirst, nullptr) == dValue)
+            return {pFirst + iLength, std::errc()};
+    }
+    return {pFirst + std::strlen(pFirst), std::errc()};
+}
+
+std::from_chars_result FromCharsFixed(const char* pFirst, const char* pLast, double& dValue)
+{
+    const char* p = pFirst + (pFirst < pLast && *pFirst == '-' ? 1 : 0);
+    const char* const pDigits = p;
+    while (p < pLast && std::isdigit(static_cast<unsigned char>(*p)))
+        ++p;
+    if (p < pLast && *p == '.')
+        ++p;
+    while (p < pLast && std::isdigit(static_cast<unsigned char>(*p)))
+        ++p;
+    if (p == pDigits || (p == pDigits + 1 && *pDigits == '.'))
+        return {pFirst, std::errc::invalid_argument};
+    dValue = std::strtod(std::string(pFirst, p).c_str(), nullptr);
+    return {p, std::errc()};
+}
+} // namespace
+#define QORV_TO_CHARS_FIXED(first, last, value) ToCharsFixed(first, last, value)
+#define QORV_FROM_CHARS_FIXED(first, last, value) FromCharsFixed(first, last, value)
+#else
+#define QORV_TO_CHARS_FIXED(first, last, value) std::to_chars(first, last, value, std::chars_format::fixed)
+#define QORV_FROM_CHARS_FIXED(first, last, value) std::from_chars(first, last, value, std::chars_format::fixed)
+#endif
 
 CommandLine::CommandLine(const char* pArgv0, std::string summary) : m_Summary(std::move(summary))
 {
@@ -306,8 +351,7 @@ void CommandLine::PrintHelp() const
 std::string CommandLine::Format(double dValue)
 {
     char acText[64];
-    const std::to_chars_result result = std::to_chars(acText, acText + sizeof(acText), dValue,
-                                                      std::chars_format::fixed);
+    const std::to_chars_result result = QORV_TO_CHARS_FIXED(acText, acText + sizeof(acText), dValue);
     return std::string(acText, result.ptr);
 }
 
@@ -331,7 +375,7 @@ bool CommandLine::ReadNumber(const std::string& text, double dMin, double dMax, 
 {
     double dRead = 0.0;
     const char* pEnd = text.data() + text.size();
-    const std::from_chars_result result = std::from_chars(text.data(), pEnd, dRead, std::chars_format::fixed);
+    const std::from_chars_result result = QORV_FROM_CHARS_FIXED(text.data(), pEnd, dRead);
     if (text.empty() || result.ec != std::errc() || result.ptr != pEnd || !std::isfinite(dRead) || dRead < dMin ||
         dRead > dMax)
         return false;

@@ -4,10 +4,12 @@
 #include "QORV_DataFileList.h"
 #include "QORV_GLError.h"
 #include "QORV_LogChannel.h"
+#include "QORV_ShaderDialect.h"
 #include "QORV_TexturedModel.h"
 
 #include <iostream>
 #include <memory>
+#include <utility>
 
 namespace QORV
 {
@@ -62,6 +64,7 @@ bool IShader::CompileShader(GLenum eShaderType, const char* pPath, GLuint& glnSh
     std::string source;
     if (!ReadFile(pPath, source))
         return false;
+    source = ShaderDialect::Adapt(std::move(source));
     const char* pSource = source.c_str();
 
     glnShaderID = glCreateShader(eShaderType);

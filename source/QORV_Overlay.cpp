@@ -129,8 +129,9 @@ Overlay::Overlay()
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
+    // No vertex offsets: WebGL has no glDrawElementsBaseVertex, and the overlay's few
+    // thousand vertices never need one.
     io.BackendRendererName = "halcyra";
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     ImGui::StyleColorsDark();
     // Tight spacing: the overlay must leave most of a small window's picture free.
     ImGuiStyle& style = ImGui::GetStyle();
@@ -381,9 +382,8 @@ void Overlay::RenderDrawData(const ImDrawData* pDrawData)
                       static_cast<GLsizei>(clip.z - clip.x), static_cast<GLsizei>(clip.w - clip.y));
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(command.GetTexID())));
             const GLenum eIndexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
-            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(command.ElemCount), eIndexType,
-                                     reinterpret_cast<void*>(command.IdxOffset * sizeof(ImDrawIdx)),
-                                     static_cast<GLint>(command.VtxOffset));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.ElemCount), eIndexType,
+                           reinterpret_cast<void*>(command.IdxOffset * sizeof(ImDrawIdx)));
         }
     }
 }

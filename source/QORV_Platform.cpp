@@ -1,6 +1,10 @@
 #include "QORV_Platform.h"
 
 #include <GLFW/glfw3.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include <cmath>
 #include <iostream>
@@ -17,6 +21,75 @@ std::string s_LastError;
 // Kept up to date by GLFW's callback, so a frame reads it without asking the X server.
 int s_iFramebufferWidth = 0;
 int s_iFramebufferHeight = 0;
+
+// Where the mouse position is read from: the window's corner, unless the cursor
+// cannot be moved (see SetMousePos).
+double s_dMouseOriginX = 0.0;
+double s_dMouseOriginY = 0.0;
+
+#ifdef __EMSCRIPTEN__
+// The page's window is its canvas, of the build's size; the page scales it to fit.
+// Its cursor cannot be moved: parking the mouse moves the origin it is read from.
+// While the page holds the pointer, the pointer's travel is added up here itself
+// (emscripten's GLFW mixes it up with its SDL's position).
+// A frame is shown when the loop gives the browser its turn, at its next repaint; the
+// page hears of every frame shown.
+const bool kCanvasWindow = true;
+double s_dPointerX = 0.0;
+double s_dPointerY = 0.0;
+
+EM_BOOL TrackPointer(int /*iType*/, const EmscriptenMouseEvent* pEvent, void* /*pData*/)
+{
+    EmscriptenPointerlockChangeEvent lock;
+    if (emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && lock.isActive)
+    {
+        s_dPointerX += pEvent->movementX;
+        s_dPointerY += pEvent->movementY;
+        return EM_FALSE;
+    }
+    double dCssWidth = 0.0;
+    double dCssHeight = 0.0;
+    emscripten_get_element_css_size("#canvas", &dCssWidth, &dCssHeight);
+    if (dCssWidth > 0.0 && dCssHeight > 0.0)
+    {
+        s_dPointerX = pEvent->targetX * s_iFramebufferWidth / dCssWidth;
+        s_dPointerY = pEvent->targetY * s_iFramebufferHeight / dCssHeight;
+    }
+    return EM_FALSE;
+}
+
+void ReadCursor(double& dX, double& dY)
+{
+    dX = s_dPointerX;
+    dY = s_dPointerY;
+}
+
+void TrackCursor()
+{
+    emscripten_set_mousemove_callback("#canvas", nullptr, EM_TRUE, TrackPointer);
+}
+
+EM_ASYNC_JS(void, WaitForRepaint, (), {
+    await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+    if (Module.onFrameShown)
+        Module.onFrameShown();
+});
+#else
+const bool kCanvasWindow = false;
+
+void ReadCursor(double& dX, double& dY)
+{
+    glfwGetCursorPos(s_pWindow, &dX, &dY);
+}
+
+void TrackCursor()
+{
+}
+
+void WaitForRepaint()
+{
+}
+#endif
 
 // The window's own input and timer, read while no other source is installed.
 class WindowInput final : public InputSource
@@ -40,15 +113,25 @@ public:
         double dX = 0.0;
         double dY = 0.0;
         if (s_pWindow != nullptr)
-            glfwGetCursorPos(s_pWindow, &dX, &dY);
-        iX = static_cast<int>(std::floor(dX));
-        iY = static_cast<int>(std::floor(dY));
+            ReadCursor(dX, dY);
+        iX = static_cast<int>(std::floor(dX - s_dMouseOriginX));
+        iY = static_cast<int>(std::floor(dY - s_dMouseOriginY));
     }
 
     void SetMousePos(int iX, int iY) override
     {
-        if (s_pWindow != nullptr)
-            glfwSetCursorPos(s_pWindow, iX, iY);
+        if (s_pWindow == nullptr)
+            return;
+        if (kCanvasWindow)
+        {
+            double dX = 0.0;
+            double dY = 0.0;
+            ReadCursor(dX, dY);
+            s_dMouseOriginX = dX - iX;
+            s_dMouseOriginY = dY - iY;
+            return;
+        }
+        glfwSetCursorPos(s_pWindow, iX, iY);
     }
 };
 
@@ -121,7 +204,7 @@ bool Platform::OpenWindow(int iWidth, int iHeight, bool bFullscreen)
     glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
     // The picture is made for the build's size and would not follow a new one.
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    GLFWmonitor* pMonitor = bFullscreen ? glfwGetPrimaryMonitor() : nullptr;
+    GLFWmonitor* pMonitor = bFullscreen && !kCanvasWindow ? glfwGetPrimaryMonitor() : nullptr;
     s_pWindow = glfwCreateWindow(iWidth, iHeight, "HALCYRA", pMonitor, nullptr);
     if (s_pWindow == nullptr)
     {
@@ -132,6 +215,10 @@ bool Platform::OpenWindow(int iWidth, int iHeight, bool bFullscreen)
     glfwMakeContextCurrent(s_pWindow);
     glfwGetFramebufferSize(s_pWindow, &s_iFramebufferWidth, &s_iFramebufferHeight);
     glfwSetFramebufferSizeCallback(s_pWindow, RememberFramebufferSize);
+    TrackCursor();
+    // A canvas has the size it was given, and neither sticky keys nor a focus to take.
+    if (kCanvasWindow)
+        return true;
     ReportSizeNotGranted(iWidth, iHeight, bFullscreen);
     // A slow renderer polls keys seldom: sticky keys keep a short press until it is read.
     glfwSetInputMode(s_pWindow, GLFW_STICKY_KEYS, GLFW_TRUE);
@@ -157,6 +244,9 @@ void Platform::SetWindowTitle(const char* pTitle)
 
 void Platform::DisableMouseCursor()
 {
+    // The page takes the pointer when it is clicked: a browser grants it for a click only.
+    if (kCanvasWindow)
+        return;
     glfwSetInputMode(s_pWindow, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
 }
 
@@ -169,6 +259,7 @@ void Platform::GetFramebufferSize(int& iWidth, int& iHeight)
 void Platform::SwapBuffers()
 {
     glfwSwapBuffers(s_pWindow);
+    WaitForRepaint();
     glfwPollEvents();
 }
 

@@ -25,18 +25,22 @@ RenderTarget ShadowMap::CreateTarget()
     RenderTarget target;
     glGenTextures(1, &target.glnDepthTextureID);
     glBindTexture(GL_TEXTURE_2D, target.glnDepthTextureID);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Read texel by texel (texelFetch); WebGL cannot filter a depth texture at all.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     // GL_CLAMP is not part of the core profile; clamping to the edge is its core form.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, Size, Size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    // No data is given: the type is the one WebGL accepts for 24-bit depth too.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, Size, Size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
 
     glGenFramebuffers(1, &target.glnFramebufferID);
     glBindFramebuffer(GL_FRAMEBUFFER, target.glnFramebufferID);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, target.glnDepthTextureID, 0);
-    glDrawBuffer(GL_NONE);
+    // glDrawBuffers, since WebGL has no glDrawBuffer.
+    const GLenum eNoColour = GL_NONE;
+    glDrawBuffers(1, &eNoColour);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         s_OpenGLLog.Write(LogChannel::ERROR, "Framebuffer of the Shadow Map is not completed");

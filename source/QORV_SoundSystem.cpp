@@ -29,6 +29,58 @@ bool g_bSystemCreated = false;
 // samples at a low rate grows 20 times or more. Far above the largest sound of ours.
 const std::uint64_t MaxDecodedBytes = 64 * 1024 * 1024;
 
+#ifdef __EMSCRIPTEN__
+// In the browser SDL_mixer is emscripten's: the page's WebAudio decodes each file whole,
+// read by its name from the page's file system, and plays it once a click or a key
+// has let the page make sound. There are no hints and no dummy driver to ask for.
+// A reader is never freed: emscripten's SDL would then hand out reader 0, a null one.
+SDL_RWops* FileReader(const char* pPath, std::FILE* pStream)
+{
+    SDL_RWops* pFile = SDL_RWFromFile(pPath, "rb");
+    if (pFile != nullptr)
+        std::fclose(pStream);
+    return pFile;
+}
+
+void CloseReader(SDL_RWops* /*pFile*/)
+{
+}
+
+// The browser decodes within limits of its own.
+std::uint64_t DecodedWaveBytes(SDL_RWops* /*pFile*/)
+{
+    return 0;
+}
+
+Mix_Music* LoadMusic(SDL_RWops* pFile)
+{
+    return Mix_LoadMUS_RW(pFile);
+}
+
+void OverrideHint(const char* /*pName*/, const char* /*pValue*/)
+{
+}
+
+int FreeMixingChannel(int iChannels)
+{
+    for (int i = 0; i < iChannels; ++i)
+        if (!Mix_Playing(i))
+            return i;
+    return -1;
+}
+const char* const kHintNoSignalHandlers = "";
+const char* const kHintAudioDriver = "";
+#else
+SDL_RWops* FileReader(const char* /*pPath*/, std::FILE* pStream)
+{
+    return SDL_RWFromFP(pStream, SDL_TRUE);
+}
+
+void CloseReader(SDL_RWops* pFile)
+{
+    SDL_RWclose(pFile);
+}
+
 std::uint32_t LittleEndian(const unsigned char* pBytes, int iCount)
 {
     std::uint32_t uValue = 0;
@@ -77,6 +129,24 @@ std::uint64_t DecodedWaveBytes(SDL_RWops* pFile)
     return nDecoded;
 }
 
+Mix_Music* LoadMusic(SDL_RWops* pFile)
+{
+    return Mix_LoadMUS_RW(pFile, 1);
+}
+
+void OverrideHint(const char* pName, const char* pValue)
+{
+    SDL_SetHintWithPriority(pName, pValue, SDL_HINT_OVERRIDE);
+}
+
+int FreeMixingChannel(int /*iChannels*/)
+{
+    return Mix_GroupAvailable(-1);
+}
+const char* const kHintNoSignalHandlers = SDL_HINT_NO_SIGNAL_HANDLERS;
+const char* const kHintAudioDriver = SDL_HINT_AUDIODRIVER;
+#endif
+
 bool OpenOutput()
 {
     return Mix_OpenAudio(OutputFrequency, MIX_DEFAULT_FORMAT, OutputChannels, OutputBufferFrames) == 0;
@@ -112,7 +182,7 @@ QORV::SoundResult OpenFile(const char* pPath, SDL_RWops** ppFile)
         return ReportLoadFailure(pPath, file.IsMissing() ? QORV::FMOD_ERR_FILE_NOTFOUND : QORV::FMOD_ERR_FILE_BAD,
                                  file.GetProblem());
     std::FILE* pStream = file.Release();
-    *ppFile = SDL_RWFromFP(pStream, SDL_TRUE);
+    *ppFile = FileReader(pPath, pStream);
     if (*ppFile != nullptr)
         return QORV::FMOD_OK;
     std::fclose(pStream);
@@ -142,7 +212,7 @@ SoundResult SoundSystem::Create(SoundSystem** ppSystem)
 
     // SDL would turn Ctrl+C and SIGTERM into events that nobody reads; left to their
     // default action they end the program at once, in start-up as in a long frame.
-    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+    OverrideHint(kHintNoSignalHandlers, "1");
     SoundSystem* pSystem = new SoundSystem();
     // A driver that cannot even start (no sound server, say) is no device either.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 && !pSystem->StartSilentDriver())
@@ -189,7 +259,7 @@ bool SoundSystem::StartSilentDriver()
     const std::string sReason = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     // Override, or an SDL_AUDIODRIVER set in the environment would win over the hint.
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    OverrideHint(kHintAudioDriver, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     {
         return false;
@@ -222,7 +292,7 @@ SoundResult SoundSystem::CreateStream(const char* pPath, bool bLoop, Sound** ppS
         return eResult;
     }
     // The music keeps the file open and reads from it while it plays.
-    Mix_Music* pMusic = Mix_LoadMUS_RW(pFile, 1);
+    Mix_Music* pMusic = LoadMusic(pFile);
     if (pMusic == nullptr)
     {
         // SDL names the last decoder it tried ("ModPlug_Load failed"), not the file's fault.
@@ -243,7 +313,7 @@ SoundResult SoundSystem::CreateSound(const char* pPath, bool bLoop, Sound** ppSo
     const std::uint64_t nDecoded = DecodedWaveBytes(pFile);
     if (nDecoded > MaxDecodedBytes)
     {
-        SDL_RWclose(pFile);
+        CloseReader(pFile);
         return ReportLoadFailure(pPath, FMOD_ERR_FILE_BAD,
                                  "it decodes to " + DataFile::FormatBytes(nDecoded) + ", more than the " +
                                      DataFile::FormatBytes(MaxDecodedBytes) + " a sound may take once decoded");
@@ -302,7 +372,7 @@ SoundResult SoundSystem::PlaySound(Sound* pSound, bool bPaused, SoundChannel** p
         return FMOD_OK;
     }
 
-    const int iMixingChannel = Mix_GroupAvailable(-1);
+    const int iMixingChannel = FreeMixingChannel(static_cast<int>(m_vMixingChannelOwners.size()));
     if (iMixingChannel < 0)
     {
         return ReportPlayFailure(pSound->GetPath(), FMOD_ERR_INVALID_PARAM, "every channel is busy");

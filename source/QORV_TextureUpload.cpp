@@ -7,6 +7,9 @@
 
 #include <GL/glew.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace QORV
 {
 
@@ -23,15 +26,24 @@ bool LoadTGAIntoBoundTexture(const char* pFileName, std::string* pProblem)
 
     GLint iInternalFormat = GL_RGBA8;
     GLenum eFormat = GL_RGBA;
-    GLint aiSwizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+    const std::uint8_t* pPixels = image.GetPixels();
+    // A grey map is widened to (v, v, v, 255) here rather than by a texture swizzle,
+    // which WebGL does not have; the filtered values are the same.
+    std::vector<std::uint8_t> vWidened;
     switch (image.GetChannels())
     {
     case 1:
-        iInternalFormat = GL_R8;
-        eFormat = GL_RED;
-        aiSwizzle[0] = aiSwizzle[1] = aiSwizzle[2] = GL_RED;
-        aiSwizzle[3] = GL_ONE;
+    {
+        const size_t nPixels = static_cast<size_t>(image.GetWidth()) * static_cast<size_t>(image.GetHeight());
+        vWidened.resize(nPixels * 4);
+        for (size_t i = 0; i < nPixels; ++i)
+        {
+            vWidened[i * 4 + 0] = vWidened[i * 4 + 1] = vWidened[i * 4 + 2] = pPixels[i];
+            vWidened[i * 4 + 3] = 255;
+        }
+        pPixels = vWidened.data();
         break;
+    }
     case 3:
         iInternalFormat = GL_RGB8;
         eFormat = GL_RGB;
@@ -45,10 +57,8 @@ bool LoadTGAIntoBoundTexture(const char* pFileName, std::string* pProblem)
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &iPreviousAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, iInternalFormat, image.GetWidth(), image.GetHeight(), 0, eFormat, GL_UNSIGNED_BYTE,
-                 image.GetPixels());
+                 pPixels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, iPreviousAlignment);
-    // Set for every format, so that a texture reused for a different image reads right.
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, aiSwizzle);
     return true;
 }
 

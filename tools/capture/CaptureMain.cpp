@@ -162,14 +162,19 @@ bool WriteBackBuffer(const std::string& path)
 {
     const int iWidth = DisplaySettings::Width;
     const int iHeight = DisplaySettings::Height;
-    std::vector<unsigned char> vRGB(static_cast<size_t>(iWidth) * iHeight * 3);
+    const size_t nPixels = static_cast<size_t>(iWidth) * iHeight;
+    std::vector<unsigned char> vRGB(nPixels * 4);
     // Written whole under another name first: a stopped run leaves no half frame that
     // --resume would take for a finished one.
     const std::string partPath = path + ".part";
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, iWidth, iHeight, GL_RGB, GL_UNSIGNED_BYTE, vRGB.data());
+    // Read as RGBA, the one form WebGL reads back too, and packed to RGB in place.
+    glReadPixels(0, 0, iWidth, iHeight, GL_RGBA, GL_UNSIGNED_BYTE, vRGB.data());
+    for (size_t i = 0; i < nPixels; ++i)
+        for (size_t c = 0; c < 3; ++c)
+            vRGB[i * 3 + c] = vRGB[i * 4 + c];
     stbi_flip_vertically_on_write(1);
     return stbi_write_png(partPath.c_str(), iWidth, iHeight, 3, vRGB.data(), iWidth * 3) != 0 &&
            std::rename(partPath.c_str(), path.c_str()) == 0;
