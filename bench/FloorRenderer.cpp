@@ -54,36 +54,36 @@ void FloorRenderer::RenderFrame(const Camera& camera, FramePassObserver* pObserv
 {
     ObjectManager::GetInstance()->GetSkybox()->SetPosition(camera.GetPosition());
     const glm::mat4 m4ViewProjection = camera.GetProjectionMatrix() * camera.GetViewMatrix();
-    WalkFramePasses(pObserver, [this, &m4ViewProjection, bLensFlaresDrawn](FramePass ePass) {
-        RenderPass(ePass, m4ViewProjection, bLensFlaresDrawn);
+    WalkFramePasses(pObserver, [this, &m4ViewProjection, bLensFlaresDrawn](const FramePass& pass) {
+        Draw(pass.eFloor, m4ViewProjection, bLensFlaresDrawn);
     });
 }
 
-void FloorRenderer::RenderPass(FramePass ePass, glm::mat4 m4ViewProjection, bool bLensFlares)
+void FloorRenderer::Draw(FloorDraw eDraw, glm::mat4 m4ViewProjection, bool bLensFlares)
 {
     ObjectManager* pObjects = ObjectManager::GetInstance();
-    switch (ePass)
+    switch (eDraw)
     {
-    case FramePass::CubeMap:
+    case FloorDraw::CubeFaces:
         RenderCubeMap(pObjects->GetAstronaut()->GetReflectionCenter());
         break;
-    case FramePass::ShadowMap:
+    case FloorDraw::ShadowCasters:
         RenderShadowMap(ShadowMap::GetInstance()->GetViewProjectionMatrix());
         break;
-    case FramePass::Scene:
+    case FloorDraw::SceneModels:
         RenderScene(m4ViewProjection);
         break;
-    case FramePass::Visor:
+    case FloorDraw::MirroredMeshes:
         RenderVisor(m4ViewProjection);
         break;
-    case FramePass::Bloom:
+    case FloorDraw::BloomChain:
         RenderBloom();
         break;
-    case FramePass::Flares:
+    case FloorDraw::FlareSprites:
         if (bLensFlares)
             RenderLensFlares();
         break;
-    case FramePass::Present:
+    case FloorDraw::FinishedImage:
         Present(bLensFlares);
         break;
     }

@@ -47,11 +47,6 @@ public:
     // The models and the sky box behind them, seen from view (the camera's or a cube
     // face's) and shaded as the frame's record says.
     void RenderScene(const FrameView& view, const FrameContext& frame);
-    void RenderScene(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix,
-                     const FrameContext& frame)
-    {
-        RenderScene(FrameView{v3CameraPosition, m4ViewMatrix, m4ViewProjectionMatrix}, frame);
-    }
     // The sky box centred as it is set, its air seen from the view's eye, behind
     // whatever has been drawn since the depth buffer was cleared.
     void RenderSky(const FrameView& view, const FrameContext& frame);

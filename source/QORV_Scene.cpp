@@ -6,7 +6,6 @@
 #include "QORV_EnvironmentCubeMap.h"
 #include "QORV_ObjectManager.h"
 #include "QORV_Platform.h"
-#include "QORV_PostProcessingEffects.h"
 #include "QORV_ShadowMap.h"
 #include "QORV_Switches.h"
 
@@ -271,55 +270,7 @@ void Scene::RenderPasses()
     FramePassObserver* pObserver = m_pPassObserver;
     if (pObserver == nullptr && m_Frame.switches.IsOn(Switch::Overlay))
         pObserver = m_pOverlayPassObserver;
-    WalkFramePasses(pObserver, [this](FramePass ePass) { RenderPass(ePass); });
-}
-
-void Scene::RenderPass(FramePass ePass)
-{
-    ObjectManager* pObjectManager = ObjectManager::GetInstance();
-    // A switched-off technique's pass draws nothing at all.
-    const SwitchStates& switches = m_Frame.switches;
-    const FrameView& view = m_Frame.view;
-    switch (ePass)
-    {
-    case FramePass::CubeMap:
-        if (!switches.IsOn(Switch::EnvironmentMap))
-            break;
-        EnvironmentCubeMap::GetInstance()->Render(m_Frame, pObjectManager->GetAstronaut()->GetReflectionCenter(),
-                                                  pObjectManager->IsEnvironmentMappedInView(view.m4ViewProjection));
-        break;
-    case FramePass::ShadowMap:
-        ShadowMap::GetInstance()->UpdateMatrices(m_Frame.v3Light, glm::vec3(0.0f));
-        if (switches.IsOn(Switch::Shadows))
-            ShadowMap::GetInstance()->Render(m_Frame);
-        m_Frame.shadow = ShadowMap::GetInstance()->GetProducts();
-        break;
-    case FramePass::Scene:
-        // The camera's view goes into the off-screen scene target.
-        PostProcessingEffects::GetInstance()->BeginFrame();
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        pObjectManager->RenderScene(view, m_Frame);
-        break;
-    case FramePass::Visor:
-        pObjectManager->RenderEnvironmentMapped(view, m_Frame);
-        // Back to the window.
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
-        break;
-    case FramePass::Bloom:
-        if (switches.IsOn(Switch::Bloom))
-            PostProcessingEffects::GetInstance()->RenderBloom();
-        break;
-    case FramePass::Flares:
-        m_Frame.bLensFlaresDrawn = switches.IsOn(Switch::Flares) &&
-                                   PostProcessingEffects::GetInstance()->RenderLensFlares(m_Frame);
-        break;
-    case FramePass::Present:
-        PostProcessingEffects::GetInstance()->Present(m_Frame);
-        break;
-    }
+    WalkFramePasses(pObserver, [this](const FramePass& pass) { pass.pDraw(m_Frame); });
 }
 
 } // namespace QORV

@@ -1,6 +1,6 @@
 // The per-frame director: reads keys and mouse, switches modes and cameras, plays
-// the scripted 80-second flight, sets the sound mix, and calls the render passes in
-// their fixed order. It draws nothing itself.
+// the scripted 80-second flight, sets the sound mix, and walks the table of render
+// passes in its order. It draws nothing itself.
 #pragma once
 
 #include "QORV_Camera.h"
@@ -69,8 +69,6 @@ private:
     void PlayTimeline(double dDelta);
     void SetSoundMix();
     void StartSound();
-
-    void RenderPass(FramePass ePass);
 
     double m_dTime;
     int m_iMouseCentreX;

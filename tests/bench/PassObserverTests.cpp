@@ -25,12 +25,12 @@ using namespace QORV::Test;
 class PassRecorder final : public FramePassObserver
 {
 public:
-    void OnPassBegin(FramePass ePass) override { m_vEvents.push_back({ePass, true}); }
-    void OnPassEnd(FramePass ePass) override { m_vEvents.push_back({ePass, false}); }
+    void OnPassBegin(const FramePass& pass) override { m_vEvents.push_back({pass.iId, true}); }
+    void OnPassEnd(const FramePass& pass) override { m_vEvents.push_back({pass.iId, false}); }
 
     struct Event
     {
-        FramePass ePass;
+        int iPass;
         bool bBegin;
     };
     std::vector<Event> m_vEvents;
@@ -71,14 +71,14 @@ TEST(PassObserver, TimedFrameIsTheProgramsFrameWithEveryPassInOrder)
     ASSERT_EQ(recorder.m_vEvents.size(), 2u * FramePassCount);
     for (int i = 0; i < FramePassCount; ++i)
     {
-        EXPECT_EQ(recorder.m_vEvents[2 * i].ePass, FramePassOrder[i]);
+        EXPECT_EQ(recorder.m_vEvents[2 * i].iPass, i);
         EXPECT_TRUE(recorder.m_vEvents[2 * i].bBegin);
-        EXPECT_EQ(recorder.m_vEvents[2 * i + 1].ePass, FramePassOrder[i]);
+        EXPECT_EQ(recorder.m_vEvents[2 * i + 1].iPass, i);
         EXPECT_FALSE(recorder.m_vEvents[2 * i + 1].bBegin);
     }
     // Each pass that draws takes measurable time (the visor is one small mesh).
-    for (FramePass ePass : {FramePass::Scene, FramePass::Bloom, FramePass::Flares, FramePass::Present})
-        EXPECT_GT(timer.GetMilliseconds(ePass), 0.0) << GetFramePassName(ePass);
+    for (const char* pPass : {"scene", "bloom", "flares", "present"})
+        EXPECT_GT(timer.GetMilliseconds(FindFramePass(pPass)), 0.0) << pPass;
 }
 
 } // namespace
