@@ -56,18 +56,18 @@ TEST(BenchReportTest, ThreeFramesReportEveryFigure)
     ASSERT_TRUE(report.is_object()) << "the report is not a JSON object";
 
     // Times and sizes that any real run makes positive.
-    for (const char* pKey : {"width", "height", "frames", "frame_ms", "floor_frame_ms", "frame_to_floor_ratio",
-                             "frame_cpu_ms", "floor_frame_cpu_ms", "redraw_all_frame_ms", "reuse_to_redraw_all_ratio",
-                             "redraw_all_frame_cpu_ms", "still_frame_ms", "still_redraw_all_frame_ms",
-                             "still_reuse_to_redraw_all_ratio", "startup_s", "startup_cpu_s", "peak_rss_mib",
-                             "rss_mib"})
+    for (const char* pKey :
+         {"width", "height", "frames", "frame_ms", "floor_frame_ms", "frame_to_floor_ratio", "frame_cpu_ms",
+          "floor_frame_cpu_ms", "redraw_all_frame_ms", "reuse_to_redraw_all_ratio", "redraw_all_frame_cpu_ms",
+          "still_frame_ms", "still_redraw_all_frame_ms", "still_reuse_to_redraw_all_ratio", "startup_s",
+          "startup_cpu_s", "peak_rss_mib", "rss_mib"})
         EXPECT_GT(Figure(report, pKey), 0.0) << pKey << " missing or not positive in\n" << report.dump(2);
     // Counts that may be zero.
     for (const char* pKey : {"allocations_per_frame", "process_allocations_per_frame", "flight_time_s"})
         EXPECT_GE(Figure(report, pKey), 0.0) << pKey << " missing in\n" << report.dump(2);
     EXPECT_EQ(Figure(report, "frames"), 3.0);
-    for (const char* pGroup : {"pass_ms", "redraw_all_pass_ms", "floor_pass_ms", "still_pass_ms",
-                               "still_redraw_all_pass_ms"})
+    for (const char* pGroup :
+         {"pass_ms", "redraw_all_pass_ms", "floor_pass_ms", "still_pass_ms", "still_redraw_all_pass_ms"})
         ExpectEveryPass(report, pGroup);
 
     // The flight: a ratio over every place, and each place with its time and figures.
