@@ -4,6 +4,7 @@
 #pragma once
 
 #include "QORV_Camera.h"
+#include "QORV_FlightTimeline.h"
 #include "QORV_FrameContext.h"
 #include "QORV_FramePass.h"
 #include "QORV_ScenePlacement.h"
@@ -23,7 +24,7 @@ public:
     static constexpr float kAstronautNear = ScenePlacement::kAstronautNear;
     static constexpr float kFar = ScenePlacement::kFar;
     // The scripted flight's length; it starts again after it.
-    static constexpr double kLoopSeconds = 80.0;
+    static constexpr double kLoopSeconds = FlightTimeline::kLoopSeconds;
     // The tools that play the flight themselves step it at 30 frames a second.
     static constexpr int kScriptedFramesPerSecond = 30;
     static constexpr double kScriptedStep = 1.0 / kScriptedFramesPerSecond;
