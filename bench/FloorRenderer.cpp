@@ -154,6 +154,8 @@ void FloorRenderer::RenderShadowMap(glm::mat4 m4LightViewProjection)
     glUseProgram(m_glnProgramID);
     for (int iModel = 0; iModel < ObjectManager::LitModelCount; ++iModel)
     {
+        if (!SceneModels::kModels[iModel].bCastsShadow)
+            continue;
         IModel* pModel = pObjects->GetLitModel(iModel);
         const glm::mat4 m4Matrix = m4LightViewProjection * pModel->GetModelMatrix();
         glUniformMatrix4fv(m_iMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4Matrix));
