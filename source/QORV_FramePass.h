@@ -82,16 +82,6 @@ constexpr bool IsWhole()
 static_assert(FramePassCount > 0 && FramePassTable::IsWhole(),
               "every pass row holds its own place as its id, a name of its own and a draw");
 
-// The pass of that name; a name no row has does not compile where it is asked for in
-// a constant expression.
-constexpr const FramePass& FindFramePass(const char* pName)
-{
-    for (const FramePass& pass : kFramePasses)
-        if (FramePassTable::SameName(pass.pName, pName))
-            return pass;
-    throw "no frame pass of that name";
-}
-
 // Told where each pass of a frame begins and ends, in the frame's order.
 class FramePassObserver
 {

@@ -13,6 +13,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -77,8 +79,10 @@ TEST(PassObserver, TimedFrameIsTheProgramsFrameWithEveryPassInOrder)
         EXPECT_FALSE(recorder.m_vEvents[2 * i + 1].bBegin);
     }
     // Each pass that draws takes measurable time (the visor is one small mesh).
-    for (const char* pPass : {"scene", "bloom", "flares", "present"})
-        EXPECT_GT(timer.GetMilliseconds(FindFramePass(pPass)), 0.0) << pPass;
+    const std::set<std::string> drawing = {"scene", "bloom", "flares", "present"};
+    for (const FramePass& pass : kFramePasses)
+        if (drawing.count(pass.pName) != 0)
+            EXPECT_GT(timer.GetMilliseconds(pass), 0.0) << pass.pName;
 }
 
 } // namespace
