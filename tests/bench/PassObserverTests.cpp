@@ -81,8 +81,12 @@ TEST(PassObserver, TimedFrameIsTheProgramsFrameWithEveryPassInOrder)
     // Each pass that draws takes measurable time (the visor is one small mesh).
     const std::set<std::string> drawing = {"scene", "bloom", "flares", "present"};
     for (const FramePass& pass : kFramePasses)
+    {
         if (drawing.count(pass.pName) != 0)
+        {
             EXPECT_GT(timer.GetMilliseconds(pass), 0.0) << pass.pName;
+        }
+    }
 }
 
 } // namespace
