@@ -57,8 +57,8 @@ public:
     // The same frame again, drawn with the timer on each pass.
     void AddPasses(const PassTimer& timer)
     {
-        for (FramePass ePass : FramePassOrder)
-            m_avPassTimes[static_cast<int>(ePass)].push_back(timer.GetMilliseconds(ePass));
+        for (const FramePass& pass : kFramePasses)
+            m_avPassTimes[pass.iId].push_back(timer.GetMilliseconds(pass));
     }
 
     Figures Medians() const

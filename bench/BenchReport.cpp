@@ -34,13 +34,13 @@ void FlightSpread(const std::vector<FlightPlace>& vFlight, Figure figure, double
 }
 
 // The pass that costs the most in the program's frame there.
-FramePass DominantPass(const Figures& figures)
+const FramePass& DominantPass(const Figures& figures)
 {
-    FramePass eDominant = FramePass::CubeMap;
-    for (FramePass ePass : FramePassOrder)
-        if (figures.adPassMs[static_cast<int>(ePass)] > figures.adPassMs[static_cast<int>(eDominant)])
-            eDominant = ePass;
-    return eDominant;
+    const FramePass* pDominant = &kFramePasses[0];
+    for (const FramePass& pass : kFramePasses)
+        if (figures.adPassMs[pass.iId] > figures.adPassMs[pDominant->iId])
+            pDominant = &pass;
+    return *pDominant;
 }
 
 void PrintRow(const char* pFigure, double dReuse, double dRedrawAll, double dFloor)
@@ -59,11 +59,10 @@ void PrintFigures(const char* pTitle, const Figures& reuse, const Figures& redra
                 std::string(8, '-').c_str());
     PrintRow("frame (median)", reuse.dFrameMs, redrawAll.dFrameMs, floor.dFrameMs);
     PrintRow("frame, CPU time (median)", reuse.dFrameCpuMs, redrawAll.dFrameCpuMs, floor.dFrameCpuMs);
-    for (FramePass ePass : FramePassOrder)
+    for (const FramePass& pass : kFramePasses)
     {
-        const int i = static_cast<int>(ePass);
-        PrintRow((std::string("  ") + GetFramePassName(ePass)).c_str(), reuse.adPassMs[i], redrawAll.adPassMs[i],
-                 floor.adPassMs[i]);
+        const int i = pass.iId;
+        PrintRow((std::string("  ") + pass.pName).c_str(), reuse.adPassMs[i], redrawAll.adPassMs[i], floor.adPassMs[i]);
     }
 }
 
@@ -85,16 +84,16 @@ void PrintTable(const Results& r)
     {
         std::printf("The whole flight, camera moving (reuse, redraw all, floor; the passes of the reuse frame):\n");
         std::printf("| %5s | %8s | %8s | %8s | %6s | %6s |", "t (s)", "reuse", "all", "floor", "/ all", "/ floor");
-        for (FramePass ePass : FramePassOrder)
-            std::printf(" %10s |", GetFramePassName(ePass));
+        for (const FramePass& pass : kFramePasses)
+            std::printf(" %10s |", pass.pName);
         std::printf(" %-10s |\n", "dominant");
         for (const FlightPlace& place : r.vFlight)
         {
             std::printf("| %5.0f | %8.1f | %8.1f | %8.1f | %6.2f | %6.2f |", place.dTime, place.reuse.dFrameMs,
                         place.redrawAll.dFrameMs, place.floor.dFrameMs, ReuseToRedrawAll(place), FrameToFloor(place));
-            for (FramePass ePass : FramePassOrder)
-                std::printf(" %10.1f |", place.reuse.adPassMs[static_cast<int>(ePass)]);
-            std::printf(" %-10s |\n", GetFramePassName(DominantPass(place.reuse)));
+            for (const FramePass& pass : kFramePasses)
+                std::printf(" %10.1f |", place.reuse.adPassMs[pass.iId]);
+            std::printf(" %-10s |\n", DominantPass(place.reuse).pName);
         }
         double dMedian = 0.0, dWorst = 0.0;
         FlightSpread(r.vFlight, FrameToFloor, dMedian, dWorst);
@@ -118,9 +117,8 @@ void WritePassTimes(std::ofstream& json, const char* pKey, const Figures& figure
                     const char* pEnd = "},\n")
 {
     json << pIndent << "\"" << pKey << "\": {";
-    for (FramePass ePass : FramePassOrder)
-        json << (ePass == FramePass::CubeMap ? "" : ", ") << "\"" << GetFramePassName(ePass)
-             << "\": " << figures.adPassMs[static_cast<int>(ePass)];
+    for (const FramePass& pass : kFramePasses)
+        json << (pass.iId == 0 ? "" : ", ") << "\"" << pass.pName << "\": " << figures.adPassMs[pass.iId];
     json << pEnd;
 }
 

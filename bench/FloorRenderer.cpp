@@ -54,36 +54,36 @@ void FloorRenderer::RenderFrame(const Camera& camera, FramePassObserver* pObserv
 {
     ObjectManager::GetInstance()->GetSkybox()->SetPosition(camera.GetPosition());
     const glm::mat4 m4ViewProjection = camera.GetProjectionMatrix() * camera.GetViewMatrix();
-    WalkFramePasses(pObserver, [this, &m4ViewProjection, bLensFlaresDrawn](FramePass ePass) {
-        RenderPass(ePass, m4ViewProjection, bLensFlaresDrawn);
+    WalkFramePasses(pObserver, [this, &m4ViewProjection, bLensFlaresDrawn](const FramePass& pass) {
+        Draw(pass.eFloor, m4ViewProjection, bLensFlaresDrawn);
     });
 }
 
-void FloorRenderer::RenderPass(FramePass ePass, glm::mat4 m4ViewProjection, bool bLensFlares)
+void FloorRenderer::Draw(FloorDraw eDraw, glm::mat4 m4ViewProjection, bool bLensFlares)
 {
     ObjectManager* pObjects = ObjectManager::GetInstance();
-    switch (ePass)
+    switch (eDraw)
     {
-    case FramePass::CubeMap:
+    case FloorDraw::CubeFaces:
         RenderCubeMap(pObjects->GetAstronaut()->GetReflectionCenter());
         break;
-    case FramePass::ShadowMap:
+    case FloorDraw::ShadowCasters:
         RenderShadowMap(ShadowMap::GetInstance()->GetViewProjectionMatrix());
         break;
-    case FramePass::Scene:
+    case FloorDraw::SceneModels:
         RenderScene(m4ViewProjection);
         break;
-    case FramePass::Visor:
+    case FloorDraw::MirroredMeshes:
         RenderVisor(m4ViewProjection);
         break;
-    case FramePass::Bloom:
+    case FloorDraw::BloomChain:
         RenderBloom();
         break;
-    case FramePass::Flares:
+    case FloorDraw::FlareSprites:
         if (bLensFlares)
             RenderLensFlares();
         break;
-    case FramePass::Present:
+    case FloorDraw::FinishedImage:
         Present(bLensFlares);
         break;
     }
@@ -154,6 +154,8 @@ void FloorRenderer::RenderShadowMap(glm::mat4 m4LightViewProjection)
     glUseProgram(m_glnProgramID);
     for (int iModel = 0; iModel < ObjectManager::LitModelCount; ++iModel)
     {
+        if (!SceneModels::kModels[iModel].bCastsShadow)
+            continue;
         IModel* pModel = pObjects->GetLitModel(iModel);
         const glm::mat4 m4Matrix = m4LightViewProjection * pModel->GetModelMatrix();
         glUniformMatrix4fv(m_iMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4Matrix));

@@ -18,12 +18,13 @@ class FloorRenderer
 public:
     FloorRenderer();
 
-    // The frame's passes, in the frame's order, seen from the camera; flares only where
-    // the program's last frame drew them (the sun was on screen).
+    // The frame's passes, in the frame's order, each drawn as its row in the pass table
+    // says, seen from the camera; flares only where the program's last frame drew them
+    // (the sun was on screen).
     void RenderFrame(const Camera& camera, FramePassObserver* pObserver, bool bLensFlaresDrawn);
 
 private:
-    void RenderPass(FramePass ePass, glm::mat4 m4ViewProjection, bool bLensFlares);
+    void Draw(FloorDraw eDraw, glm::mat4 m4ViewProjection, bool bLensFlares);
     void RenderCubeMap(glm::vec3 v3Center);
     void RenderShadowMap(glm::mat4 m4LightViewProjection);
     void RenderScene(glm::mat4 m4ViewProjection);

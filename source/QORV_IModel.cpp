@@ -239,8 +239,7 @@ MeshContacts IModel::FindMeshContacts(const aiScene* pScene)
 }
 
 IModel::IModel()
-    : m_m4RotationMatrix(1.0f),
-      m_m4TranslationMatrix(1.0f),
+    : m_m4TranslationMatrix(1.0f),
       m_m4ScaleMatrix(1.0f),
       m_v3Position(0.0f),
       m_v3ReflectionCenter(0.0f),
@@ -302,28 +301,6 @@ void IModel::Render()
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.nNumFaces * 3), GL_UNSIGNED_INT, nullptr);
     }
     glBindVertexArray(0);
-}
-
-void IModel::Rotate(float fAngleX, float fAngleY, float fAngleZ)
-{
-    RotateX(fAngleX);
-    RotateY(fAngleY);
-    RotateZ(fAngleZ);
-}
-
-void IModel::RotateX(float fAngle)
-{
-    m_m4RotationMatrix = glm::rotate(m_m4RotationMatrix, glm::radians(fAngle), glm::vec3(1.0f, 0.0f, 0.0f));
-}
-
-void IModel::RotateY(float fAngle)
-{
-    m_m4RotationMatrix = glm::rotate(m_m4RotationMatrix, glm::radians(fAngle), glm::vec3(0.0f, 1.0f, 0.0f));
-}
-
-void IModel::RotateZ(float fAngle)
-{
-    m_m4RotationMatrix = glm::rotate(m_m4RotationMatrix, glm::radians(fAngle), glm::vec3(0.0f, 0.0f, 1.0f));
 }
 
 void IModel::Translate(glm::vec3 v3Offset)
@@ -397,7 +374,7 @@ glm::vec3 IModel::GetPosition() const
 
 glm::mat4 IModel::GetModelMatrix() const
 {
-    return m_m4TranslationMatrix * m_m4RotationMatrix * m_m4ScaleMatrix;
+    return m_m4TranslationMatrix * m_m4ScaleMatrix;
 }
 
 unsigned int IModel::GetNumMeshes() const

@@ -1,7 +1,7 @@
 // A model file imported through Assimp and uploaded once into static GL buffers: one
 // vertex array per mesh, one buffer per attribute at fixed locations (0 position,
 // 1 texture coordinate, 2 normal, 3 tangent, 4 bitangent) and 32-bit indices. The
-// placement is kept as separate translation, rotation and scale matrices.
+// placement is kept as separate translation and scale matrices.
 #pragma once
 
 #include "QORV_MeshContacts.h"
@@ -50,11 +50,6 @@ public:
     virtual void RenderMesh(unsigned int nMeshID);
     virtual void Render();
 
-    // Angles in degrees; each rotation turns about the model's already rotated axes.
-    virtual void Rotate(float fAngleX, float fAngleY, float fAngleZ);
-    virtual void RotateX(float fAngle);
-    virtual void RotateY(float fAngle);
-    virtual void RotateZ(float fAngle);
     virtual void Translate(glm::vec3 v3Offset);
     virtual void SetPosition(glm::vec3 v3Position);
     virtual void SetPosition(float fX, float fY, float fZ);
@@ -70,7 +65,7 @@ public:
     virtual glm::vec3 GetReflectionCenter() const;
 
     virtual glm::vec3 GetPosition() const;
-    // translation * rotation * scale: a vertex is scaled, then rotated, then moved.
+    // translation * scale: a vertex is scaled, then moved.
     virtual glm::mat4 GetModelMatrix() const;
     virtual unsigned int GetNumMeshes() const;
 
@@ -105,7 +100,6 @@ protected:
 
     std::vector<MeshInfo> m_vMeshes;
     MeshContacts m_MeshContacts;
-    glm::mat4 m_m4RotationMatrix;
     glm::mat4 m_m4TranslationMatrix;
     glm::mat4 m_m4ScaleMatrix;
     glm::vec3 m_v3Position;

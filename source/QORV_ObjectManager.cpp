@@ -10,6 +10,8 @@
 #include "QORV_SimpleTextureShader.h"
 #include "QORV_ViewFrustum.h"
 
+#include <cstring>
+
 namespace QORV
 {
 
@@ -23,27 +25,24 @@ ObjectManager::ObjectManager()
 {
     m_pSkybox = new Skybox();
 
-    // Mesh 3 is given its textures before mesh 2: the order of the capsule's parts.
-    m_pCapsule = new TexturedModel();
-    m_pCapsule->Load(DataFileList::PathOf(DataFile::Model, "capsule"));
-    m_pCapsule->SetMeshTextures(0, "hull15");
-    m_pCapsule->SetMeshTextures(1, "hull15");
-    m_pCapsule->SetMeshTextures(3, "container14");
-    m_pCapsule->SetMeshTextures(2, "container16");
-    m_pCapsule->SetPosition(ScenePlacement::kCapsule.v3Position);
-    m_pCapsule->Scale(ScenePlacement::kCapsule.fScale);
-
-    m_pEarth = new TexturedModel();
-    m_pEarth->Load(DataFileList::PathOf(DataFile::Model, "earth"));
-    m_pEarth->SetTextures("earth");
-    m_pEarth->SetPosition(ScenePlacement::kEarth.v3Position);
-    m_pEarth->Scale(ScenePlacement::kEarth.fScale);
-
-    m_pMoon = new TexturedModel();
-    m_pMoon->Load(DataFileList::PathOf(DataFile::Model, "moon"));
-    m_pMoon->SetTextures("moon");
-    m_pMoon->SetPosition(ScenePlacement::kMoon.v3Position);
-    m_pMoon->Scale(ScenePlacement::kMoon.fScale);
+    for (int i = 0; i < SceneModels::kCount; ++i)
+    {
+        const SceneModel& row = SceneModels::kModels[i];
+        TexturedModel* pModel = new TexturedModel();
+        pModel->Load(DataFileList::PathOf(DataFile::Model, row.pName));
+        if (row.pTextures != nullptr)
+            pModel->SetTextures(row.pTextures);
+        for (int iMesh = 0; iMesh < row.iMeshTextureCount; ++iMesh)
+            pModel->SetMeshTextures(row.aMeshTextures[iMesh].nMesh, row.aMeshTextures[iMesh].pSet);
+        if (row.iMirroredMesh >= 0)
+        {
+            pModel->SetEnvironmentMapped(static_cast<unsigned int>(row.iMirroredMesh), true);
+            pModel->SetReflectionCenter(ScenePlacement::kReflectionCenter);
+        }
+        pModel->SetPosition(row.placement.v3Position);
+        pModel->Scale(row.placement.fScale);
+        m_apModels[i] = pModel;
+    }
 
     // The light is a plain model: its position is the scene's one light position.
     // The earlier revision starts it low and lets it rise during the first seconds.
@@ -53,22 +52,24 @@ ObjectManager::ObjectManager()
     m_pLight1->Scale(0.1f);
     m_pLight1->SetPosition(0.0f, fLightHeight, 20.0f);
     m_pLight1->SetColor(glm::vec3(1.0f, 1.0f, 0.0f));
+}
 
-    // "default" names no texture, so meshes 0 and 2 fall back to the four defaults.
-    m_pAstronaut = new TexturedModel();
-    m_pAstronaut->Load(DataFileList::PathOf(DataFile::Model, "astronaut"));
-    m_pAstronaut->SetTextures("astronaut");
-    m_pAstronaut->SetMeshTextures(0, "default");
-    m_pAstronaut->SetMeshTextures(2, "default");
-    m_pAstronaut->SetEnvironmentMapped(ScenePlacement::kVisorMesh, true);
-    m_pAstronaut->SetReflectionCenter(ScenePlacement::kReflectionCenter);
-    m_pAstronaut->SetPosition(ScenePlacement::kAstronaut.v3Position);
-    m_pAstronaut->Scale(ScenePlacement::kAstronaut.fScale);
+TexturedModel* ObjectManager::GetModel(const char* pName) const
+{
+    for (int i = 0; i < SceneModels::kCount; ++i)
+        if (std::strcmp(SceneModels::kModels[i].pName, pName) == 0)
+            return m_apModels[i];
+    QORV_CHECK(!"a model of the scene table");
+    return nullptr;
+}
 
-    m_apLitModels[0] = m_pEarth;
-    m_apLitModels[1] = m_pMoon;
-    m_apLitModels[2] = m_pAstronaut;
-    m_apLitModels[3] = m_pCapsule;
+const TexturedModel* ObjectManager::GetGround() const
+{
+    for (int i = 0; i < SceneModels::kCount; ++i)
+        if (SceneModels::kModels[i].eDraw == SceneDraw::UnlitUnderAir)
+            return m_apModels[i];
+    QORV_CHECK(!"the scene table has a model under the air");
+    return nullptr;
 }
 
 IModel* ObjectManager::GetLight1()
@@ -87,7 +88,7 @@ ObjectManager::LitModelMatrices ObjectManager::GetLitModelMatrices() const
 {
     LitModelMatrices am4Models;
     for (int i = 0; i < LitModelCount; ++i)
-        am4Models[i] = m_apLitModels[i]->GetModelMatrix();
+        am4Models[i] = m_apModels[i]->GetModelMatrix();
     return am4Models;
 }
 
@@ -107,7 +108,7 @@ void ObjectManager::RenderScene(const FrameView& view, const FrameContext& frame
 
 SimpleTextureShader::AirView ObjectManager::GetAirView(glm::vec3 v3CameraPosition) const
 {
-    return {v3CameraPosition, m_pEarth->GetMeshBoundingSphere(0)};
+    return {v3CameraPosition, GetGround()->GetMeshBoundingSphere(0)};
 }
 
 void ObjectManager::RenderSky(const FrameView& view, const FrameContext& frame)
@@ -143,39 +144,39 @@ void ObjectManager::RenderModels(const FrameView& view, const FrameContext& fram
     SimpleTextureShader::GetInstance();
     const ViewFrustum frustum(view.m4ViewProjection);
     // Front to back, the earth's costly pixels behind the suit fail the depth test
-    // before they are shaded.
-    if (m_eSceneOrder == SceneOrder::BackToFront)
+    // before they are shaded; back to front, the far unlit models come first.
+    const bool bLitFirst = m_eSceneOrder == SceneOrder::FrontToBack;
+    for (const bool bLit : {bLitFirst, !bLitFirst})
+        for (int i = 0; i < SceneModels::kCount; ++i)
+            if ((SceneModels::kModels[i].eDraw == SceneDraw::Lit) == bLit)
+                RenderModel(SceneModels::kModels[i].eDraw, m_apModels[i], view, frame, frustum);
+}
+
+void ObjectManager::RenderModel(SceneDraw eDraw, TexturedModel* pModel, const FrameView& view,
+                                const FrameContext& frame, const ViewFrustum& frustum)
+{
+    if (eDraw == SceneDraw::Lit)
     {
-        RenderEarthAndMoon(view, frame, frustum);
-        RenderSuitAndCapsule(view, frame, frustum);
-        return;
-    }
-    RenderSuitAndCapsule(view, frame, frustum);
-    RenderEarthAndMoon(view, frame, frustum);
-}
-
-void ObjectManager::RenderEarthAndMoon(const FrameView& view, const FrameContext& frame, const ViewFrustum& frustum)
-{
-    // The earth and the moon are far away and unlit: their textures carry the light.
-    const bool bAir = frame.switches.IsOn(Switch::Atmosphere);
-    SimpleTextureShader* pShader = SimpleTextureShader::GetInstance();
-    if (IsDrawnIn(m_pEarth, frustum))
-        pShader->Render(m_pEarth, view.m4ViewProjection,
-                        bAir ? SimpleTextureShader::Surface::GroundWithAir : SimpleTextureShader::Surface::Shrinkable,
-                        GetAirView(view.v3Eye));
-    if (IsDrawnIn(m_pMoon, frustum))
-        pShader->Render(m_pMoon, view.m4ViewProjection, SimpleTextureShader::Surface::Shrinkable);
-}
-
-void ObjectManager::RenderSuitAndCapsule(const FrameView& view, const FrameContext& frame, const ViewFrustum& frustum)
-{
-    const ParallaxTechniques techniques{frame.switches.IsOn(Switch::Shadows), frame.switches.IsOn(Switch::Parallax)};
-    // Mesh by mesh: the suit's parts are often partly out of view.
-    const ViewFrustum* pCulling = m_eViewCulling == ViewCulling::On ? &frustum : nullptr;
-    for (TexturedModel* pModel : {m_pAstronaut, m_pCapsule})
+        const ParallaxTechniques techniques{frame.switches.IsOn(Switch::Shadows),
+                                            frame.switches.IsOn(Switch::Parallax)};
+        // Mesh by mesh: the suit's parts are often partly out of view.
+        const ViewFrustum* pCulling = m_eViewCulling == ViewCulling::On ? &frustum : nullptr;
         ParallaxMappingShader::GetInstance()->Render(pModel, frame.shadow.glnDepthTextureID, frame.v3Light, view.v3Eye,
                                                      frame.shadow.m4ShadowMatrix, view.m4ViewProjection, view.m4View,
                                                      techniques, m_eMeshOrder, pCulling);
+        return;
+    }
+    // The unlit models are far away: their textures carry the light.
+    if (!IsDrawnIn(pModel, frustum))
+        return;
+    SimpleTextureShader* pShader = SimpleTextureShader::GetInstance();
+    if (eDraw == SceneDraw::UnlitUnderAir)
+        pShader->Render(pModel, view.m4ViewProjection,
+                        frame.switches.IsOn(Switch::Atmosphere) ? SimpleTextureShader::Surface::GroundWithAir
+                                                                : SimpleTextureShader::Surface::Shrinkable,
+                        GetAirView(view.v3Eye));
+    else
+        pShader->Render(pModel, view.m4ViewProjection, SimpleTextureShader::Surface::Shrinkable);
 }
 
 bool ObjectManager::IsDrawnIn(const TexturedModel* pModel, const ViewFrustum& frustum) const
@@ -197,19 +198,26 @@ void ObjectManager::RenderShadowCasters(glm::mat4 m4LightViewProjectionMatrix)
 {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
-    for (TexturedModel* pModel : m_apLitModels)
-        ColorShader::GetInstance()->Render(pModel, m4LightViewProjectionMatrix);
+    for (int i = 0; i < SceneModels::kCount; ++i)
+        if (SceneModels::kModels[i].bCastsShadow)
+            ColorShader::GetInstance()->Render(m_apModels[i], m4LightViewProjectionMatrix);
 }
 
 void ObjectManager::RenderEnvironmentMapped(const FrameView& view, const FrameContext& frame)
 {
-    EnvironmentMappingShader::GetInstance()->Render(m_pAstronaut, frame.glnCubeMapTextureID, frame.v3Light, view.v3Eye,
-                                                    view.m4ViewProjection, view.m4View);
+    for (int i = 0; i < SceneModels::kCount; ++i)
+        if (SceneModels::kModels[i].iMirroredMesh >= 0)
+            EnvironmentMappingShader::GetInstance()->Render(m_apModels[i], frame.glnCubeMapTextureID, frame.v3Light,
+                                                            view.v3Eye, view.m4ViewProjection, view.m4View);
 }
 
 bool ObjectManager::IsEnvironmentMappedInView(const glm::mat4& m4ViewProjectionMatrix) const
 {
-    return MayShow(m_pAstronaut, ViewFrustum(m4ViewProjectionMatrix), MirroringMeshes);
+    const ViewFrustum frustum(m4ViewProjectionMatrix);
+    for (int i = 0; i < SceneModels::kCount; ++i)
+        if (SceneModels::kModels[i].iMirroredMesh >= 0 && MayShow(m_apModels[i], frustum, MirroringMeshes))
+            return true;
+    return false;
 }
 
 } // namespace QORV

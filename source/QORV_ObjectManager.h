@@ -1,11 +1,13 @@
-// The scene's models: the star sky box, the astronaut, the capsule, the earth, the
-// moon and the light. Loaded and placed once; drawn three ways per frame: the lit
-// scene (camera and cube faces), the shadow casters, and the mirroring meshes.
+// The scene's models: the star sky box, the models of the scene table (SceneModels.h)
+// and the light. Loaded and placed once, as the table says; drawn three ways per
+// frame: the lit scene (camera and cube faces), the shadow casters, and the mirroring
+// meshes.
 #pragma once
 
 #include "QORV_FrameContext.h"
 #include "QORV_IModel.h"
 #include "QORV_ParallaxMappingShader.h"
+#include "QORV_SceneModels.h"
 #include "QORV_SimpleTextureShader.h"
 #include "QORV_Skybox.h"
 #include "QORV_TexturedModel.h"
@@ -39,19 +41,16 @@ public:
 
     IModel* GetLight1();
     Skybox* GetSkybox();
-    TexturedModel* GetAstronaut() { return m_pAstronaut; }
-    TexturedModel* GetCapsule() { return m_pCapsule; }
-    TexturedModel* GetEarth() { return m_pEarth; }
-    TexturedModel* GetMoon() { return m_pMoon; }
+    // The scene table's model of that name; a name the table lacks fails a check.
+    TexturedModel* GetModel(const char* pName) const;
+    TexturedModel* GetAstronaut() const { return GetModel("astronaut"); }
+    TexturedModel* GetCapsule() const { return GetModel("capsule"); }
+    TexturedModel* GetEarth() const { return GetModel("earth"); }
+    TexturedModel* GetMoon() const { return GetModel("moon"); }
 
     // The models and the sky box behind them, seen from view (the camera's or a cube
     // face's) and shaded as the frame's record says.
     void RenderScene(const FrameView& view, const FrameContext& frame);
-    void RenderScene(glm::vec3 v3CameraPosition, glm::mat4 m4ViewProjectionMatrix, glm::mat4 m4ViewMatrix,
-                     const FrameContext& frame)
-    {
-        RenderScene(FrameView{v3CameraPosition, m4ViewMatrix, m4ViewProjectionMatrix}, frame);
-    }
     // The sky box centred as it is set, its air seen from the view's eye, behind
     // whatever has been drawn since the depth buffer was cleared.
     void RenderSky(const FrameView& view, const FrameContext& frame);
@@ -63,10 +62,11 @@ public:
     // (their bounding spheres all lie outside its frustum): nobody sees the cube map.
     bool IsEnvironmentMappedInView(const glm::mat4& m4ViewProjectionMatrix) const;
 
-    // The models RenderModels and RenderShadowCasters draw (earth, moon, astronaut,
-    // capsule): what they show changes only with these models' matrices and the light.
-    static constexpr int LitModelCount = 4;
-    TexturedModel* GetLitModel(int iModel) const { return m_apLitModels[iModel]; }
+    // The models of the scene table, in its order, that RenderModels draws and, those
+    // that cast one, RenderShadowCasters: what they show changes only with these
+    // models' matrices and the light.
+    static constexpr int LitModelCount = SceneModels::kCount;
+    TexturedModel* GetLitModel(int iModel) const { return m_apModels[iModel]; }
     // The lit models' matrices, in the order of GetLitModel: what shadow and reflections are drawn from.
     typedef std::array<glm::mat4, LitModelCount> LitModelMatrices;
     LitModelMatrices GetLitModelMatrices() const;
@@ -91,8 +91,10 @@ private:
 
     void DrawSky(const FrameView& view, const FrameContext& frame);
     // frustum: the view's, to leave out what it cannot show.
-    void RenderEarthAndMoon(const FrameView& view, const FrameContext& frame, const ViewFrustum& frustum);
-    void RenderSuitAndCapsule(const FrameView& view, const FrameContext& frame, const ViewFrustum& frustum);
+    void RenderModel(SceneDraw eDraw, TexturedModel* pModel, const FrameView& view, const FrameContext& frame,
+                     const ViewFrustum& frustum);
+    // The model the air lies over (the table's one drawn under the air).
+    const TexturedModel* GetGround() const;
     SimpleTextureShader::AirView GetAirView(glm::vec3 v3CameraPosition) const;
     enum MeshKind
     {
@@ -106,12 +108,8 @@ private:
     bool IsDrawnIn(const TexturedModel* pModel, const ViewFrustum& frustum) const;
 
     Skybox* m_pSkybox = nullptr;
-    TexturedModel* m_pAstronaut = nullptr;
-    TexturedModel* m_pCapsule = nullptr;
-    TexturedModel* m_pEarth = nullptr;
-    TexturedModel* m_pMoon = nullptr;
+    TexturedModel* m_apModels[SceneModels::kCount] = {};
     IModel* m_pLight1 = nullptr;
-    TexturedModel* m_apLitModels[LitModelCount] = {};
     MeshOrder m_eMeshOrder = MeshOrder::NearestFirst;
     SceneOrder m_eSceneOrder = SceneOrder::FrontToBack;
     ViewCulling m_eViewCulling = ViewCulling::On;

@@ -246,15 +246,15 @@ void Overlay::BuildWindow(const Scene& scene)
     // The passes two to a line; the last line's free half says what the figures are.
     for (int i = 0; i < FramePassCount; i += 2)
     {
-        const FramePass ePass = FramePassOrder[i];
+        const FramePass& pass = kFramePasses[i];
         if (i + 1 < FramePassCount)
         {
-            const FramePass eNext = FramePassOrder[i + 1];
-            ImGui::Text("%-10s%6.1f  %-10s%6.1f", GetFramePassName(ePass), m_PassTimer.GetMilliseconds(ePass),
-                        GetFramePassName(eNext), m_PassTimer.GetMilliseconds(eNext));
+            const FramePass& next = kFramePasses[i + 1];
+            ImGui::Text("%-10s%6.1f  %-10s%6.1f", pass.pName, m_PassTimer.GetMilliseconds(pass), next.pName,
+                        m_PassTimer.GetMilliseconds(next));
         }
         else
-            ImGui::Text("%-10s%6.1f  ms%s", GetFramePassName(ePass), m_PassTimer.GetMilliseconds(ePass),
+            ImGui::Text("%-10s%6.1f  ms%s", pass.pName, m_PassTimer.GetMilliseconds(pass),
                         m_PassTimer.FinishesEachPass() ? ", glFinish each" : "");
     }
 

@@ -5,19 +5,19 @@
 namespace QORV
 {
 
-void PassTimer::OnPassBegin(FramePass)
+void PassTimer::OnPassBegin(const FramePass&)
 {
     if (m_bFinishEachPass)
         glFinish();
     m_PassStart = std::chrono::steady_clock::now();
 }
 
-void PassTimer::OnPassEnd(FramePass ePass)
+void PassTimer::OnPassEnd(const FramePass& pass)
 {
     if (m_bFinishEachPass)
         glFinish();
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - m_PassStart;
-    m_adMilliseconds[static_cast<int>(ePass)] = elapsed.count();
+    m_adMilliseconds[pass.iId] = elapsed.count();
 }
 
 } // namespace QORV

@@ -16,11 +16,11 @@ class PassTimer final : public FramePassObserver
 public:
     explicit PassTimer(bool bFinishEachPass) : m_bFinishEachPass(bFinishEachPass) {}
 
-    void OnPassBegin(FramePass ePass) override;
-    void OnPassEnd(FramePass ePass) override;
+    void OnPassBegin(const FramePass& pass) override;
+    void OnPassEnd(const FramePass& pass) override;
 
     // The pass's time in the last frame it was drawn in.
-    double GetMilliseconds(FramePass ePass) const { return m_adMilliseconds[static_cast<int>(ePass)]; }
+    double GetMilliseconds(const FramePass& pass) const { return m_adMilliseconds[pass.iId]; }
     bool FinishesEachPass() const { return m_bFinishEachPass; }
     void SetFinishEachPass(bool bFinish) { m_bFinishEachPass = bFinish; }
 

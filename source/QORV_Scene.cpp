@@ -4,9 +4,9 @@
 #include "QORV_DataFileList.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_EnvironmentCubeMap.h"
+#include "QORV_FlightTimeline.h"
 #include "QORV_ObjectManager.h"
 #include "QORV_Platform.h"
-#include "QORV_PostProcessingEffects.h"
 #include "QORV_ShadowMap.h"
 #include "QORV_Switches.h"
 
@@ -20,11 +20,6 @@ namespace
 // The earlier revision's sun rises at this speed until the clock reaches the limit.
 const double kSunriseSpeed = 0.5;
 const double kSunriseSeconds = 26.0;
-
-bool Between(double dLower, double dTime, double dUpper)
-{
-    return dLower < dTime && dTime < dUpper;
-}
 
 // The flight camera's movement keys: world units per second along its forward,
 // right and up axes.
@@ -196,39 +191,18 @@ void Scene::PlayTimeline(double dDelta)
     }
     m_dTime += dDelta;
 
-    // The flight: segments with strict bounds, evaluated in order; overlapping
-    // segments all act in the same frame.
     const double t = m_dTime;
-    const double d = dDelta;
-    const auto f = [](double dValue) { return static_cast<float>(dValue); };
-    if (Between(0.0, t, 10.0))
-        pCamera->Translate(0.0f, 0.0f, f(d / -10.0));
-    if (Between(9.0, t, 13.0))
-        pCamera->Pitch(f(d * -5.0));
-    if (Between(9.0, t, 13.0))
-        pCamera->Translate(f(d / -10.0), f(d / -10.0), f(d / -10.0));
-    if (Between(13.0, t, 16.0))
-        pCamera->Translate(0.0f, f(d / -10.0), f(d / -10.0));
-    if (Between(16.0, t, 25.0))
-        pCamera->Translate(0.0f, 0.0f, f(d / -10.0));
-    if (Between(24.0, t, 27.5))
+    for (const FlightSegment& segment : FlightTimeline::kSegments)
     {
-        pCamera->Translate(f(d / 6.0), 0.0f, f(d / 5.0));
-        pCamera->Pitch(f(d * 8.0));
-        pCamera->Yaw(f(d * -50.0));
-    }
-    if (Between(27.0, t, 32.0))
-        pCamera->Translate(0.0f, f(d * 0.125), 0.0f);
-    if (Between(32.0, t, 43.0))
-        pCamera->Yaw(f(d * -15.0));
-    if (Between(32.0, t, 50.0))
-        pCamera->Translate(f(d / 12.0), 0.0f, f(d * 0.25));
-    if (Between(39.0, t, 45.0))
-        pCamera->Pitch(f(d * -4.0));
-    if (Between(50.0, t, 80.0))
-    {
-        pCamera->Translate(0.0f, 0.0f, f(d * -0.25));
-        pCamera->Yaw(f(d * 4.0));
+        if (!segment.IsActive(t))
+            continue;
+        if (segment.Translates())
+            pCamera->Translate(segment.translateX.Step(dDelta), segment.translateY.Step(dDelta),
+                               segment.translateZ.Step(dDelta));
+        if (!segment.pitch.IsStill())
+            pCamera->Pitch(segment.pitch.Step(dDelta));
+        if (!segment.yaw.IsStill())
+            pCamera->Yaw(segment.yaw.Step(dDelta));
     }
 
     if (t > kLoopSeconds)
@@ -271,55 +245,7 @@ void Scene::RenderPasses()
     FramePassObserver* pObserver = m_pPassObserver;
     if (pObserver == nullptr && m_Frame.switches.IsOn(Switch::Overlay))
         pObserver = m_pOverlayPassObserver;
-    WalkFramePasses(pObserver, [this](FramePass ePass) { RenderPass(ePass); });
-}
-
-void Scene::RenderPass(FramePass ePass)
-{
-    ObjectManager* pObjectManager = ObjectManager::GetInstance();
-    // A switched-off technique's pass draws nothing at all.
-    const SwitchStates& switches = m_Frame.switches;
-    const FrameView& view = m_Frame.view;
-    switch (ePass)
-    {
-    case FramePass::CubeMap:
-        if (!switches.IsOn(Switch::EnvironmentMap))
-            break;
-        EnvironmentCubeMap::GetInstance()->Render(m_Frame, pObjectManager->GetAstronaut()->GetReflectionCenter(),
-                                                  pObjectManager->IsEnvironmentMappedInView(view.m4ViewProjection));
-        break;
-    case FramePass::ShadowMap:
-        ShadowMap::GetInstance()->UpdateMatrices(m_Frame.v3Light, glm::vec3(0.0f));
-        if (switches.IsOn(Switch::Shadows))
-            ShadowMap::GetInstance()->Render(m_Frame);
-        m_Frame.shadow = ShadowMap::GetInstance()->GetProducts();
-        break;
-    case FramePass::Scene:
-        // The camera's view goes into the off-screen scene target.
-        PostProcessingEffects::GetInstance()->BeginFrame();
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        pObjectManager->RenderScene(view, m_Frame);
-        break;
-    case FramePass::Visor:
-        pObjectManager->RenderEnvironmentMapped(view, m_Frame);
-        // Back to the window.
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
-        break;
-    case FramePass::Bloom:
-        if (switches.IsOn(Switch::Bloom))
-            PostProcessingEffects::GetInstance()->RenderBloom();
-        break;
-    case FramePass::Flares:
-        m_Frame.bLensFlaresDrawn = switches.IsOn(Switch::Flares) &&
-                                   PostProcessingEffects::GetInstance()->RenderLensFlares(m_Frame);
-        break;
-    case FramePass::Present:
-        PostProcessingEffects::GetInstance()->Present(m_Frame);
-        break;
-    }
+    WalkFramePasses(pObserver, [this](const FramePass& pass) { pass.pDraw(m_Frame); });
 }
 
 } // namespace QORV

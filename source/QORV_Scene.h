@@ -1,9 +1,10 @@
 // The per-frame director: reads keys and mouse, switches modes and cameras, plays
-// the scripted 80-second flight, sets the sound mix, and calls the render passes in
-// their fixed order. It draws nothing itself.
+// the scripted 80-second flight, sets the sound mix, and walks the table of render
+// passes in its order. It draws nothing itself.
 #pragma once
 
 #include "QORV_Camera.h"
+#include "QORV_FlightTimeline.h"
 #include "QORV_FrameContext.h"
 #include "QORV_FramePass.h"
 #include "QORV_ScenePlacement.h"
@@ -23,7 +24,7 @@ public:
     static constexpr float kAstronautNear = ScenePlacement::kAstronautNear;
     static constexpr float kFar = ScenePlacement::kFar;
     // The scripted flight's length; it starts again after it.
-    static constexpr double kLoopSeconds = 80.0;
+    static constexpr double kLoopSeconds = FlightTimeline::kLoopSeconds;
     // The tools that play the flight themselves step it at 30 frames a second.
     static constexpr int kScriptedFramesPerSecond = 30;
     static constexpr double kScriptedStep = 1.0 / kScriptedFramesPerSecond;
@@ -69,8 +70,6 @@ private:
     void PlayTimeline(double dDelta);
     void SetSoundMix();
     void StartSound();
-
-    void RenderPass(FramePass ePass);
 
     double m_dTime;
     int m_iMouseCentreX;

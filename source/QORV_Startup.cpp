@@ -150,11 +150,6 @@ bool Startup::RedrawAllRequested()
     return bRedrawAll;
 }
 
-bool Startup::IsWindowOpen()
-{
-    return s_bWindowOpen;
-}
-
 void Startup::DrawFrame(Scene& scene, double dDelta)
 {
     scene.RenderFrame(dDelta);

@@ -76,9 +76,6 @@ public:
     // (1/0, true/false, yes/no, on/off); any other value is said in one warning line.
     static bool RedrawAllRequested();
 
-    // Whether a launch has opened the window.
-    static bool IsWindowOpen();
-
     // One frame as the window shows it: the scene's frame, then the overlay over the
     // finished image while it is switched on.
     static void DrawFrame(Scene& scene, double dDelta);

@@ -15,6 +15,29 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// The list of data files, read as the build reads it.
+size_t GeneratedFileCount()
+{
+    const std::string kGenerated = "resources/";
+    const char* const apPaths[] = {
+#define QORV_SHADER(path) path,
+#define QORV_TEXTURE(name, kind, path) path,
+#define QORV_MODEL(name, path) path,
+#define QORV_MATERIAL_LIBRARY(name, path) path,
+#define QORV_SOUND(name, path) path,
+#include "QORV_DataFileList.def"
+#undef QORV_SHADER
+#undef QORV_TEXTURE
+#undef QORV_MODEL
+#undef QORV_MATERIAL_LIBRARY
+#undef QORV_SOUND
+    };
+    size_t nGenerated = 0;
+    for (const char* pPath : apPaths)
+        nGenerated += std::string(pPath).rfind(kGenerated, 0) == 0;
+    return nGenerated;
+}
+
 std::string ReadAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -62,7 +85,8 @@ TEST(Generator, ReproducesTheBuiltResourcesByteForByte)
             ++nFiles;
         }
     }
-    // 32 textures, 7 models with their material libraries, 2 sounds.
-    EXPECT_EQ(nFiles, 32u + 14u + 2u);
+    // Every file the list names under resources/: textures, models with their material
+    // libraries, sounds.
+    EXPECT_EQ(nFiles, GeneratedFileCount());
     fs::remove_all(scratch);
 }

@@ -2,6 +2,7 @@
 // by frame, the flight camera never comes closer than a safety margin to any
 // model, so it never clips into the astronaut, the capsule, the earth or the moon.
 #include "ArtFiles.h"
+#include "QORV_FlightTimeline.h"
 #include "ScenePlacement.h"
 
 #include <gtest/gtest.h>
@@ -14,27 +15,19 @@ using namespace arttest;
 namespace
 {
 
-// Camera positions of one 80-second loop at 60 frames per second. Only the
-// timeline's Translate rows move the camera; each acts while lower < t < upper,
-// with t the clock after the frame's delta is added.
+// Camera positions of one loop at 60 frames per second, from the program's own
+// timeline. Only its translations move the camera; each row acts while
+// from < t < to, with t the clock after the frame's delta is added.
 std::vector<glm::vec3> FlightPositions()
 {
-    struct Move
-    {
-        double fFrom, fTo;
-        glm::dvec3 v3PerSecond;
-    };
-    const Move kMoves[] = {{0, 10, {0, 0, -0.1}},         {9, 13, {-0.1, -0.1, -0.1}},   {13, 16, {0, -0.1, -0.1}},
-                           {16, 25, {0, 0, -0.1}},        {24, 27.5, {1.0 / 6, 0, 0.2}}, {27, 32, {0, 0.125, 0}},
-                           {32, 50, {1.0 / 12, 0, 0.25}}, {50, 80, {0, 0, -0.25}}};
     const double kDelta = 1.0 / 60.0;
     std::vector<glm::vec3> vPositions{kFlightCameraStart};
     glm::dvec3 p(kFlightCameraStart);
-    for (double t = kDelta; t <= 80.0 + kDelta; t += kDelta)
+    for (double t = kDelta; t <= QORV::FlightTimeline::kLoopSeconds + kDelta; t += kDelta)
     {
-        for (const Move& m : kMoves)
-            if (m.fFrom < t && t < m.fTo)
-                p += m.v3PerSecond * kDelta;
+        for (const QORV::FlightSegment& segment : QORV::FlightTimeline::kSegments)
+            if (segment.IsActive(t))
+                p += segment.TranslationPerSecond() * kDelta;
         vPositions.push_back(glm::vec3(p));
     }
     return vPositions;

@@ -2,12 +2,12 @@
 // four places, and reads its JSON report back, so that a figure that stops being
 // measured (or comes out as nonsense) is noticed.
 #include "ProgramRun.h"
+#include "QORV_FramePass.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
-#include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,15 +15,29 @@ namespace
 {
 
 using namespace QORV::Test;
+using nlohmann::json;
 
-// The number after "key": in the report, or a negative value when it is missing.
-double Figure(const std::string& json, const std::string& key)
+// A number in the report, or a negative value when it is missing or not a number.
+double Figure(const json& object, const char* pKey)
 {
-    std::smatch match;
-    const std::regex pattern("\"" + key + "\": (-?[0-9.eE+-]+)");
-    if (!std::regex_search(json, match, pattern))
-        return -1.0;
-    return std::stod(match[1]);
+    const auto it = object.find(pKey);
+    return it != object.end() && it->is_number() ? it->get<double>() : -1.0;
+}
+
+// A group of pass times holds every pass of the table, each measured; the flares
+// may take no time (the sun off screen).
+void ExpectEveryPass(const json& object, const char* pGroup)
+{
+    ASSERT_TRUE(object.contains(pGroup) && object[pGroup].is_object()) << pGroup << " missing";
+    const json& group = object[pGroup];
+    EXPECT_EQ(group.size(), static_cast<size_t>(QORV::FramePassCount)) << pGroup << ": " << group.dump();
+    for (const QORV::FramePass& pass : QORV::kFramePasses)
+    {
+        if (std::string(pass.pName) == "flares")
+            EXPECT_GE(Figure(group, pass.pName), 0.0) << pGroup << "." << pass.pName;
+        else
+            EXPECT_GT(Figure(group, pass.pName), 0.0) << pGroup << "." << pass.pName;
+    }
 }
 
 TEST(BenchReportTest, ThreeFramesReportEveryFigure)
@@ -37,72 +51,45 @@ TEST(BenchReportTest, ThreeFramesReportEveryFigure)
     EXPECT_NE(result.stdoutText.find("frame (median)"), std::string::npos) << "no table on standard output";
 
     std::ifstream file(jsonPath);
-    const std::string json((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(json.empty()) << "no report at " << jsonPath;
+    ASSERT_TRUE(file.good()) << "no report at " << jsonPath;
+    const json report = json::parse(file, nullptr, false);
+    ASSERT_TRUE(report.is_object()) << "the report is not a JSON object";
 
     // Times and sizes that any real run makes positive.
-    for (const char* pKey : {"width",
-                             "height",
-                             "frames",
-                             "frame_ms",
-                             "floor_frame_ms",
-                             "frame_to_floor_ratio",
-                             "frame_cpu_ms",
-                             "floor_frame_cpu_ms",
-                             "redraw_all_frame_ms",
-                             "reuse_to_redraw_all_ratio",
-                             "redraw_all_frame_cpu_ms",
-                             "still_frame_ms",
-                             "still_redraw_all_frame_ms",
-                             "still_reuse_to_redraw_all_ratio",
-                             "cube_map",
-                             "shadow_map",
-                             "scene",
-                             "visor",
-                             "bloom",
-                             "present",
-                             "startup_s",
-                             "startup_cpu_s",
-                             "peak_rss_mib",
-                             "rss_mib"})
-        EXPECT_GT(Figure(json, pKey), 0.0) << pKey << " missing or not positive in\n" << json;
-    // Counts and pass times that may be zero (the flares when the sun is off screen).
-    for (const char* pKey : {"flares", "allocations_per_frame", "process_allocations_per_frame", "flight_time_s"})
-        EXPECT_GE(Figure(json, pKey), 0.0) << pKey << " missing in\n" << json;
-    EXPECT_EQ(Figure(json, "frames"), 3.0);
-    EXPECT_NE(json.find("\"floor_pass_ms\": {"), std::string::npos);
-    for (const char* pGroup : {"pass_ms", "redraw_all_pass_ms", "still_pass_ms", "still_redraw_all_pass_ms"})
-        EXPECT_NE(json.find(std::string("\"") + pGroup + "\": {"), std::string::npos) << pGroup;
+    for (const char* pKey :
+         {"width", "height", "frames", "frame_ms", "floor_frame_ms", "frame_to_floor_ratio", "frame_cpu_ms",
+          "floor_frame_cpu_ms", "redraw_all_frame_ms", "reuse_to_redraw_all_ratio", "redraw_all_frame_cpu_ms",
+          "still_frame_ms", "still_redraw_all_frame_ms", "still_reuse_to_redraw_all_ratio", "startup_s",
+          "startup_cpu_s", "peak_rss_mib", "rss_mib"})
+        EXPECT_GT(Figure(report, pKey), 0.0) << pKey << " missing or not positive in\n" << report.dump(2);
+    // Counts that may be zero.
+    for (const char* pKey : {"allocations_per_frame", "process_allocations_per_frame", "flight_time_s"})
+        EXPECT_GE(Figure(report, pKey), 0.0) << pKey << " missing in\n" << report.dump(2);
+    EXPECT_EQ(Figure(report, "frames"), 3.0);
+    for (const char* pGroup :
+         {"pass_ms", "redraw_all_pass_ms", "floor_pass_ms", "still_pass_ms", "still_redraw_all_pass_ms"})
+        ExpectEveryPass(report, pGroup);
 
     // The flight: a ratio over every place, and each place with its time and figures.
     for (const char* pKey : {"flight_median_frame_to_floor_ratio", "flight_worst_frame_to_floor_ratio",
                              "flight_median_reuse_to_redraw_all_ratio", "flight_worst_reuse_to_redraw_all_ratio"})
-        EXPECT_GT(Figure(json, pKey), 0.0) << pKey << " missing or not positive in\n" << json;
-    EXPECT_LE(Figure(json, "flight_median_frame_to_floor_ratio"), Figure(json, "flight_worst_frame_to_floor_ratio"));
-    EXPECT_LE(Figure(json, "flight_median_reuse_to_redraw_all_ratio"),
-              Figure(json, "flight_worst_reuse_to_redraw_all_ratio"));
-    EXPECT_GE(Figure(json, "flight_allocations_per_frame"), 0.0);
-    const size_t nFlight = json.find("\"flight\": [");
-    ASSERT_NE(nFlight, std::string::npos) << json;
-    const std::string flight = json.substr(nFlight, json.find(']', nFlight) - nFlight);
-    const std::regex place("\\{\"t\": ([0-9.]+), \"frame_ms\": ([0-9.eE+-]+), \"redraw_all_frame_ms\": ([0-9.eE+-]+), "
-                           "\"floor_frame_ms\": ([0-9.eE+-]+)");
+        EXPECT_GT(Figure(report, pKey), 0.0) << pKey << " missing or not positive";
+    EXPECT_LE(Figure(report, "flight_median_frame_to_floor_ratio"),
+              Figure(report, "flight_worst_frame_to_floor_ratio"));
+    EXPECT_LE(Figure(report, "flight_median_reuse_to_redraw_all_ratio"),
+              Figure(report, "flight_worst_reuse_to_redraw_all_ratio"));
+    EXPECT_GE(Figure(report, "flight_allocations_per_frame"), 0.0);
+    ASSERT_TRUE(report.contains("flight") && report["flight"].is_array()) << report.dump(2);
     std::vector<double> vTimes;
-    for (std::sregex_iterator it(flight.begin(), flight.end(), place), end; it != end; ++it)
+    for (const json& place : report["flight"])
     {
-        vTimes.push_back(std::stod((*it)[1]));
-        for (int i = 2; i <= 4; ++i)
-            EXPECT_GT(std::stod((*it)[i]), 0.0) << it->str();
+        vTimes.push_back(Figure(place, "t"));
+        for (const char* pKey : {"frame_ms", "redraw_all_frame_ms", "floor_frame_ms"})
+            EXPECT_GT(Figure(place, pKey), 0.0) << pKey << " in " << place.dump();
+        for (const char* pGroup : {"pass_ms", "redraw_all_pass_ms", "floor_pass_ms"})
+            ExpectEveryPass(place, pGroup);
     }
-    EXPECT_EQ(vTimes, (std::vector<double>{0.0, 25.0, 50.0, 75.0})) << flight;
-    for (const char* pGroup : {"pass_ms", "redraw_all_pass_ms", "floor_pass_ms"})
-    {
-        const std::string group = std::string("\"") + pGroup + "\": {";
-        size_t nCount = 0;
-        for (size_t n = flight.find(group); n != std::string::npos; n = flight.find(group, n + 1))
-            ++nCount;
-        EXPECT_EQ(nCount, 4u) << pGroup << " per place in\n" << flight;
-    }
+    EXPECT_EQ(vTimes, (std::vector<double>{0.0, 25.0, 50.0, 75.0}));
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -25,12 +27,12 @@ using namespace QORV::Test;
 class PassRecorder final : public FramePassObserver
 {
 public:
-    void OnPassBegin(FramePass ePass) override { m_vEvents.push_back({ePass, true}); }
-    void OnPassEnd(FramePass ePass) override { m_vEvents.push_back({ePass, false}); }
+    void OnPassBegin(const FramePass& pass) override { m_vEvents.push_back({pass.iId, true}); }
+    void OnPassEnd(const FramePass& pass) override { m_vEvents.push_back({pass.iId, false}); }
 
     struct Event
     {
-        FramePass ePass;
+        int iPass;
         bool bBegin;
     };
     std::vector<Event> m_vEvents;
@@ -71,14 +73,20 @@ TEST(PassObserver, TimedFrameIsTheProgramsFrameWithEveryPassInOrder)
     ASSERT_EQ(recorder.m_vEvents.size(), 2u * FramePassCount);
     for (int i = 0; i < FramePassCount; ++i)
     {
-        EXPECT_EQ(recorder.m_vEvents[2 * i].ePass, FramePassOrder[i]);
+        EXPECT_EQ(recorder.m_vEvents[2 * i].iPass, i);
         EXPECT_TRUE(recorder.m_vEvents[2 * i].bBegin);
-        EXPECT_EQ(recorder.m_vEvents[2 * i + 1].ePass, FramePassOrder[i]);
+        EXPECT_EQ(recorder.m_vEvents[2 * i + 1].iPass, i);
         EXPECT_FALSE(recorder.m_vEvents[2 * i + 1].bBegin);
     }
     // Each pass that draws takes measurable time (the visor is one small mesh).
-    for (FramePass ePass : {FramePass::Scene, FramePass::Bloom, FramePass::Flares, FramePass::Present})
-        EXPECT_GT(timer.GetMilliseconds(ePass), 0.0) << GetFramePassName(ePass);
+    const std::set<std::string> drawing = {"scene", "bloom", "flares", "present"};
+    for (const FramePass& pass : kFramePasses)
+    {
+        if (drawing.count(pass.pName) != 0)
+        {
+            EXPECT_GT(timer.GetMilliseconds(pass), 0.0) << pass.pName;
+        }
+    }
 }
 
 } // namespace

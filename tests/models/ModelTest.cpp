@@ -147,7 +147,7 @@ TEST_F(Model, PointAndLineFacesAreSkipped)
     EXPECT_EQ(255, RedAt(DrawIntoSmallTarget(model, 0), 1, 1));
 }
 
-TEST_F(Model, TransformsScaleThenRotateThenMove)
+TEST_F(Model, TransformsScaleThenMove)
 {
     const struct
     {
@@ -166,10 +166,6 @@ TEST_F(Model, TransformsScaleThenRotateThenMove)
          {1, 0, 0},
          {10, -100, 0},
          {0, -100, 0}},
-        {"rotate 90 about x", [](IModel& m) { m.Rotate(90, 0, 0); }, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}},
-        // In the model's own frame: x first, then z about the turned axes.
-        {"rotate x then z", [](IModel& m) { m.Rotate(90, 0, 90); }, {1, 0, 0}, {0, 0, 1}, {0, 0, 0}},
-        {"rotate y", [](IModel& m) { m.RotateY(90); }, {1, 0, 0}, {0, 0, -1}, {0, 0, 0}},
         {"same position twice",
          [](IModel& m) {
              m.SetPosition(3, 4, 5);
@@ -194,14 +190,13 @@ TEST_F(Model, TransformsScaleThenRotateThenMove)
          {0, 0, 0},
          {1, 2, 0},
          {1, 2, 0}},
-        {"scale, rotate, move",
+        {"scale, then move",
          [](IModel& m) {
              m.SetPosition(1, 2, 3);
-             m.RotateZ(90);
              m.Scale(glm::vec3(2, 1, 1));
          },
-         {1, 0, 0},
-         {1, 4, 3},
+         {1, 1, 0},
+         {3, 3, 3},
          {1, 2, 3}},
     };
     for (const auto& c : aCases)

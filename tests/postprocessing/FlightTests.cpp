@@ -4,6 +4,7 @@
 #include "GLTestWindow.h"
 #include "ImageCompare.h"
 #include "PostProcessingFixture.h"
+#include "ShaderLoadOrder.h"
 
 #include "QORV_DisplaySettings.h"
 #include "QORV_ObjectManager.h"
@@ -96,9 +97,7 @@ TEST_F(Flight, FirstFrameLoadsTheSceneProgramsThenTheBloomChainAndNoFlareWithThe
     std::ostringstream all;
     for (const std::string& file : vFiles)
         all << file << " ";
-    const std::vector<std::string> vBloomChain = {"BrightPass.vert", "BrightPass.frag", "GaussPass.vert",
-                                                  "GaussPass1.frag", "GaussPass.vert",  "GaussPass2.frag",
-                                                  "Blending.vert",   "Blending.frag"};
+    const std::vector<std::string>& vBloomChain = kBloomChainFiles;
     ASSERT_GT(vFiles.size(), vBloomChain.size()) << all.str();
     // The scene's programs come first, as the first cube face and the camera pass ask
     // for them, and the bloom chain closes the frame.

@@ -423,7 +423,7 @@ protected:
         m_pPostProcessing->BeginFrame();
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        pObjects->RenderScene(v3Eye, m4ViewProjection, m4View, frame);
+        pObjects->RenderScene(FrameView{v3Eye, m4View, m4ViewProjection}, frame);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);

@@ -1,6 +1,7 @@
 // The real program's first seconds, as a user starts it: the order in which it loads
 // its programs, and no flare program while the flight faces away from the sun.
 #include "ProgramRun.h"
+#include "ShaderLoadOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +49,7 @@ TEST(ProgramFirstFrames, LoadTheSceneProgramsThenTheBloomChainAndNoFlareWhileThe
     for (const std::string& file : vFiles)
         all += file + " ";
 
-    const std::vector<std::string> vBloomChain = {"BrightPass.vert", "BrightPass.frag", "GaussPass.vert",
-                                                  "GaussPass1.frag", "GaussPass.vert",  "GaussPass2.frag",
-                                                  "Blending.vert",   "Blending.frag"};
+    const std::vector<std::string>& vBloomChain = kBloomChainFiles;
     const auto itBloom = std::search(vFiles.begin(), vFiles.end(), vBloomChain.begin(), vBloomChain.end());
     ASSERT_NE(itBloom, vFiles.end()) << "no complete bloom chain was loaded: " << all;
     // Every scene program comes before the bloom chain, and nothing after it: the
@@ -61,7 +60,7 @@ TEST(ProgramFirstFrames, LoadTheSceneProgramsThenTheBloomChainAndNoFlareWhileThe
         EXPECT_NE(std::find(vScene.begin(), vScene.end(), pName), vScene.end()) << pName << " in " << all;
     EXPECT_EQ(itBloom + vBloomChain.size(), vFiles.end()) << all;
     EXPECT_EQ(all.find("LensFlare"), std::string::npos) << all;
-    EXPECT_EQ(vFiles.size(), 16u) << "each of the eight programs loads once: " << all;
+    EXPECT_EQ(vFiles.size(), ShaderFilesLoadedBeforeTheSun()) << "each program but the flares' loads once: " << all;
     EXPECT_EQ(result.stderrText.find("ERROR("), std::string::npos) << result.stderrText;
 }
 

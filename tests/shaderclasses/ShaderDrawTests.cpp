@@ -344,8 +344,6 @@ struct SceneMatrices
 void PlaceModel(TwoQuadModel& model)
 {
     model.Translate(glm::vec3(1.0f, 2.0f, 3.0f));
-    model.RotateY(30.0f);
-    model.RotateX(-20.0f);
     model.Scale(glm::vec3(2.0f, 1.0f, 0.5f));
 }
 

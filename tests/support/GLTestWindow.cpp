@@ -5,6 +5,8 @@
 #include "QORV_ScriptedInput.h"
 #include "QORV_Startup.h"
 
+#include <GL/glew.h>
+
 namespace QORV::Test
 {
 
@@ -20,7 +22,7 @@ void EnsureGLContext()
     settings.bWindowed = true;
     settings.eUpTo = LaunchStage::Window;
     Startup::Launch(nullptr, settings);
-    QORV_CHECK(Startup::IsWindowOpen());
+    QORV_CHECK(glGetString(GL_VERSION) != nullptr);
     s_bReady = true;
 }
 

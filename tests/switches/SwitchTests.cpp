@@ -7,9 +7,9 @@
 
 #include "QORV_DisplaySettings.h"
 #include "QORV_ObjectManager.h"
-#include "QORV_PassTimer.h"
 #include "QORV_Scene.h"
 #include "QORV_ScriptedInput.h"
+#include "QORV_ShadowMap.h"
 #include "QORV_Startup.h"
 #include "QORV_Switches.h"
 
@@ -247,20 +247,21 @@ TEST_F(LiveSwitches, AtmosphereOffTakesTheBlueBandOffTheLimbAndLeavesTheHighSkyA
 TEST_F(LiveSwitches, ReuseOffRedrawsTheShadowMapForTheSameFrame)
 {
     Pose(kBesideCapsule);
-    PassTimer timer(true);
-    s_pScene->SetPassObserver(&timer);
+    const ShadowMap* pShadowMap = ShadowMap::GetInstance();
     const Image on = Frame();
-    const double dKept = timer.GetMilliseconds(FramePass::ShadowMap);
+    const unsigned long nKeptBefore = pShadowMap->GetDrawCount();
+    Frame();
+    const unsigned long nKept = pShadowMap->GetDrawCount() - nKeptBefore;
     const Image off = Toggled(Switch::Reuse, on, "reuse_off");
     Tap(Switches::GetKey(Switch::Reuse));
+    const unsigned long nRedrawnBefore = pShadowMap->GetDrawCount();
     Frame();
-    const double dRedrawn = timer.GetMilliseconds(FramePass::ShadowMap);
+    const unsigned long nRedrawn = pShadowMap->GetDrawCount() - nRedrawnBefore;
     Tap(Switches::GetKey(Switch::Reuse));
-    s_pScene->SetPassObserver(nullptr);
 
     EXPECT_EQ(Compare(on, off).nPixels, 0) << "reuse must not change a pixel";
-    // An 8192 x 8192 depth clear alone costs tens of milliseconds; a kept map nothing.
-    EXPECT_GT(dRedrawn, 3.0 * dKept) << "kept " << dKept << " ms, redrawn " << dRedrawn << " ms";
+    EXPECT_EQ(nKept, 0u) << "the same frame again keeps its map";
+    EXPECT_EQ(nRedrawn, 1u) << "with reuse off the map is drawn for every frame";
 }
 
 TEST_F(LiveSwitches, OverlayDrawsInASmallTopLeftCornerOnlyAndF2TwiceGivesTheFrameBack)

@@ -2,6 +2,7 @@
 // their fall-back to the kind's default, the state each texture is left in, and
 // LoadTexture refusing a pair that exists.
 #include "GLTestWindow.h"
+#include "QORV_DataFileList.h"
 #include "QORV_TGAImage.h"
 #include "QORV_TextureManager.h"
 #include "TGAFixtures.h"
@@ -74,11 +75,14 @@ std::string TextureTable::s_ConstructionOutput;
 TEST_F(TextureTable, ConstructionWritesOneLinePerNamedTextureBeforeLoadingIt)
 {
     const std::vector<std::string> lines = Lines(s_ConstructionOutput);
-    ASSERT_EQ(28u, lines.size()) << s_ConstructionOutput;
     const std::string prefix = "DEBUG(TextureManager): Loading texture: ";
-    EXPECT_EQ(prefix + "resources/textures/space_skybox/front.tga", lines.front());
-    EXPECT_EQ(prefix + "resources/textures/astronaut.tga", lines[12]);
-    EXPECT_EQ(prefix + "resources/textures/capsule/hull15n.tga", lines.back());
+    // Every named texture of the list of data files, in the list's order.
+    std::vector<std::string> vListed;
+    for (const DataFileEntry& entry : DataFileList::All())
+        if (entry.kind == DataFile::Texture && std::string(entry.pName) != "default")
+            vListed.push_back(prefix + entry.pPath);
+    ASSERT_FALSE(vListed.empty());
+    EXPECT_EQ(vListed, lines) << s_ConstructionOutput;
     std::set<std::string> distinct(lines.begin(), lines.end());
     EXPECT_EQ(lines.size(), distinct.size());
     for (const std::string& line : lines)

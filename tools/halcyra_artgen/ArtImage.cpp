@@ -116,13 +116,4 @@ Image NormalMapFromHeight(const Image& height, float fStrength)
     return normals;
 }
 
-Image ExtractChannel(const Image& image, int iChannel)
-{
-    Image out(image.Width(), image.Height(), 1);
-    for (int y = 0; y < image.Height(); ++y)
-        for (int x = 0; x < image.Width(); ++x)
-            out.At(x, y, 0) = image.At(x, y, iChannel);
-    return out;
-}
-
 } // namespace artgen

@@ -49,7 +49,4 @@ bool WriteBgrTga(const std::string& path, int iWidth, int iHeight, const std::ve
 // height map that tiles; fStrength is the height change, in texels, of a full 0..1 step.
 Image NormalMapFromHeight(const Image& height, float fStrength);
 
-// A single-channel copy of one channel of an image.
-Image ExtractChannel(const Image& image, int iChannel);
-
 } // namespace artgen

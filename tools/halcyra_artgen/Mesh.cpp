@@ -54,14 +54,6 @@ void Mesh::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
         m_vTriangles.emplace_back(a, b, c);
 }
 
-void Mesh::FlipInward()
-{
-    for (Vertex& v : m_vVertices)
-        v.v3Normal = -v.v3Normal;
-    for (glm::uvec3& t : m_vTriangles)
-        std::swap(t.y, t.z);
-}
-
 void Mesh::MapUVs(const std::function<glm::vec2(const glm::vec2&)>& fMap)
 {
     for (Vertex& v : m_vVertices)

@@ -46,8 +46,6 @@ public:
     // Winds the triangle counter-clockwise about its vertices' mean normal and
     // drops it if it has no area, so shape code need not care about orientation.
     void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
-    // Turns every normal and winding around (for surfaces seen from inside).
-    void FlipInward();
     // Moves every texture coordinate through fMap (for maps not spread evenly).
     void MapUVs(const std::function<glm::vec2(const glm::vec2&)>& fMap);
 
