@@ -8,9 +8,17 @@
 
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace QORV
 {
+
+namespace
+{
+// What every stage is compiled as, whatever its own first line says.
+const char* const kVersionLine = "#version 330 core\n";
+} // namespace
 
 IShader::IShader()
     : m_pLogChannel(new LogChannel("IShader")),
@@ -62,25 +70,80 @@ bool IShader::CompileShader(GLenum eShaderType, const char* pPath, GLuint& glnSh
     std::string source;
     if (!ReadFile(pPath, source))
         return false;
-    const char* pSource = source.c_str();
-
-    glnShaderID = glCreateShader(eShaderType);
-    glShaderSource(glnShaderID, 1, &pSource, nullptr);
-    glCompileShader(glnShaderID);
-    GLint iStatus = GL_FALSE;
-    glGetShaderiv(glnShaderID, GL_COMPILE_STATUS, &iStatus);
-    if (iStatus == GL_FALSE)
-    {
-        m_pLogChannel->Write(LogChannel::ERROR, "Error at compiling: ", pPath);
-        const std::string reason = PrintInfoLog(glnShaderID);
-        // The log's lines split their ERROR headers off to standard error; this line
-        // completes them there with the file and the driver's first word on it.
-        std::cerr << "Cannot compile shader file " << pPath << ": " << ReasonIn(reason) << "\n";
+    const std::string* pPrelude = Prelude();
+    if (pPrelude == nullptr)
         return false;
-    }
+    glnShaderID = glCreateShader(eShaderType);
+    if (!CompileTexts(glnShaderID, StageTexts(*pPrelude, source), pPath))
+        return false;
     // Also catches an error left pending by whatever ran before this shader.
     CheckGLError();
     return true;
+}
+
+bool IShader::CompileTexts(GLuint glnShaderID, const std::vector<std::string>& texts, const char* pPath)
+{
+    std::vector<const char*> vStrings;
+    for (const std::string& text : texts)
+        vStrings.push_back(text.c_str());
+    glShaderSource(glnShaderID, static_cast<GLsizei>(vStrings.size()), vStrings.data(), nullptr);
+    glCompileShader(glnShaderID);
+    GLint iStatus = GL_FALSE;
+    glGetShaderiv(glnShaderID, GL_COMPILE_STATUS, &iStatus);
+    if (iStatus == GL_TRUE)
+        return true;
+    m_pLogChannel->Write(LogChannel::ERROR, "Error at compiling: ", pPath);
+    const std::string reason = PrintInfoLog(glnShaderID);
+    // The log's lines split their ERROR headers off to standard error; this line
+    // completes them there with the file and the driver's first word on it.
+    std::cerr << "Cannot compile shader file " << pPath << ": " << ReasonIn(reason) << "\n";
+    return false;
+}
+
+const char* IShader::PreludePath()
+{
+    return DataFileList::PathOf(DataFile::Shader, "Prelude.glsl");
+}
+
+const std::string* IShader::Prelude()
+{
+    // Read once, without a log line of its own: it belongs to every program. It is
+    // compiled once on its own, so that a fault in it is named as its own and not as
+    // the fault of the first file compiled after it.
+    static std::string s_prelude;
+    static bool s_bChecked = false;
+    if (s_bChecked)
+        return &s_prelude;
+    const char* pPath = PreludePath();
+    if (!ReadFile(pPath, s_prelude))
+        return nullptr;
+    if (s_prelude.empty())
+    {
+        std::cerr << "Cannot read shader file " << pPath << ": it is empty\n";
+        return nullptr;
+    }
+    std::vector<std::string> texts = StageTexts(s_prelude, "");
+    texts.back() = "void main() {}\n";
+    const GLuint glnShaderID = glCreateShader(GL_FRAGMENT_SHADER);
+    const bool bCompiled = CompileTexts(glnShaderID, texts, pPath);
+    glDeleteShader(glnShaderID);
+    s_bChecked = bCompiled;
+    return s_bChecked ? &s_prelude : nullptr;
+}
+
+std::vector<std::string> IShader::StageTexts(const std::string& prelude, const std::string& source)
+{
+    // The version line must come first of all: the file's own is blanked, its line
+    // kept, so that the file's lines keep their numbers. The prelude counts as source
+    // string 1 in the driver's messages, the file as string 0.
+    std::string body = source;
+    const size_t nVersion = body.compare(0, 8, "#version") == 0 ? 0 : body.find("\n#version");
+    if (nVersion != std::string::npos)
+    {
+        const size_t nStart = nVersion == 0 ? 0 : nVersion + 1;
+        body.erase(nStart, body.find('\n', nStart) - nStart);
+    }
+    return {kVersionLine, "#line 1 1\n", prelude, "\n#line 1 0\n", body};
 }
 
 bool IShader::ReadFile(const char* pPath, std::string& text)

@@ -80,6 +80,8 @@ enum class End
     Unread,  // stdout ends with the file's "Loading: ", nothing compiled
     Compile, // stdout ends with the file's "Loading: ", "Error at compiling: " and the info log
     Link,    // stdout ends with the pair's two "Loading: " lines and the link log
+    PreludeUnread,  // the prelude, read without a line of its own after the first file
+    PreludeCompile, // compiled on its own after the first file: its compile error and log
     Model,   // stdout ends with the last texture's loading line
     Sound,   // as a model
     Runs     // accepted: the program draws a non-black picture and ends on Escape
@@ -92,7 +94,7 @@ struct FileRow
 };
 
 const End T = End::Texture, D = End::Default, U = End::Unread, C = End::Compile, L = End::Link, M = End::Model,
-          S = End::Sound, R = End::Runs;
+          S = End::Sound, R = End::Runs, PU = End::PreludeUnread, PC = End::PreludeCompile;
 
 // Every file the program loads, from the program's own list, with how each damage
 // ends by the file's kind. A shader is cut just before its main function: what is
@@ -115,6 +117,9 @@ FileRow RowOf(const QORV::DataFileEntry& entry)
     switch (entry.kind)
     {
     case QORV::DataFile::Shader:
+        // The prelude has no main: cut in half it ends inside its text.
+        if (std::string(entry.pName) == "Prelude.glsl")
+            return {entry.pPath, {PU, PU, PC, PC}};
         return {entry.pPath, {U, C, L, C}};
     case QORV::DataFile::Texture:
         if (std::string(entry.pName) == "default")
@@ -190,8 +195,10 @@ const char* MessageOf(End eEnd)
     case End::Default:
         return "Cannot load texture file ";
     case End::Unread:
+    case End::PreludeUnread:
         return "Cannot read shader file ";
     case End::Compile:
+    case End::PreludeCompile:
         return "Cannot compile shader file ";
     case End::Link:
         return "Cannot link shader program ";
@@ -395,6 +402,23 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result, long lPeakRe
         EXPECT_NE(out[iLoading + 2].find("error"), std::string::npos);
         break;
     }
+    case End::PreludeUnread:
+    case End::PreludeCompile:
+    {
+        // Read once, when the first file is compiled, and not announced itself.
+        const std::string first = "DEBUG(IShader): Loading: shader/SimpleColoring.vert";
+        const int iLoading = LastLineStartingWith(out, "DEBUG(IShader): Loading: ");
+        ASSERT_GE(iLoading, 0);
+        EXPECT_EQ(out[iLoading], first);
+        if (eEnd == End::PreludeCompile)
+        {
+            ASSERT_LE(iLoading + 2, iLast) << "no compile error and info log after the loading line";
+            EXPECT_EQ(out[iLoading + 1], "Error at compiling: " + path);
+        }
+        else
+            EXPECT_EQ(iLoading, iLast);
+        break;
+    }
     case End::Link:
     {
         // Both files of the pair loaded and compiled; the link log closes the output.
@@ -523,7 +547,7 @@ TEST(DamagedFiles, TableNamesEveryFileTheCodeLoads)
     }
     for (const FileRow& row : kModelsCutBetweenLines)
         EXPECT_EQ(inTable.count(row.pPath), 1u) << row.pPath;
-    EXPECT_EQ(inTable.size(), 17u + 32u + 7u + 7u + 2u);
+    EXPECT_EQ(inTable.size(), 18u + 32u + 7u + 7u + 2u);
 }
 
 TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)
