@@ -35,7 +35,6 @@ const float kScaleHeight = 0.4; // world units
 const float kMaxHaze = 0.65;
 const float kClearCosine = 0.75;
 
-
 vec3 AirGlow(vec3 v3Direction)
 {
     vec3 v3FromCenter = v3CameraPosition - v4EarthSphere.xyz;

@@ -1,7 +1,8 @@
 // Base of the shader classes: one vertex and one fragment GLSL file, read at run
 // time, become one linked program; each stage is compiled with the shared prelude
-// (shader/Prelude.glsl) in front of its own text. Compile and link failures are reported with the
-// driver's info log and fail the load, so a broken pair never reaches the screen.
+// (shader/Prelude.glsl) in front of its own text. Compile and link failures are
+// reported with the driver's info log and fail the load, so a broken pair never
+// reaches the screen.
 #pragma once
 
 #include <GL/glew.h>
@@ -21,9 +22,9 @@ public:
     IShader(const IShader&) = delete;
     IShader& operator=(const IShader&) = delete;
 
-    // The strings a stage is compiled from: the version line every stage starts with
-    // (the file's own version line blanked), the prelude, then the rest
-    // of the file, numbered as in the file.
+    // The strings a stage is compiled from: the version line every stage starts with,
+    // the prelude, then the file with its own version line blanked, numbered as in
+    // the file. The one place that says which GLSL version the stages are.
     static std::vector<std::string> StageTexts(const std::string& prelude, const std::string& source);
 
     // The program object LoadProgram made; 0 before it.
@@ -65,7 +66,6 @@ protected:
     GLuint m_glnProgramID;
 
 private:
-
     // A log's first line as the reason a compile or link failed.
     static std::string ReasonIn(const std::string& firstLogLine);
 
