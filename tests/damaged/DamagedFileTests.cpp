@@ -82,6 +82,7 @@ enum class End
     Link,    // stdout ends with the pair's two "Loading: " lines and the link log
     PreludeUnread,  // the prelude, read without a line of its own after the first file
     PreludeCompile, // compiled on its own after the first file: its compile error and log
+    PreludeCutShort, // compiles on its own, short of what a later file needs: that file's compile error
     Model,   // stdout ends with the last texture's loading line
     Sound,   // as a model
     Runs     // accepted: the program draws a non-black picture and ends on Escape
@@ -94,7 +95,8 @@ struct FileRow
 };
 
 const End T = End::Texture, D = End::Default, U = End::Unread, C = End::Compile, L = End::Link, M = End::Model,
-          S = End::Sound, R = End::Runs, PU = End::PreludeUnread, PC = End::PreludeCompile;
+          S = End::Sound, R = End::Runs, PU = End::PreludeUnread, PC = End::PreludeCompile,
+          PK = End::PreludeCutShort;
 
 // Every file the program loads, from the program's own list, with how each damage
 // ends by the file's kind. A shader is cut just before its main function: what is
@@ -117,9 +119,10 @@ FileRow RowOf(const QORV::DataFileEntry& entry)
     switch (entry.kind)
     {
     case QORV::DataFile::Shader:
-        // The prelude has no main: cut in half it ends inside its text.
+        // Cut in half, the prelude ends between its definitions and compiles: the first
+        // file that needs one of the lost ones is named.
         if (std::string(entry.pName) == "Prelude.glsl")
-            return {entry.pPath, {PU, PU, PC, PC}};
+            return {entry.pPath, {PU, PU, PK, PC}};
         return {entry.pPath, {U, C, L, C}};
     case QORV::DataFile::Texture:
         if (std::string(entry.pName) == "default")
@@ -199,6 +202,7 @@ const char* MessageOf(End eEnd)
         return "Cannot read shader file ";
     case End::Compile:
     case End::PreludeCompile:
+    case End::PreludeCutShort:
         return "Cannot compile shader file ";
     case End::Link:
         return "Cannot link shader program ";
@@ -362,7 +366,8 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result, long lPeakRe
     EXPECT_TRUE(!err.empty() && err.find('\n') == err.size() - 1) << "not exactly one line on standard error";
     // ERROR headers of the log's lines may stand before the message on its line.
     const size_t nMessage = err.find(MessageOf(eEnd));
-    const size_t nPath = err.find(path, nMessage);
+    // A prelude cut short is found missing in a file compiled after it.
+    const size_t nPath = err.find(eEnd == End::PreludeCutShort ? "shader/" : path, nMessage);
     const size_t nReason = err.find(": ", nPath);
     EXPECT_NE(nMessage, std::string::npos) << "no \"" << MessageOf(eEnd) << "\"";
     EXPECT_NE(nPath, std::string::npos) << "the line does not name the file";
@@ -405,11 +410,13 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result, long lPeakRe
     case End::PreludeUnread:
     case End::PreludeCompile:
     {
-        // Read once, when the first file is compiled, and not announced itself.
-        const std::string first = "DEBUG(IShader): Loading: shader/SimpleColoring.vert";
+        // Read once, when the first file is compiled, and not announced itself: that
+        // file's loading line is the only one.
         const int iLoading = LastLineStartingWith(out, "DEBUG(IShader): Loading: ");
         ASSERT_GE(iLoading, 0);
-        EXPECT_EQ(out[iLoading], first);
+        EXPECT_EQ(std::count_if(out.begin(), out.end(),
+                                [](const std::string& line) { return StartsWith(line, "DEBUG(IShader): Loading: "); }),
+                  1);
         if (eEnd == End::PreludeCompile)
         {
             ASSERT_LE(iLoading + 2, iLast) << "no compile error and info log after the loading line";
@@ -417,6 +424,16 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result, long lPeakRe
         }
         else
             EXPECT_EQ(iLoading, iLast);
+        break;
+    }
+    case End::PreludeCutShort:
+    {
+        const int iLoading = LastLineStartingWith(out, "DEBUG(IShader): Loading: ");
+        ASSERT_GE(iLoading, 0);
+        ASSERT_LE(iLoading + 2, iLast) << "no compile error and info log after the loading line";
+        const std::string file = out[iLoading].substr(std::string("DEBUG(IShader): Loading: ").size());
+        EXPECT_EQ(out[iLoading + 1], "Error at compiling: " + file);
+        EXPECT_NE(result.stderrText.find("Cannot compile shader file " + file), std::string::npos);
         break;
     }
     case End::Link:
