@@ -73,8 +73,13 @@ bool IShader::CompileShader(GLenum eShaderType, const char* pPath, GLuint& glnSh
     const std::string* pPrelude = Prelude();
     if (pPrelude == nullptr)
         return false;
+    // A file that is not GLSL text (empty, or holding a zero byte, where the compiler's
+    // string ends) is compiled as itself and fails as itself: behind the prelude, what
+    // is left of it could compile, and the pair would fail only at the link.
+    const bool bNotText = source.empty() || source.find('\0') != std::string::npos;
+    const std::vector<std::string> texts = bNotText ? std::vector<std::string>{source} : StageTexts(*pPrelude, source);
     glnShaderID = glCreateShader(eShaderType);
-    if (!CompileTexts(glnShaderID, StageTexts(*pPrelude, source), pPath))
+    if (!CompileTexts(glnShaderID, texts, pPath))
         return false;
     // Also catches an error left pending by whatever ran before this shader.
     CheckGLError();
