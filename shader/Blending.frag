@@ -29,11 +29,6 @@ const float kSubpixel = 0.5;
 // Pixels followed along the edge each way beyond the immediate neighbours.
 const int kSearch = 1;
 
-float Luma(vec3 v3Color)
-{
-    return dot(v3Color, vec3(0.299, 0.587, 0.114));
-}
-
 vec3 Texel(ivec2 i2Pixel)
 {
     return texelFetch(tColorTexture1, clamp(i2Pixel, ivec2(0), textureSize(tColorTexture1, 0) - 1), 0).rgb;

@@ -25,13 +25,10 @@ out vec4 fragColor;
 
 const vec3 kGoldReflectance = vec3(0.80, 0.62, 0.30); // reflectance facing the eye
 const vec3 kVisorBase = vec3(0.030, 0.022, 0.010);     // what shows through the coating
-const vec3 kLightColor = vec3(1.0, 0.96, 0.90);
 const float kShininess = 400.0;
 const vec3 kDarkGlass = vec3(0.015, 0.018, 0.024);     // what the coating mirrors without the cube map
 const vec3 kRimColor = vec3(0.50, 0.62, 0.80);         // earthlight and sky caught along the edge
 const float kRimPower = 2.5;
-const float kFootprintThreshold = 1.5; // texels per pixel
-const int kMaxTapsPerAxis = 3;
 
 // A grid of taps spread over the directions the pixel reflects, as many a side
 // as the footprint spans texels of the face they fall on (at most three), and one
@@ -47,20 +44,16 @@ vec3 FootprintAverage(vec3 v3Direction)
     // run from -1 to 1 over the face's texels.
     vec3 v3Abs = abs(v3Direction);
     float fTexelsPerUnit = 0.5 * float(textureSize(tCubeMap, 0).x) / max(v3Abs.x, max(v3Abs.y, v3Abs.z));
-    float fSpanX = length(v3Dx) * fTexelsPerUnit;
-    float fSpanY = length(v3Dy) * fTexelsPerUnit;
-    bool bShrunk = max(fSpanX, fSpanY) > kFootprintThreshold;
-    int iTapsX = bShrunk ? int(clamp(ceil(fSpanX), 1.0, float(kMaxTapsPerAxis))) : 1;
-    int iTapsY = bShrunk ? int(clamp(ceil(fSpanY), 1.0, float(kMaxTapsPerAxis))) : 1;
+    ivec2 i2Taps = FootprintTaps(vec2(length(v3Dx), length(v3Dy)) * fTexelsPerUnit);
     vec3 v3Sum = vec3(0.0);
-    for (int y = 0; y < kMaxTapsPerAxis; ++y)
-        for (int x = 0; x < kMaxTapsPerAxis; ++x)
+    for (int y = 0; y < kMaxFootprintTaps; ++y)
+        for (int x = 0; x < kMaxFootprintTaps; ++x)
         {
-            float fTaken = float(x < iTapsX && y < iTapsY);
-            vec3 v3Offset = ((float(x) + 0.5) / float(iTapsX) - 0.5) * v3Dx + ((float(y) + 0.5) / float(iTapsY) - 0.5) * v3Dy;
-            v3Sum += fTaken * textureLod(tCubeMap, v3Direction + v3Offset, 0.0).rgb;
+            float fTaken = float(x < i2Taps.x && y < i2Taps.y);
+            vec2 v2Share = FootprintTapShare(x, y, i2Taps);
+            v3Sum += fTaken * textureLod(tCubeMap, v3Direction + v2Share.x * v3Dx + v2Share.y * v3Dy, 0.0).rgb;
         }
-    return v3Sum / float(iTapsX * iTapsY);
+    return v3Sum / float(i2Taps.x * i2Taps.y);
 }
 
 void main()
@@ -86,7 +79,7 @@ void main()
     // Zero facing the eye, so the middle of the visor stays a clean mirror.
     float fRim = pow(1.0 - fCosView, kRimPower);
     vec3 v3Mirror = mix(v3Base, v3Reflection, v3Fresnel);
-    vec3 v3Color = v3Mirror + kRimColor * fRim * (1.0 - v3Mirror) + kLightColor * fGlint * v3Fresnel;
+    vec3 v3Color = v3Mirror + kRimColor * fRim * (1.0 - v3Mirror) + kSunColor * fGlint * v3Fresnel;
 
     float fHighlight = max(fGlint, smoothstep(0.80, 0.98, max(max(v3Reflection.r, v3Reflection.g), v3Reflection.b)));
     fragColor = vec4(v3Color, 1.0 - clamp(fHighlight, 0.0, 1.0));

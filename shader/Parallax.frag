@@ -42,7 +42,6 @@ const float kConstantBias = 2.0e-6;
 const float kSlopeBias = 8.0e-6;
 const float kMaxSlope = 10.0;
 
-const vec3 kLightColor = vec3(1.15, 1.10, 1.03);
 const vec3 kSpaceAmbient = vec3(0.060, 0.065, 0.080); // starlight, from everywhere
 const vec3 kEarthFill = vec3(0.170, 0.250, 0.400);    // the lit earth below, a broad blue source
 const float kShininess = 48.0;
@@ -53,8 +52,6 @@ const float kShininess = 48.0;
 const float kShoulderKnee = 0.68;
 // Specular energy at which a glint counts fully as a highlight for the bloom.
 const float kGlowSpecular = 0.9;
-
-const float kFootprintThreshold = 1.5; // texels per pixel
 
 // The colour, specular and normal maps at the point, or where the pixel spans more
 // than the threshold in the colour texture, the mean of two bilinear taps half a
@@ -185,8 +182,8 @@ void main()
     float fEarth = clamp(fDown * 0.6 + 0.4, 0.0, 1.0);
     vec3 v3Ambient = kSpaceAmbient + kEarthFill * fEarth;
 
-    vec3 v3Glint = v3Specular * kLightColor * fSpecular * fShadow;
-    vec3 v3Color = v4Albedo.rgb * (v3Ambient + kLightColor * fNdotL * fShadow) + v3Glint;
-    float fGlow = smoothstep(0.15, kGlowSpecular, dot(v3Glint, vec3(0.2126, 0.7152, 0.0722)));
+    vec3 v3Glint = v3Specular * kSunColor * fSpecular * fShadow;
+    vec3 v3Color = v4Albedo.rgb * (v3Ambient + kSunColor * fNdotL * fShadow) + v3Glint;
+    float fGlow = smoothstep(0.15, kGlowSpecular, Luma(v3Glint));
     fragColor = vec4(Shoulder(v3Color), 1.0 - fGlow);
 }

@@ -35,9 +35,6 @@ const float kScaleHeight = 0.4; // world units
 const float kMaxHaze = 0.65;
 const float kClearCosine = 0.75;
 
-const float kFootprintThreshold = 1.5; // texels per pixel
-const int kMaxTapsPerAxis = 3;
-
 vec3 AirGlow(vec3 v3Direction)
 {
     vec3 v3FromCenter = v3CameraPosition - v4EarthSphere.xyz;
@@ -69,20 +66,18 @@ vec4 FootprintAverage(vec2 v2TexCoord, vec4 v4Plain)
     vec2 v2Size = vec2(textureSize(tColorTexture, 0));
     vec2 v2Dx = dFdx(v2TexCoord);
     vec2 v2Dy = dFdy(v2TexCoord);
-    float fSpanX = length(v2Dx * v2Size);
-    float fSpanY = length(v2Dy * v2Size);
-    for (int i = int(max(fSpanX, fSpanY) > kFootprintThreshold); i > 0; --i)
+    vec2 v2Span = vec2(length(v2Dx * v2Size), length(v2Dy * v2Size));
+    for (int i = int(max(v2Span.x, v2Span.y) > kFootprintThreshold); i > 0; --i)
     {
-        int iTapsX = int(clamp(ceil(fSpanX), 1.0, float(kMaxTapsPerAxis)));
-        int iTapsY = int(clamp(ceil(fSpanY), 1.0, float(kMaxTapsPerAxis)));
+        ivec2 i2Taps = FootprintTaps(v2Span);
         vec4 v4Sum = vec4(0.0);
-        for (int y = 0; y < iTapsY; ++y)
-            for (int x = 0; x < iTapsX; ++x)
+        for (int y = 0; y < i2Taps.y; ++y)
+            for (int x = 0; x < i2Taps.x; ++x)
             {
-                vec2 v2Offset = ((float(x) + 0.5) / float(iTapsX) - 0.5) * v2Dx + ((float(y) + 0.5) / float(iTapsY) - 0.5) * v2Dy;
-                v4Sum += textureLod(tColorTexture, v2TexCoord + v2Offset, 0.0);
+                vec2 v2Share = FootprintTapShare(x, y, i2Taps);
+                v4Sum += textureLod(tColorTexture, v2TexCoord + v2Share.x * v2Dx + v2Share.y * v2Dy, 0.0);
             }
-        v4Color = v4Sum / float(iTapsX * iTapsY);
+        v4Color = v4Sum / float(i2Taps.x * i2Taps.y);
     }
     return v4Color;
 }

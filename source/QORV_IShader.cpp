@@ -9,7 +9,8 @@
 
 #include <iostream>
 #include <memory>
-#include <utility>
+#include <string>
+#include <vector>
 
 namespace QORV
 {
@@ -64,26 +65,92 @@ bool IShader::CompileShader(GLenum eShaderType, const char* pPath, GLuint& glnSh
     std::string source;
     if (!ReadFile(pPath, source))
         return false;
-    source = ShaderDialect::Adapt(std::move(source));
-    const char* pSource = source.c_str();
-
-    glnShaderID = glCreateShader(eShaderType);
-    glShaderSource(glnShaderID, 1, &pSource, nullptr);
-    glCompileShader(glnShaderID);
-    GLint iStatus = GL_FALSE;
-    glGetShaderiv(glnShaderID, GL_COMPILE_STATUS, &iStatus);
-    if (iStatus == GL_FALSE)
-    {
-        // One ERROR line with the driver's log under it: its header goes to standard
-        // error, which this line completes with the file and the driver's first word.
-        const std::string log = InfoLog(glnShaderID);
-        m_pLogChannel->Write(LogChannel::ERROR, "Error at compiling: ", pPath, log.empty() ? "" : "\n", log);
-        std::cerr << "Cannot compile shader file " << pPath << ": " << ReasonIn(log) << "\n";
+    const std::string* pPrelude = Prelude();
+    if (pPrelude == nullptr)
         return false;
-    }
+    glnShaderID = glCreateShader(eShaderType);
+    if (!CompileTexts(m_pLogChannel, glnShaderID, StageTextsOf(*pPrelude, source), pPath))
+        return false;
     // Also catches an error left pending by whatever ran before this shader.
     CheckGLError();
     return true;
+}
+
+bool IShader::CompileTexts(LogChannel* pLogChannel, GLuint glnShaderID, const std::vector<std::string>& texts,
+                           const char* pPath)
+{
+    std::vector<const char*> vStrings;
+    for (const std::string& text : texts)
+        vStrings.push_back(text.c_str());
+    glShaderSource(glnShaderID, static_cast<GLsizei>(vStrings.size()), vStrings.data(), nullptr);
+    glCompileShader(glnShaderID);
+    GLint iStatus = GL_FALSE;
+    glGetShaderiv(glnShaderID, GL_COMPILE_STATUS, &iStatus);
+    if (iStatus == GL_TRUE)
+        return true;
+    // One ERROR line with the driver's log under it: its header goes to standard
+    // error, which this line completes with the file and the driver's first word.
+    const std::string log = InfoLog(glnShaderID);
+    if (pLogChannel != nullptr)
+        pLogChannel->Write(LogChannel::ERROR, "Error at compiling: ", pPath, log.empty() ? "" : "\n", log);
+    std::cerr << "Cannot compile shader file " << pPath << ": " << ReasonIn(log) << "\n";
+    return false;
+}
+
+const char* IShader::PreludePath()
+{
+    return DataFileList::PathOf(DataFile::Shader, "Prelude.glsl");
+}
+
+const std::string* IShader::Prelude()
+{
+    // Read once, without a log line of its own: it belongs to every program, and the
+    // first to read it is the start-up check of the pair drawn later. It is compiled
+    // once on its own, so that a fault in it is named in one line as its own and not
+    // as the fault of the first file compiled after it.
+    static std::string s_prelude;
+    static bool s_bChecked = false;
+    if (s_bChecked)
+        return &s_prelude;
+    const char* pPath = PreludePath();
+    if (!ReadFile(pPath, s_prelude))
+        return nullptr;
+    if (s_prelude.empty())
+    {
+        std::cerr << "Cannot read shader file " << pPath << ": it is empty\n";
+        return nullptr;
+    }
+    std::vector<std::string> texts = StageTexts(s_prelude, "");
+    texts.back() = "void main() {}\n";
+    const GLuint glnShaderID = glCreateShader(GL_FRAGMENT_SHADER);
+    const bool bCompiled = CompileTexts(nullptr, glnShaderID, texts, pPath);
+    glDeleteShader(glnShaderID);
+    s_bChecked = bCompiled;
+    return s_bChecked ? &s_prelude : nullptr;
+}
+
+std::vector<std::string> IShader::StageTexts(const std::string& prelude, const std::string& source)
+{
+    // The version line must come first of all: the file's own is blanked, its line
+    // kept, so that the file's lines keep their numbers. The prelude counts as source
+    // string 1 in the driver's messages, the file as string 0.
+    std::string body = source;
+    const size_t nVersion = body.compare(0, 8, "#version") == 0 ? 0 : body.find("\n#version");
+    if (nVersion != std::string::npos)
+    {
+        const size_t nStart = nVersion == 0 ? 0 : nVersion + 1;
+        body.erase(nStart, body.find('\n', nStart) - nStart);
+    }
+    return {ShaderDialect::VersionLines(), "#line 1 1\n", prelude, "\n#line 1 0\n", body};
+}
+
+std::vector<std::string> IShader::StageTextsOf(const std::string& prelude, const std::string& source)
+{
+    // A file that is not GLSL text (empty, or holding a zero byte, where the compiler's
+    // string ends) is compiled as itself and fails as itself: behind the prelude, what
+    // is left of it could compile, and the pair would fail only at the link.
+    const bool bNotText = source.empty() || source.find('\0') != std::string::npos;
+    return bNotText ? std::vector<std::string>{source} : StageTexts(prelude, source);
 }
 
 bool IShader::ReadFile(const char* pPath, std::string& text)
@@ -124,19 +191,12 @@ bool IShader::CheckListedProgram(const char* pVertexShaderName, const char* pFra
     for (int i = 0; i < 2 && bOk; ++i)
     {
         std::string source;
-        bOk = ReadFile(apPaths[i], source);
+        const std::string* pPrelude = nullptr;
+        bOk = ReadFile(apPaths[i], source) && (pPrelude = Prelude()) != nullptr;
         if (!bOk)
             break;
-        const char* pSource = source.c_str();
         aglnShaders[i] = glCreateShader(aeTypes[i]);
-        glShaderSource(aglnShaders[i], 1, &pSource, nullptr);
-        glCompileShader(aglnShaders[i]);
-        GLint iStatus = GL_FALSE;
-        glGetShaderiv(aglnShaders[i], GL_COMPILE_STATUS, &iStatus);
-        bOk = iStatus == GL_TRUE;
-        if (!bOk)
-            std::cerr << "Cannot compile shader file " << apPaths[i] << ": " << ReasonIn(InfoLog(aglnShaders[i]))
-                      << "\n";
+        bOk = CompileTexts(nullptr, aglnShaders[i], StageTextsOf(*pPrelude, source), apPaths[i]);
     }
     if (bOk)
     {

@@ -1,11 +1,14 @@
 // Base of the shader classes: one vertex and one fragment GLSL file, read at run
-// time, become one linked program. Compile and link failures are reported with the
-// driver's info log and fail the load, so a broken pair never reaches the screen.
+// time, become one linked program; each stage is compiled with the shared prelude
+// (shader/Prelude.glsl) in front of its own text. Compile and link failures are
+// reported with the driver's info log and fail the load, so a broken pair never
+// reaches the screen.
 #pragma once
 
 #include <GL/glew.h>
 
 #include <string>
+#include <vector>
 
 namespace QORV
 {
@@ -18,6 +21,11 @@ class IShader
 public:
     IShader(const IShader&) = delete;
     IShader& operator=(const IShader&) = delete;
+
+    // The strings a stage is compiled from: the version line every stage starts with,
+    // the prelude, then the file with its own version line blanked, numbered as in
+    // the file. The version lines come from ShaderDialect.
+    static std::vector<std::string> StageTexts(const std::string& prelude, const std::string& source);
 
     // The program object LoadProgram made; 0 before it.
     GLuint GetProgramID() const { return m_glnProgramID; }
@@ -41,6 +49,11 @@ protected:
     // when it is missing or not a shader file it may read.
     static bool ReadFile(const char* pPath, std::string& text);
 
+    // The shared GLSL put in front of every stage; null, with a line on standard error,
+    // when it cannot be read or is empty.
+    static const std::string* Prelude();
+    static const char* PreludePath();
+
     // Writes the object's info log as one ERROR line and returns its first line; an
     // empty log writes nothing and returns "".
     std::string PrintInfoLog(GLuint glnObjectID);
@@ -63,6 +76,13 @@ private:
     static std::string InfoLog(GLuint glnObjectID);
     // A log's first line as the reason a compile or link failed.
     static std::string ReasonIn(const std::string& log);
+
+    // StageTexts, or for a file that is not text the file alone.
+    static std::vector<std::string> StageTextsOf(const std::string& prelude, const std::string& source);
+    // Compiles the texts into the shader object; a failure is reported as the file's,
+    // in the log too when a channel is given.
+    static bool CompileTexts(LogChannel* pLogChannel, GLuint glnShaderID, const std::vector<std::string>& texts,
+                             const char* pPath);
 
     // Announces, reads, creates and compiles one stage; reports a failure.
     bool CompileShader(GLenum eShaderType, const char* pPath, GLuint& glnShaderID);

@@ -14,6 +14,15 @@ const char* ShaderDialect::WebHeader()
            "precision highp sampler2DShadow;\n";
 }
 
+const char* ShaderDialect::VersionLines()
+{
+#ifdef __EMSCRIPTEN__
+    return WebHeader();
+#else
+    return "#version 330 core\n";
+#endif
+}
+
 std::string ShaderDialect::Adapt(std::string source)
 {
 #ifdef __EMSCRIPTEN__

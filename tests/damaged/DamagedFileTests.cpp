@@ -80,6 +80,7 @@ enum class End
     Unread,  // stdout ends with the file's "Loading: ", nothing compiled
     Compile, // stdout ends with the file's "Loading: ", "Error at compiling: " and the info log
     Link,    // stdout ends with the pair's two "Loading: " lines and the link log
+    PreludeCutShort, // compiles on its own, short of what a later file needs: that file's compile error
     Model,   // stdout ends with the last texture's loading line
     Sound,   // as a model
     // A shader pair first loaded after the first frame is checked at start-up, after
@@ -99,7 +100,8 @@ struct FileRow
 };
 
 const End T = End::Texture, D = End::Default, U = End::Unread, C = End::Compile, L = End::Link, M = End::Model,
-          S = End::Sound, R = End::Runs;
+          S = End::Sound, R = End::Runs, PK = End::PreludeCutShort, CU = End::CheckedUnread,
+          CC = End::CheckedCompile;
 
 // The pair drawn first when the sun comes on screen, some 28 s into the flight.
 bool IsLoadedLater(const std::string& path)
@@ -129,6 +131,11 @@ FileRow RowOf(const QORV::DataFileEntry& entry)
     case QORV::DataFile::Shader:
         if (IsLoadedLater(entry.pPath))
             return {entry.pPath, {End::CheckedUnread, End::CheckedCompile, End::CheckedLink, End::CheckedCompile}};
+        // The prelude is first read by the start-up check of the flare pair, so it fails
+        // there when it is missing, empty or not GLSL. Cut in half, it ends between its
+        // definitions and compiles: the first file that needs a lost one is named.
+        if (std::string(entry.pName) == "Prelude.glsl")
+            return {entry.pPath, {CU, CU, PK, CC}};
         return {entry.pPath, {U, C, L, C}};
     case QORV::DataFile::Texture:
         if (std::string(entry.pName) == "default")
@@ -208,6 +215,7 @@ const char* MessageOf(End eEnd)
         return "Cannot read shader file ";
     case End::Compile:
     case End::CheckedCompile:
+    case End::PreludeCutShort:
         return "Cannot compile shader file ";
     case End::Link:
     case End::CheckedLink:
@@ -375,7 +383,8 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result, long lPeakRe
     EXPECT_TRUE(nHeader == std::string::npos || err.find("ERROR(", nHeader + 1) == std::string::npos)
         << "a header said twice";
     const size_t nMessage = err.find(MessageOf(eEnd));
-    const size_t nPath = err.find(path, nMessage);
+    // A prelude cut short is found missing in a file compiled after it.
+    const size_t nPath = err.find(eEnd == End::PreludeCutShort ? "shader/" : path, nMessage);
     const size_t nReason = err.find(": ", nPath);
     EXPECT_NE(nMessage, std::string::npos) << "no \"" << MessageOf(eEnd) << "\"";
     EXPECT_NE(nPath, std::string::npos) << "the line does not name the file";
@@ -413,6 +422,16 @@ void ExpectNamedFailure(const Case& c, const ProgramResult& result, long lPeakRe
         ASSERT_LE(iLoading + 2, iLast) << "no compile error and info log after the loading line";
         EXPECT_EQ(out[iLoading + 1], "Error at compiling: " + path);
         EXPECT_NE(out[iLoading + 2].find("error"), std::string::npos);
+        break;
+    }
+    case End::PreludeCutShort:
+    {
+        const int iLoading = LastLineStartingWith(out, "DEBUG(IShader): Loading: ");
+        ASSERT_GE(iLoading, 0);
+        ASSERT_LE(iLoading + 2, iLast) << "no compile error and info log after the loading line";
+        const std::string file = out[iLoading].substr(std::string("DEBUG(IShader): Loading: ").size());
+        EXPECT_EQ(out[iLoading + 1], "Error at compiling: " + file);
+        EXPECT_NE(result.stderrText.find("Cannot compile shader file " + file), std::string::npos);
         break;
     }
     case End::Link:
@@ -549,7 +568,7 @@ TEST(DamagedFiles, TableNamesEveryFileTheCodeLoads)
     }
     for (const FileRow& row : kModelsCutBetweenLines)
         EXPECT_EQ(inTable.count(row.pPath), 1u) << row.pPath;
-    EXPECT_EQ(inTable.size(), 17u + 32u + 7u + 7u + 2u);
+    EXPECT_EQ(inTable.size(), 18u + 32u + 7u + 7u + 2u);
 }
 
 TEST(DamagedFiles, EachEndsAtItsNamedCheckOrRunsSoundly)

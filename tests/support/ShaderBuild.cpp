@@ -1,9 +1,12 @@
 #include "ShaderBuild.h"
 
+#include "QORV_IShader.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace QORV::Test
 {
@@ -21,11 +24,15 @@ std::string InfoLog(GLuint glnObject)
     return log;
 }
 
+// A stage as the program compiles it: the prelude in front of the file's text.
 GLuint CompileStage(GLenum eStage, const std::string& source, const std::string& name)
 {
     const GLuint glnShader = glCreateShader(eStage);
-    const char* pSource = source.c_str();
-    glShaderSource(glnShader, 1, &pSource, nullptr);
+    const std::vector<std::string> texts = QORV::IShader::StageTexts(ReadShaderFile("Prelude.glsl"), source);
+    std::vector<const char*> vStrings;
+    for (const std::string& text : texts)
+        vStrings.push_back(text.c_str());
+    glShaderSource(glnShader, static_cast<GLsizei>(vStrings.size()), vStrings.data(), nullptr);
     glCompileShader(glnShader);
     GLint iStatus = GL_FALSE;
     glGetShaderiv(glnShader, GL_COMPILE_STATUS, &iStatus);
