@@ -25,7 +25,6 @@
 #include "QORV_ScriptedInput.h"
 #include "QORV_Startup.h"
 #include "QORV_Switches.h"
-#include "Soundtrack.h"
 #include "StopSignal.h"
 #include "VideoCapture.h"
 #include "VideoEncoder.h"
@@ -83,9 +82,8 @@ struct Options
     bool bNoAudio = false;
 };
 
-// A video runs at the scripted step, with a whole number of samples of sound to each frame.
+// A video runs at the scripted step.
 const int kVideoFramesPerSecond = Scene::kScriptedFramesPerSecond;
-static_assert(capture::Soundtrack::kSampleRate % kVideoFramesPerSecond == 0, "whole samples in each frame");
 
 void DeclareOptions(CommandLine& commandLine, Options& options)
 {
@@ -378,18 +376,10 @@ int CaptureVideo(char** argv, const CommandLine& commandLine, Options& options)
         return 1;
     }
 
-    capture::VideoSettings settings;
-    settings.path = path;
-    settings.iWidth = DisplaySettings::Width;
-    settings.iHeight = DisplaySettings::Height;
-    settings.iFramesPerSecond = kVideoFramesPerSecond;
-    settings.iQuality = options.iQuality;
-    settings.iSampleRate = options.bNoAudio ? 0 : capture::Soundtrack::kSampleRate;
-    settings.iSampleFrames = capture::Soundtrack::kSampleRate / kVideoFramesPerSecond;
     ScriptedInput input;
     capture::VideoCapture video(
-        settings, iFirst, iEnd, [&input, &options](Scene& scene) { SetUpView(scene, input, options); },
-        !options.bQuiet);
+        capture::ReferenceVideoSettings(path, options.iQuality, !options.bNoAudio), iFirst, iEnd,
+        [&input, &options](Scene& scene) { SetUpView(scene, input, options); }, !options.bQuiet);
     capture::StopSignal::Catch();
     FrameLoop loop;
     loop.dFixedStep = 1.0 / kVideoFramesPerSecond;
