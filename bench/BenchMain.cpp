@@ -135,12 +135,9 @@ int MeasureVideo(char** argv, const CommandLine& commandLine, const Options& opt
     run.dFrom = options.dFrom;
     run.dTo = options.dTo;
     run.vSwitches = options.vSwitches;
-    if (std::lround(run.dTo * Scene::kScriptedFramesPerSecond) <=
-        std::lround(run.dFrom * Scene::kScriptedFramesPerSecond))
-        return commandLine.Refuse("--from " + CommandLine::Format(run.dFrom) + " and --to " +
-                                  CommandLine::Format(run.dTo) + " hold no frame");
-    if (capture::VideoEncoder::ContainerFor(run.path) == nullptr)
-        return commandLine.Refuse("--video " + options.videoPath + ": not an .mp4 or .mkv file");
+    const std::string refusal = capture::VideoRefusal(options.videoPath, run.dFrom, run.dTo);
+    if (!refusal.empty())
+        return commandLine.Refuse(refusal);
     if (!JsonCanBeWritten(options.jsonPath) || !JsonCanBeWritten(run.path))
         return 1;
     VideoResults results;

@@ -5,7 +5,6 @@
 #include "QORV_ScriptedInput.h"
 #include "QORV_Startup.h"
 
-#include <cmath>
 #include <cstdint>
 #include <iostream>
 
@@ -24,11 +23,11 @@ double VideoResults::TimesRealTime() const
 
 bool RunVideo(char** argv, const VideoRun& run, VideoResults& results)
 {
-    results.lFirstFrame = std::lround(run.dFrom * Scene::kScriptedFramesPerSecond);
-    const long lEnd = std::lround(run.dTo * Scene::kScriptedFramesPerSecond);
+    const capture::VideoSpan span = capture::SpanOf(run.dFrom, run.dTo);
+    results.lFirstFrame = span.iFirst;
     // The capture tool's defaults: CRF 18 with the music.
     capture::VideoCapture video(
-        capture::ReferenceVideoSettings(run.path, 18, true), results.lFirstFrame, lEnd,
+        capture::ReferenceVideoSettings(run.path, 18, true), span.iFirst, span.iEnd,
         [&run](Scene&) {
             for (const std::pair<Switch, bool>& setting : run.vSwitches)
                 Switches::GetInstance()->Set(setting.first, setting.second);

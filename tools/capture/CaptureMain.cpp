@@ -357,13 +357,10 @@ int EndVideo(capture::VideoCapture& video, const CommandLine& commandLine, const
 // cannot be written; a stop by signal finishes the file with the frames drawn so far.
 int CaptureVideo(char** argv, const CommandLine& commandLine, Options& options)
 {
-    const long iFirst = std::lround(options.dFrom * kVideoFramesPerSecond);
-    const long iEnd = std::lround(options.dTo * kVideoFramesPerSecond);
-    if (iEnd <= iFirst)
-        return commandLine.Refuse("--from " + CommandLine::Format(options.dFrom) + " and --to " +
-                                  CommandLine::Format(options.dTo) + " hold no frame");
-    if (capture::VideoEncoder::ContainerFor(options.videoPath) == nullptr)
-        return commandLine.Refuse("--video " + options.videoPath + ": not an .mp4 or .mkv file");
+    const std::string refusal = capture::VideoRefusal(options.videoPath, options.dFrom, options.dTo);
+    if (!refusal.empty())
+        return commandLine.Refuse(refusal);
+    const capture::VideoSpan span = capture::SpanOf(options.dFrom, options.dTo);
     const std::string path = Absolute(options.videoPath);
     std::string problem;
     if (!options.bForce && !NoneExists(commandLine, {path}, "--force replaces it"))
@@ -378,7 +375,7 @@ int CaptureVideo(char** argv, const CommandLine& commandLine, Options& options)
 
     ScriptedInput input;
     capture::VideoCapture video(
-        capture::ReferenceVideoSettings(path, options.iQuality, !options.bNoAudio), iFirst, iEnd,
+        capture::ReferenceVideoSettings(path, options.iQuality, !options.bNoAudio), span.iFirst, span.iEnd,
         [&input, &options](Scene& scene) { SetUpView(scene, input, options); }, !options.bQuiet);
     capture::StopSignal::Catch();
     FrameLoop loop;

@@ -2,12 +2,14 @@
 
 #include "StopSignal.h"
 
+#include "QORV_CommandLine.h"
 #include "QORV_DataFile.h"
 #include "QORV_DataFileList.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_Startup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -30,6 +32,21 @@ VideoSettings ReferenceVideoSettings(const std::string& path, int iQuality, bool
     settings.iSampleRate = bSound ? Soundtrack::kSampleRate : 0;
     settings.iSampleFrames = Soundtrack::kSampleRate / Scene::kScriptedFramesPerSecond;
     return settings;
+}
+
+VideoSpan SpanOf(double dFrom, double dTo)
+{
+    return {std::lround(dFrom * Scene::kScriptedFramesPerSecond), std::lround(dTo * Scene::kScriptedFramesPerSecond)};
+}
+
+std::string VideoRefusal(const std::string& path, double dFrom, double dTo)
+{
+    const VideoSpan span = SpanOf(dFrom, dTo);
+    if (span.iEnd <= span.iFirst)
+        return "--from " + CommandLine::Format(dFrom) + " and --to " + CommandLine::Format(dTo) + " hold no frame";
+    if (VideoEncoder::ContainerFor(path) == nullptr)
+        return "--video " + path + ": not an .mp4 or .mkv file";
+    return std::string();
 }
 
 VideoCapture::VideoCapture(const VideoSettings& settings, long iFirst, long iEnd, std::function<void(Scene&)> setUp,

@@ -27,6 +27,17 @@ namespace capture
 // samples to each frame, or without sound.
 VideoSettings ReferenceVideoSettings(const std::string& path, int iQuality, bool bSound);
 
+// The frames from dFrom up to dTo seconds of the flight, each end rounded to a frame.
+struct VideoSpan
+{
+    long iFirst;
+    long iEnd;
+};
+VideoSpan SpanOf(double dFrom, double dTo);
+// Why a video asked for by --video, --from and --to cannot be made (a span without a
+// frame, a file of no container we write), or empty.
+std::string VideoRefusal(const std::string& path, double dFrom, double dTo);
+
 // Where a run's time went from its first frame to its last, in seconds: the render
 // thread's drawing, reading back (asking for the copy and taking it from the ring)
 // and waiting for a free encoder frame, and the encoding thread's busy time.
