@@ -54,6 +54,7 @@ bool RunVideo(char** argv, const VideoRun& run, VideoResults& results)
     if (!Startup::Launch(argv, LaunchSettings::Scripted("HALCYRA benchmark", &input), loop))
         return false;
 
+    const capture::VideoTimes drawn = video.GetTimes();
     const Clock::time_point finishStart = Clock::now();
     std::string problem;
     const bool bOk = video.Finish(problem, true);
@@ -66,6 +67,8 @@ bool RunVideo(char** argv, const VideoRun& run, VideoResults& results)
     }
     results.times = video.GetTimes();
     results.dSeconds = results.times.dSeconds + results.dFinishSeconds;
+    // The ring's last frames are read back (and waited for) while finishing: counted there.
+    results.dFinishSeconds -= results.times.dReadBack + results.times.dWait - drawn.dReadBack - drawn.dWait;
     results.dCpuSeconds = (ProcessCpuMilliseconds() - dStartCpuMs) / 1000.0;
     results.dPeakRssMiB = ResidentKiB("VmHWM:") / 1024.0;
     if (results.times.lFrames > 1)

@@ -27,7 +27,7 @@ struct VideoResults
     long lFirstFrame = 0;
     capture::VideoTimes times;   // the render and encoding threads' shares of the run
     double dSeconds = 0.0;       // the first frame until the file is closed
-    double dFinishSeconds = 0.0; // of which the encoder's draining after the last frame
+    double dFinishSeconds = 0.0; // of which the encoders' draining, after the ring's last frames were read back
     double dCpuSeconds = 0.0;    // the whole process's, over the same time
     double dStartupSeconds = 0.0;
     double dPeakRssMiB = 0.0;
