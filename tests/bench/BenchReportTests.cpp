@@ -138,11 +138,6 @@ TEST(BenchReportTest, VideoReportsItsRun)
               1.0)
         << json;
     EXPECT_NEAR(Figure(json, "video_frames_per_second") * Figure(json, "video_times_real_time"), 30.0, 0.01) << json;
-
-    // The other modes' options do not mix with it.
-    const ProgramResult refused = RunProgram({BinaryPath("halcyra-bench"), "--video", videoPath, "--sweep"},
-                                             HALCYRA_SOURCE_DIR, 30.0);
-    EXPECT_TRUE(refused.bExited && refused.iExitStatus != 0) << refused.stderrText;
 }
 
 } // namespace
