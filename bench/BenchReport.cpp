@@ -13,6 +13,16 @@ namespace QORV::Bench
 namespace
 {
 
+// Opens a report and writes its first keys, the build's size.
+bool StartJson(std::ofstream& json, const std::string& path)
+{
+    json.open(path);
+    json << "{\n";
+    json << "  \"width\": " << DisplaySettings::Width << ",\n";
+    json << "  \"height\": " << DisplaySettings::Height << ",\n";
+    return static_cast<bool>(json);
+}
+
 double FrameToFloor(const FlightPlace& place)
 {
     return Ratio(place.reuse.dFrameMs, place.floor.dFrameMs);
@@ -159,12 +169,9 @@ void WriteFlight(std::ofstream& json, const std::vector<FlightPlace>& vFlight)
 
 bool WriteJson(const Results& r, const std::string& path)
 {
-    std::ofstream json(path);
-    if (!json)
+    std::ofstream json;
+    if (!StartJson(json, path))
         return false;
-    json << "{\n";
-    json << "  \"width\": " << DisplaySettings::Width << ",\n";
-    json << "  \"height\": " << DisplaySettings::Height << ",\n";
     json << "  \"frames\": " << r.iFrames << ",\n";
     json << "  \"flight_time_s\": " << r.dAt << ",\n";
     json << "  \"lens_flares_drawn\": " << (r.bLensFlaresDrawn ? "true" : "false") << ",\n";
@@ -234,12 +241,9 @@ void PrintVideoTable(const VideoRun& run, const VideoResults& r)
 
 bool WriteVideoJson(const VideoResults& r, const std::string& path)
 {
-    std::ofstream json(path);
-    if (!json)
+    std::ofstream json;
+    if (!StartJson(json, path))
         return false;
-    json << "{\n";
-    json << "  \"width\": " << DisplaySettings::Width << ",\n";
-    json << "  \"height\": " << DisplaySettings::Height << ",\n";
     json << "  \"video_frames\": " << r.times.lFrames << ",\n";
     json << "  \"video_first_frame\": " << r.lFirstFrame << ",\n";
     json << "  \"video_seconds\": " << r.dSeconds << ",\n";
