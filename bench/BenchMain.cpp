@@ -9,11 +9,14 @@
 // closed (open, the passes are timed with glFinish around each), and its drawing alone.
 // With --sweep, last, the three ways again at every 5 s of the flight (0 to 75 s), a
 // few rounds each with the camera moving, per place and over the whole flight.
+// With --video, instead of all that, the capture tool's video of a span of the flight
+// (VideoBench.h), measured as one run against real time.
 // Every frame is planned before the first and drawn by the program's own frame loop
 // (BenchPlan.h); a frame's time runs until the next one starts, its swap included.
 //
 //   halcyra-bench [--frames N] [--warmup N] [--at SECONDS] [--json FILE] [--overlay]
 //                 [--sweep] [--sweep-frames N] [--sweep-step SECONDS] [--switch NAME=on|off]...
+//   halcyra-bench --video FILE.mp4 [--from T] [--to T] [--json FILE] [--switch NAME=on|off]...
 //
 // --switch sets a live switch (F3 to F7) before the first frame, to see what a technique
 // costs: "--switch shadows=off --switch parallax=off".
@@ -28,6 +31,7 @@
 #include "QORV_ScriptedInput.h"
 #include "QORV_Startup.h"
 #include "QORV_Switches.h"
+#include "VideoBench.h"
 
 #include <GL/glew.h>
 
@@ -62,6 +66,10 @@ struct Options
     int iSweepFrames = 4;
     double dSweepStep = 5.0;
     std::vector<std::pair<Switch, bool>> vSwitches;
+    // --video: the file and the span of the flight it holds.
+    std::string videoPath;
+    double dFrom = 0.0;
+    double dTo = Scene::kLoopSeconds;
 };
 
 void DeclareOptions(CommandLine& commandLine, Options& options)
@@ -79,6 +87,18 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
                           options.dSweepStep);
     commandLine.AddRequirement("--sweep-frames", "--sweep");
     commandLine.AddRequirement("--sweep-step", "--sweep");
+    commandLine.AddText("--video", "FILE",
+                        "instead, writes the flight as the capture tool's video into FILE (replaced) and measures "
+                        "the whole run: frames per second, where the time went, peak memory",
+                        options.videoPath);
+    commandLine.AddNumber("--from", "T", "the video's start, seconds of the flight", 0.0, 1000000.0, options.dFrom);
+    commandLine.AddNumber("--to", "T", "the video's end, seconds of the flight, 80 for the whole loop", 0.0, 1000000.0,
+                          options.dTo);
+    for (const char* pOption : {"--from", "--to"})
+        commandLine.AddRequirement(pOption, "--video");
+    // The video is measured as one run of its own.
+    for (const char* pOption : {"--frames", "--warmup", "--at", "--overlay", "--sweep"})
+        commandLine.AddExclusion("--video", pOption);
     // Reuse is the benchmark's own to switch, and the overlay its own to open.
     commandLine.AddValue(
         "--switch", "NAME=on|off,...",
@@ -97,6 +117,33 @@ bool JsonCanBeWritten(const std::string& jsonPath)
         return true;
     std::cerr << "halcyra-bench: " << problem << std::endl;
     return false;
+}
+
+// The video's run: refused before start-up when its span holds no frame or its file
+// is not a video the capture tool writes.
+int MeasureVideo(char** argv, const CommandLine& commandLine, const Options& options)
+{
+    VideoRun run;
+    std::error_code error;
+    run.path = std::filesystem::absolute(options.videoPath, error).lexically_normal().string();
+    run.dFrom = options.dFrom;
+    run.dTo = options.dTo;
+    run.vSwitches = options.vSwitches;
+    const std::string refusal = capture::VideoRefusal(options.videoPath, run.dFrom, run.dTo);
+    if (!refusal.empty())
+        return commandLine.Refuse(refusal);
+    if (!JsonCanBeWritten(options.jsonPath) || !JsonCanBeWritten(run.path))
+        return 1;
+    VideoResults results;
+    if (!RunVideo(argv, run, results))
+        return 1;
+    PrintVideoTable(run, results);
+    if (!options.jsonPath.empty() && !WriteVideoJson(results, options.jsonPath))
+    {
+        std::cerr << "halcyra-bench: cannot write " << options.jsonPath << ": " << std::strerror(errno) << std::endl;
+        return 1;
+    }
+    return 0;
 }
 
 // The three ways of drawing the frame at one place, measured over the same rounds.
@@ -236,6 +283,13 @@ int main(int argc, char** argv)
     std::error_code error;
     if (!options.jsonPath.empty())
         options.jsonPath = std::filesystem::absolute(options.jsonPath, error).lexically_normal().string();
+    if (!options.videoPath.empty() || commandLine.WasGiven("--video"))
+    {
+        const int iVideoStatus = MeasureVideo(argv, commandLine, options);
+        std::fflush(stdout);
+        // Leave at once: the managers and the scene live until the process ends.
+        std::_Exit(iVideoStatus);
+    }
     if (!JsonCanBeWritten(options.jsonPath))
         return 1;
 

@@ -1,6 +1,7 @@
 #include "BenchReport.h"
 
 #include "QORV_DisplaySettings.h"
+#include "QORV_Scene.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,16 @@ namespace QORV::Bench
 
 namespace
 {
+
+// Opens a report and writes its first keys, the build's size.
+bool StartJson(std::ofstream& json, const std::string& path)
+{
+    json.open(path);
+    json << "{\n";
+    json << "  \"width\": " << DisplaySettings::Width << ",\n";
+    json << "  \"height\": " << DisplaySettings::Height << ",\n";
+    return static_cast<bool>(json);
+}
 
 double FrameToFloor(const FlightPlace& place)
 {
@@ -156,12 +167,9 @@ void WriteFlight(std::ofstream& json, const std::vector<FlightPlace>& vFlight)
 
 bool WriteJson(const Results& r, const std::string& path)
 {
-    std::ofstream json(path);
-    if (!json)
+    std::ofstream json;
+    if (!StartJson(json, path))
         return false;
-    json << "{\n";
-    json << "  \"width\": " << DisplaySettings::Width << ",\n";
-    json << "  \"height\": " << DisplaySettings::Height << ",\n";
     json << "  \"frames\": " << r.iFrames << ",\n";
     json << "  \"flight_time_s\": " << r.dAt << ",\n";
     json << "  \"lens_flares_drawn\": " << (r.bLensFlaresDrawn ? "true" : "false") << ",\n";
@@ -196,6 +204,58 @@ bool WriteJson(const Results& r, const std::string& path)
         json << "  \"overlay_draw_ms\": " << r.dOverlayDrawMs << ",\n";
         json << "  \"overlay_allocations_per_frame\": " << r.dOverlayAllocationsPerFrame << "\n";
     }
+    json << "}\n";
+    return static_cast<bool>(json);
+}
+
+namespace
+{
+
+double Share(double dPart, const VideoResults& r)
+{
+    return 100.0 * Ratio(dPart, r.dSeconds);
+}
+
+} // namespace
+
+void PrintVideoTable(const VideoRun& run, const VideoResults& r)
+{
+    std::printf("Halcyra benchmark, the video: %d x %d, %ld frames from t = %.1f s of the flight into %s\n",
+                DisplaySettings::Width, DisplaySettings::Height, r.times.lFrames,
+                static_cast<double>(r.lFirstFrame) / Scene::kScriptedFramesPerSecond, run.path.c_str());
+    std::printf("| %-32s | %10.1f |\n", "frames per second", r.FramesPerSecond());
+    std::printf("| %-32s | %8.1f s |\n", "first frame to closed file", r.dSeconds);
+    std::printf("| %-32s | %10.2f |\n", "  times real time", r.TimesRealTime());
+    std::printf("| %-32s | %8.1f %% |\n", "drawing", Share(r.times.dDraw, r));
+    std::printf("| %-32s | %8.1f %% |\n", "reading back", Share(r.times.dReadBack, r));
+    std::printf("| %-32s | %8.1f %% |\n", "waiting for the encoder", Share(r.times.dWait, r));
+    std::printf("| %-32s | %8.1f %% |\n", "finishing the file", Share(r.dFinishSeconds, r));
+    std::printf("| %-32s | %8.1f %% |\n", "encoding thread busy", Share(r.times.dEncode, r));
+    std::printf("| %-32s | %7.1f ms |\n", "CPU time per frame", 1000.0 * Ratio(r.dCpuSeconds, r.times.lFrames));
+    std::printf("| %-32s | %8.2f s |\n", "start-up to first frame", r.dStartupSeconds);
+    std::printf("| %-32s | %6.0f MiB |\n", "peak resident memory", r.dPeakRssMiB);
+    std::printf("| %-32s | %10.1f |\n", "allocations per frame", r.dAllocationsPerFrame);
+}
+
+bool WriteVideoJson(const VideoResults& r, const std::string& path)
+{
+    std::ofstream json;
+    if (!StartJson(json, path))
+        return false;
+    json << "  \"video_frames\": " << r.times.lFrames << ",\n";
+    json << "  \"video_first_frame\": " << r.lFirstFrame << ",\n";
+    json << "  \"video_seconds\": " << r.dSeconds << ",\n";
+    json << "  \"video_frames_per_second\": " << r.FramesPerSecond() << ",\n";
+    json << "  \"video_times_real_time\": " << r.TimesRealTime() << ",\n";
+    json << "  \"video_draw_share\": " << Ratio(r.times.dDraw, r.dSeconds) << ",\n";
+    json << "  \"video_read_back_share\": " << Ratio(r.times.dReadBack, r.dSeconds) << ",\n";
+    json << "  \"video_encoder_wait_share\": " << Ratio(r.times.dWait, r.dSeconds) << ",\n";
+    json << "  \"video_finish_share\": " << Ratio(r.dFinishSeconds, r.dSeconds) << ",\n";
+    json << "  \"video_encoder_busy_share\": " << Ratio(r.times.dEncode, r.dSeconds) << ",\n";
+    json << "  \"video_cpu_ms_per_frame\": " << 1000.0 * Ratio(r.dCpuSeconds, r.times.lFrames) << ",\n";
+    json << "  \"startup_s\": " << r.dStartupSeconds << ",\n";
+    json << "  \"peak_rss_mib\": " << r.dPeakRssMiB << ",\n";
+    json << "  \"allocations_per_frame\": " << r.dAllocationsPerFrame << "\n";
     json << "}\n";
     return static_cast<bool>(json);
 }

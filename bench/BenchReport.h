@@ -3,6 +3,7 @@
 #pragma once
 
 #include "BenchMeasurement.h"
+#include "VideoBench.h"
 
 #include <string>
 #include <vector>
@@ -49,5 +50,9 @@ struct Results
 void PrintTable(const Results& results);
 // False when the file cannot be written.
 bool WriteJson(const Results& results, const std::string& path);
+
+// The video's run (--video), as a table and as JSON of its own.
+void PrintVideoTable(const VideoRun& run, const VideoResults& results);
+bool WriteVideoJson(const VideoResults& results, const std::string& path);
 
 } // namespace QORV::Bench

@@ -1,12 +1,13 @@
 // Runs the benchmark for three frames, and its flight-wide sweep for one round at
-// four places, and reads its JSON report back, so that a figure that stops being
-// measured (or comes out as nonsense) is noticed.
+// four places, and its video of half a second, and reads their JSON reports back, so
+// that a figure that stops being measured (or comes out as nonsense) is noticed.
 #include "ProgramRun.h"
 #include "QORV_FramePass.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -90,6 +91,40 @@ TEST(BenchReportTest, ThreeFramesReportEveryFigure)
             ExpectEveryPass(place, pGroup);
     }
     EXPECT_EQ(vTimes, (std::vector<double>{0.0, 25.0, 50.0, 75.0}));
+}
+
+// The video's run: a real file of the frames asked for, the render thread's shares
+// each a part of the whole run, and the figures of the whole process.
+TEST(BenchReportTest, VideoReportsItsRun)
+{
+    const std::string videoPath = std::string(HALCYRA_TEST_OUTPUT_DIR) + "/bench video.mkv";
+    const std::string jsonPath = std::string(HALCYRA_TEST_OUTPUT_DIR) + "/bench-video.json";
+    std::remove(jsonPath.c_str());
+    std::remove(videoPath.c_str());
+    const ProgramResult result = RunProgram(
+        {BinaryPath("halcyra-bench"), "--video", videoPath, "--from", "10", "--to", "10.5", "--json", jsonPath},
+        HALCYRA_SOURCE_DIR, 300.0);
+    ASSERT_TRUE(result.bExited && result.iExitStatus == 0) << result.stderrText;
+    EXPECT_NE(result.stdoutText.find("frames per second"), std::string::npos) << "no table on standard output";
+    EXPECT_GT(std::filesystem::file_size(videoPath), 0u);
+
+    std::ifstream file(jsonPath);
+    const std::string json((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(json.empty()) << "no report at " << jsonPath;
+    EXPECT_EQ(Figure(json, "video_frames"), 15.0) << json;
+    EXPECT_EQ(Figure(json, "video_first_frame"), 300.0) << json;
+    for (const char* pKey :
+         {"video_seconds", "video_frames_per_second", "video_times_real_time", "video_draw_share",
+          "video_read_back_share", "video_encoder_busy_share", "video_cpu_ms_per_frame", "startup_s", "peak_rss_mib"})
+        EXPECT_GT(Figure(json, pKey), 0.0) << pKey << " missing or not positive in\n" << json;
+    for (const char* pKey : {"video_encoder_wait_share", "video_finish_share", "allocations_per_frame"})
+        EXPECT_GE(Figure(json, pKey), 0.0) << pKey << " missing in\n" << json;
+    // The render thread's parts of the run do not overlap, so together they fit in it.
+    EXPECT_LE(Figure(json, "video_draw_share") + Figure(json, "video_read_back_share") +
+                  Figure(json, "video_encoder_wait_share") + Figure(json, "video_finish_share"),
+              1.0)
+        << json;
+    EXPECT_NEAR(Figure(json, "video_frames_per_second") * Figure(json, "video_times_real_time"), 30.0, 0.01) << json;
 }
 
 } // namespace

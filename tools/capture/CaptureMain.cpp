@@ -25,7 +25,6 @@
 #include "QORV_ScriptedInput.h"
 #include "QORV_Startup.h"
 #include "QORV_Switches.h"
-#include "Soundtrack.h"
 #include "StopSignal.h"
 #include "VideoCapture.h"
 #include "VideoEncoder.h"
@@ -83,9 +82,8 @@ struct Options
     bool bNoAudio = false;
 };
 
-// A video runs at the scripted step, with a whole number of samples of sound to each frame.
+// A video runs at the scripted step.
 const int kVideoFramesPerSecond = Scene::kScriptedFramesPerSecond;
-static_assert(capture::Soundtrack::kSampleRate % kVideoFramesPerSecond == 0, "whole samples in each frame");
 
 void DeclareOptions(CommandLine& commandLine, Options& options)
 {
@@ -365,13 +363,10 @@ int EndVideo(capture::VideoCapture& video, const CommandLine& commandLine, const
 // cannot be written; a stop by signal finishes the file with the frames drawn so far.
 int CaptureVideo(char** argv, const CommandLine& commandLine, Options& options)
 {
-    const long iFirst = std::lround(options.dFrom * kVideoFramesPerSecond);
-    const long iEnd = std::lround(options.dTo * kVideoFramesPerSecond);
-    if (iEnd <= iFirst)
-        return commandLine.Refuse("--from " + CommandLine::Format(options.dFrom) + " and --to " +
-                                  CommandLine::Format(options.dTo) + " hold no frame");
-    if (capture::VideoEncoder::ContainerFor(options.videoPath) == nullptr)
-        return commandLine.Refuse("--video " + options.videoPath + ": not an .mp4 or .mkv file");
+    const std::string refusal = capture::VideoRefusal(options.videoPath, options.dFrom, options.dTo);
+    if (!refusal.empty())
+        return commandLine.Refuse(refusal);
+    const capture::VideoSpan span = capture::SpanOf(options.dFrom, options.dTo);
     const std::string path = Absolute(options.videoPath);
     std::string problem;
     if (!options.bForce && !NoneExists(commandLine, {path}, "--force replaces it"))
@@ -384,18 +379,10 @@ int CaptureVideo(char** argv, const CommandLine& commandLine, Options& options)
         return 1;
     }
 
-    capture::VideoSettings settings;
-    settings.path = path;
-    settings.iWidth = DisplaySettings::Width;
-    settings.iHeight = DisplaySettings::Height;
-    settings.iFramesPerSecond = kVideoFramesPerSecond;
-    settings.iQuality = options.iQuality;
-    settings.iSampleRate = options.bNoAudio ? 0 : capture::Soundtrack::kSampleRate;
-    settings.iSampleFrames = capture::Soundtrack::kSampleRate / kVideoFramesPerSecond;
     ScriptedInput input;
     capture::VideoCapture video(
-        settings, iFirst, iEnd, [&input, &options](Scene& scene) { SetUpView(scene, input, options); },
-        !options.bQuiet);
+        capture::ReferenceVideoSettings(path, options.iQuality, !options.bNoAudio), span.iFirst, span.iEnd,
+        [&input, &options](Scene& scene) { SetUpView(scene, input, options); }, !options.bQuiet);
     capture::StopSignal::Catch();
     FrameLoop loop;
     loop.dFixedStep = 1.0 / kVideoFramesPerSecond;

@@ -2,11 +2,14 @@
 
 #include "StopSignal.h"
 
+#include "QORV_CommandLine.h"
 #include "QORV_DataFile.h"
 #include "QORV_DataFileList.h"
+#include "QORV_DisplaySettings.h"
 #include "QORV_Startup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -16,6 +19,35 @@ using namespace QORV;
 
 namespace capture
 {
+
+VideoSettings ReferenceVideoSettings(const std::string& path, int iQuality, bool bSound)
+{
+    static_assert(Soundtrack::kSampleRate % Scene::kScriptedFramesPerSecond == 0, "whole samples in each frame");
+    VideoSettings settings;
+    settings.path = path;
+    settings.iWidth = DisplaySettings::Width;
+    settings.iHeight = DisplaySettings::Height;
+    settings.iFramesPerSecond = Scene::kScriptedFramesPerSecond;
+    settings.iQuality = iQuality;
+    settings.iSampleRate = bSound ? Soundtrack::kSampleRate : 0;
+    settings.iSampleFrames = Soundtrack::kSampleRate / Scene::kScriptedFramesPerSecond;
+    return settings;
+}
+
+VideoSpan SpanOf(double dFrom, double dTo)
+{
+    return {std::lround(dFrom * Scene::kScriptedFramesPerSecond), std::lround(dTo * Scene::kScriptedFramesPerSecond)};
+}
+
+std::string VideoRefusal(const std::string& path, double dFrom, double dTo)
+{
+    const VideoSpan span = SpanOf(dFrom, dTo);
+    if (span.iEnd <= span.iFirst)
+        return "--from " + CommandLine::Format(dFrom) + " and --to " + CommandLine::Format(dTo) + " hold no frame";
+    if (VideoEncoder::ContainerFor(path) == nullptr)
+        return "--video " + path + ": not an .mp4 or .mkv file";
+    return std::string();
+}
 
 VideoCapture::VideoCapture(const VideoSettings& settings, long iFirst, long iEnd, std::function<void(Scene&)> setUp,
                            bool bProgress)
@@ -77,7 +109,9 @@ void VideoCapture::DrawFrame(Scene& scene, double dDelta)
     }
     if (m_pReadback->IsFull())
         HandOldest();
+    const Clock::time_point readStart = Clock::now();
     const int iSlot = m_pReadback->Start();
+    m_dReadSeconds += std::chrono::duration<double>(Clock::now() - readStart).count();
     RenderSound(scene, m_avSound[iSlot].data());
     if (m_bProgress)
         m_Progress.FrameDone();
@@ -134,17 +168,29 @@ bool VideoCapture::Finish(std::string& problem, bool bReadRing)
     return false;
 }
 
+VideoTimes VideoCapture::GetTimes() const
+{
+    VideoTimes times;
+    times.lFrames = GetFramesDrawn();
+    times.dSeconds = m_bStarted ? std::chrono::duration<double>(m_LastFrame - m_FirstFrame).count() : 0.0;
+    times.dDraw = m_dDrawSeconds;
+    times.dReadBack = m_dReadSeconds;
+    times.dWait = m_dWaitSeconds;
+    times.dEncode = m_Encoder.GetBusySeconds();
+    return times;
+}
+
 void VideoCapture::ReportTimes(std::FILE* pStream) const
 {
-    const double dSeconds = std::chrono::duration<double>(m_LastFrame - m_FirstFrame).count();
-    if (dSeconds <= 0.0)
+    const VideoTimes times = GetTimes();
+    if (times.dSeconds <= 0.0)
         return;
-    auto Percent = [dSeconds](double dPart) { return 100.0 * dPart / dSeconds; };
+    auto Percent = [&times](double dPart) { return 100.0 * dPart / times.dSeconds; };
     std::fprintf(pStream,
                  "%ld frames in %.1f s (%.1f frames/s): drawing %.0f %%, reading back %.0f %%, waiting for the "
                  "encoder %.0f %%; the encoder busy %.0f %%\n",
-                 m_iHanded, dSeconds, static_cast<double>(GetFramesDrawn()) / dSeconds, Percent(m_dDrawSeconds),
-                 Percent(m_dReadSeconds), Percent(m_dWaitSeconds), Percent(m_Encoder.GetBusySeconds()));
+                 m_iHanded, times.dSeconds, static_cast<double>(times.lFrames) / times.dSeconds, Percent(times.dDraw),
+                 Percent(times.dReadBack), Percent(times.dWait), Percent(times.dEncode));
 }
 
 } // namespace capture

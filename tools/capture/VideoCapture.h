@@ -23,6 +23,34 @@
 namespace capture
 {
 
+// A video of the build's size at the scripted step, with a whole number of sound
+// samples to each frame, or without sound.
+VideoSettings ReferenceVideoSettings(const std::string& path, int iQuality, bool bSound);
+
+// The frames from dFrom up to dTo seconds of the flight, each end rounded to a frame.
+struct VideoSpan
+{
+    long iFirst;
+    long iEnd;
+};
+VideoSpan SpanOf(double dFrom, double dTo);
+// Why a video asked for by --video, --from and --to cannot be made (a span without a
+// frame, a file of no container we write), or empty.
+std::string VideoRefusal(const std::string& path, double dFrom, double dTo);
+
+// Where a run's time went from its first frame to its last, in seconds: the render
+// thread's drawing, reading back (asking for the copy and taking it from the ring)
+// and waiting for a free encoder frame, and the encoding thread's busy time.
+struct VideoTimes
+{
+    long lFrames = 0;
+    double dSeconds = 0.0;
+    double dDraw = 0.0;
+    double dReadBack = 0.0;
+    double dWait = 0.0;
+    double dEncode = 0.0;
+};
+
 class VideoCapture
 {
 public:
@@ -46,9 +74,11 @@ public:
     // Ends the progress line before other output.
     void EndProgressLine() { m_Progress.Interrupt(); }
 
-    // Where a finished run's time went, in one line: frames per second from the first
-    // frame, and the shares of drawing, reading back and waiting for the encoder on
-    // the render thread, and the encoding thread's busy share.
+    // Where a finished run's time went; read after Finish.
+    VideoTimes GetTimes() const;
+    // The same in one line: frames per second from the first frame, and the shares of
+    // drawing, reading back and waiting for the encoder on the render thread, and the
+    // encoding thread's busy share.
     void ReportTimes(std::FILE* pStream) const;
 
 private:

@@ -14,6 +14,8 @@ extern "C"
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace capture
 {
@@ -126,6 +128,9 @@ bool VideoEncoder::OpenVideo(std::string& problem)
     m_pVideoCodec->color_range = AVCOL_RANGE_MPEG;
     if (m_pFormat->oformat->flags & AVFMT_GLOBALHEADER)
         m_pVideoCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // x264 on the encoding thread alone: its own frame threads would compete with the
+    // renderer's for the cores and cost more in all than they save.
+    m_pVideoCodec->thread_count = 1;
     av_opt_set(m_pVideoCodec->priv_data, "preset", kPreset, 0);
     av_opt_set_double(m_pVideoCodec->priv_data, "crf", m_Settings.iQuality, 0);
     const int iError = StartEncoder(m_pVideoCodec, pCodec, m_pVideoStream);
@@ -201,6 +206,10 @@ void VideoEncoder::Submit()
 
 void VideoEncoder::Run()
 {
+    // The encoder takes the time the renderer leaves: at a lower priority the frames
+    // being drawn come first, and once the ring of frames is full the renderer waits,
+    // which gives the encoder the cores.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     for (;;)
     {
         std::unique_lock<std::mutex> lock(m_Mutex);

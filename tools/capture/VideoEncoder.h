@@ -1,7 +1,7 @@
 // Writes the capture's frames and their sound as a video file with FFmpeg's libraries:
 // H.264 (libx264, yuv420p, constant quality) and AAC (FFmpeg's own encoder), in MP4 or
 // Matroska by the file's extension. Frames are converted and encoded on a thread of
-// its own while the next one renders. A few frame buffers, made once, pass between
+// its own, at a lower priority, while the next one renders. A few frame buffers, made once, pass between
 // the two threads, so that memory stays bounded and no frame allocates. The file is
 // written under another name and takes its own only once it is whole.
 #pragma once
