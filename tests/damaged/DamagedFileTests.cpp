@@ -75,14 +75,14 @@ const char* const kDamageNames[AllDamageCount] = {"missing",           "empty",
 // How the program must end; each failing end has its own line on standard error.
 enum class End
 {
-    Texture, // stdout ends with the file's "Loading texture: " line
-    Default, // a default texture has no loading line: stdout ends where GLEW starts
-    Unread,  // stdout ends with the file's "Loading: ", nothing compiled
-    Compile, // stdout ends with the file's "Loading: ", "Error at compiling: " and the info log
-    Link,    // stdout ends with the pair's two "Loading: " lines and the link log
+    Texture,         // stdout ends with the file's "Loading texture: " line
+    Default,         // a default texture has no loading line: stdout ends where GLEW starts
+    Unread,          // stdout ends with the file's "Loading: ", nothing compiled
+    Compile,         // stdout ends with the file's "Loading: ", "Error at compiling: " and the info log
+    Link,            // stdout ends with the pair's two "Loading: " lines and the link log
     PreludeCutShort, // compiles on its own, short of what a later file needs: that file's compile error
-    Model,   // stdout ends with the last texture's loading line
-    Sound,   // as a model
+    Model,           // stdout ends with the last texture's loading line
+    Sound,           // as a model
     // A shader pair first loaded after the first frame is checked at start-up, after
     // the models, without a line of its own: stdout ends with the last texture's
     // loading line and no shader was loaded. Its line on standard error is that of
@@ -100,8 +100,7 @@ struct FileRow
 };
 
 const End T = End::Texture, D = End::Default, U = End::Unread, C = End::Compile, L = End::Link, M = End::Model,
-          S = End::Sound, R = End::Runs, PK = End::PreludeCutShort, CU = End::CheckedUnread,
-          CC = End::CheckedCompile;
+          S = End::Sound, R = End::Runs, PK = End::PreludeCutShort, CU = End::CheckedUnread, CC = End::CheckedCompile;
 
 // The pair drawn first when the sun comes on screen, some 28 s into the flight.
 bool IsLoadedLater(const std::string& path)
