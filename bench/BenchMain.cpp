@@ -91,11 +91,7 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
                         "instead, writes the flight as the capture tool's video into FILE (replaced) and measures "
                         "the whole run: frames per second, where the time went, peak memory",
                         options.videoPath);
-    commandLine.AddNumber("--from", "T", "the video's start, seconds of the flight", 0.0, 1000000.0, options.dFrom);
-    commandLine.AddNumber("--to", "T", "the video's end, seconds of the flight, 80 for the whole loop", 0.0, 1000000.0,
-                          options.dTo);
-    for (const char* pOption : {"--from", "--to"})
-        commandLine.AddRequirement(pOption, "--video");
+    capture::AddSpanOptions(commandLine, options.dFrom, options.dTo);
     // The video is measured as one run of its own.
     for (const char* pOption : {"--frames", "--warmup", "--at", "--overlay", "--sweep"})
         commandLine.AddExclusion("--video", pOption);

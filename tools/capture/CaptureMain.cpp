@@ -117,9 +117,7 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
                         "writes the flight as a video with its music instead of PNG frames: H.264 and AAC, 30 "
                         "frames per second, in an .mp4 or .mkv file",
                         options.videoPath);
-    commandLine.AddNumber("--from", "T", "the video's start, seconds of the flight", 0.0, 1000000.0, options.dFrom);
-    commandLine.AddNumber("--to", "T", "the video's end, seconds of the flight, 80 for the whole loop", 0.0, 1000000.0,
-                          options.dTo);
+    capture::AddSpanOptions(commandLine, options.dFrom, options.dTo);
     commandLine.AddInteger("--crf", "N", "the video's quality, x264's constant rate factor: 0 lossless, 51 worst", 0,
                            51, options.iQuality);
     commandLine.AddFlag("--no-audio", "a video without sound", options.bNoAudio);
@@ -134,7 +132,7 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
     // A video is every frame of its span at its own rate, in its own file.
     for (const char* pOption : {"--times", "--pose", "--resume", "--fps", "--out"})
         commandLine.AddExclusion("--video", pOption);
-    for (const char* pOption : {"--from", "--to", "--crf", "--no-audio"})
+    for (const char* pOption : {"--crf", "--no-audio"})
         commandLine.AddRequirement(pOption, "--video");
 }
 

@@ -34,6 +34,15 @@ VideoSettings ReferenceVideoSettings(const std::string& path, int iQuality, bool
     return settings;
 }
 
+void AddSpanOptions(QORV::CommandLine& commandLine, double& dFrom, double& dTo)
+{
+    commandLine.AddNumber("--from", "T", "the video's start, seconds of the flight", 0.0, 1000000.0, dFrom);
+    commandLine.AddNumber("--to", "T", "the video's end, seconds of the flight, 80 for the whole loop", 0.0, 1000000.0,
+                          dTo);
+    for (const char* pOption : {"--from", "--to"})
+        commandLine.AddRequirement(pOption, "--video");
+}
+
 VideoSpan SpanOf(double dFrom, double dTo)
 {
     return {std::lround(dFrom * Scene::kScriptedFramesPerSecond), std::lround(dTo * Scene::kScriptedFramesPerSecond)};

@@ -11,6 +11,7 @@
 #include "Soundtrack.h"
 #include "VideoEncoder.h"
 
+#include "QORV_CommandLine.h"
 #include "QORV_Scene.h"
 
 #include <chrono>
@@ -34,6 +35,8 @@ struct VideoSpan
     long iEnd;
 };
 VideoSpan SpanOf(double dFrom, double dTo);
+// Declares --from and --to, which mean nothing without --video.
+void AddSpanOptions(QORV::CommandLine& commandLine, double& dFrom, double& dTo);
 // Why a video asked for by --video, --from and --to cannot be made (a span without a
 // frame, a file of no container we write), or empty.
 std::string VideoRefusal(const std::string& path, double dFrom, double dTo);
