@@ -109,22 +109,24 @@ TEST(BenchReportTest, VideoReportsItsRun)
     EXPECT_GT(std::filesystem::file_size(videoPath), 0u);
 
     std::ifstream file(jsonPath);
-    const std::string json((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(json.empty()) << "no report at " << jsonPath;
-    EXPECT_EQ(Figure(json, "video_frames"), 15.0) << json;
-    EXPECT_EQ(Figure(json, "video_first_frame"), 300.0) << json;
+    ASSERT_TRUE(file.good()) << "no report at " << jsonPath;
+    const json report = json::parse(file, nullptr, false);
+    ASSERT_TRUE(report.is_object()) << "the report is no JSON object";
+    EXPECT_EQ(Figure(report, "video_frames"), 15.0) << report.dump(2);
+    EXPECT_EQ(Figure(report, "video_first_frame"), 300.0) << report.dump(2);
     for (const char* pKey :
          {"video_seconds", "video_frames_per_second", "video_times_real_time", "video_draw_share",
           "video_read_back_share", "video_encoder_busy_share", "video_cpu_ms_per_frame", "startup_s", "peak_rss_mib"})
-        EXPECT_GT(Figure(json, pKey), 0.0) << pKey << " missing or not positive in\n" << json;
+        EXPECT_GT(Figure(report, pKey), 0.0) << pKey << " missing or not positive in\n" << report.dump(2);
     for (const char* pKey : {"video_encoder_wait_share", "video_finish_share", "allocations_per_frame"})
-        EXPECT_GE(Figure(json, pKey), 0.0) << pKey << " missing in\n" << json;
+        EXPECT_GE(Figure(report, pKey), 0.0) << pKey << " missing in\n" << report.dump(2);
     // The render thread's parts of the run do not overlap, so together they fit in it.
-    EXPECT_LE(Figure(json, "video_draw_share") + Figure(json, "video_read_back_share") +
-                  Figure(json, "video_encoder_wait_share") + Figure(json, "video_finish_share"),
+    EXPECT_LE(Figure(report, "video_draw_share") + Figure(report, "video_read_back_share") +
+                  Figure(report, "video_encoder_wait_share") + Figure(report, "video_finish_share"),
               1.0)
-        << json;
-    EXPECT_NEAR(Figure(json, "video_frames_per_second") * Figure(json, "video_times_real_time"), 30.0, 0.01) << json;
+        << report.dump(2);
+    EXPECT_NEAR(Figure(report, "video_frames_per_second") * Figure(report, "video_times_real_time"), 30.0, 0.01)
+        << report.dump(2);
 }
 
 } // namespace
