@@ -17,7 +17,6 @@
 // or --resume goes on from the first frame missing. A video is stopped cleanly by
 // Ctrl+C or SIGTERM: it then holds the frames drawn so far.
 #include "CapturePlan.h"
-#include "LostDisplay.h"
 #include "QORV_CommandLine.h"
 #include "QORV_DisplaySettings.h"
 #include "QORV_OutputPath.h"
@@ -25,9 +24,14 @@
 #include "QORV_ScriptedInput.h"
 #include "QORV_Startup.h"
 #include "QORV_Switches.h"
+
+#ifndef __EMSCRIPTEN__
+// The video needs FFmpeg's libraries, which the page does not have.
+#include "LostDisplay.h"
 #include "StopSignal.h"
 #include "VideoCapture.h"
 #include "VideoEncoder.h"
+#endif
 
 #include <GL/glew.h>
 #include <stb_image_write.h>
@@ -85,6 +89,9 @@ struct Options
 // A video runs at the scripted step.
 const int kVideoFramesPerSecond = Scene::kScriptedFramesPerSecond;
 
+void DeclareVideoOptions(CommandLine& commandLine, Options& options);
+int CaptureVideo(char** argv, const CommandLine& commandLine, Options& options);
+
 void DeclareOptions(CommandLine& commandLine, Options& options)
 {
     commandLine.AddNumbers("--times", "T1,T2,...", "seconds of the flight to capture (default 0.5)", 0.0, 1000000.0,
@@ -113,14 +120,7 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
     commandLine.AddFlag("--overlay", "opens the overlay", options.bOverlay);
     commandLine.AddFlag("--force", "replaces frames or a video that exist already", options.bForce);
     commandLine.AddFlag("--resume", "goes on with a stopped run from its first missing frame", options.bResume);
-    commandLine.AddText("--video", "FILE",
-                        "writes the flight as a video with its music instead of PNG frames: H.264 and AAC, 30 "
-                        "frames per second, in an .mp4 or .mkv file",
-                        options.videoPath);
-    capture::AddSpanOptions(commandLine, options.dFrom, options.dTo);
-    commandLine.AddInteger("--crf", "N", "the video's quality, x264's constant rate factor: 0 lossless, 51 worst", 0,
-                           51, options.iQuality);
-    commandLine.AddFlag("--no-audio", "a video without sound", options.bNoAudio);
+    DeclareVideoOptions(commandLine, options);
     commandLine.AddFlag("--quiet", "no progress line", options.bQuiet);
     // Each chooses what is captured: given together, one would be dropped.
     commandLine.AddExclusion("--all", "--times");
@@ -129,11 +129,6 @@ void DeclareOptions(CommandLine& commandLine, Options& options)
     commandLine.AddExclusion("--astronaut", "--pose");
     commandLine.AddExclusion("--force", "--resume");
     commandLine.AddExclusion("--pose", "--resume");
-    // A video is every frame of its span at its own rate, in its own file.
-    for (const char* pOption : {"--times", "--pose", "--resume", "--fps", "--out"})
-        commandLine.AddExclusion("--video", pOption);
-    for (const char* pOption : {"--crf", "--no-audio"})
-        commandLine.AddRequirement(pOption, "--video");
 }
 
 // What the file names add after the time or pose: the overlay and each switch given.
@@ -330,6 +325,24 @@ private:
     bool m_bOk = true;
 };
 
+#ifndef __EMSCRIPTEN__
+void DeclareVideoOptions(CommandLine& commandLine, Options& options)
+{
+    commandLine.AddText("--video", "FILE",
+                        "writes the flight as a video with its music instead of PNG frames: H.264 and AAC, 30 "
+                        "frames per second, in an .mp4 or .mkv file",
+                        options.videoPath);
+    capture::AddSpanOptions(commandLine, options.dFrom, options.dTo);
+    commandLine.AddInteger("--crf", "N", "the video's quality, x264's constant rate factor: 0 lossless, 51 worst", 0,
+                           51, options.iQuality);
+    commandLine.AddFlag("--no-audio", "a video without sound", options.bNoAudio);
+    // A video is every frame of its span at its own rate, in its own file.
+    for (const char* pOption : {"--times", "--pose", "--resume", "--fps", "--out"})
+        commandLine.AddExclusion("--video", pOption);
+    for (const char* pOption : {"--crf", "--no-audio"})
+        commandLine.AddRequirement(pOption, "--video");
+}
+
 // Finishes the video and says how it ended; returns the exit status. A video stopped
 // by a signal, or whose display went away, holds the frames handed on until then.
 int EndVideo(capture::VideoCapture& video, const CommandLine& commandLine, const std::string& path, bool bDisplayLost,
@@ -396,6 +409,18 @@ int CaptureVideo(char** argv, const CommandLine& commandLine, Options& options)
         return 1;
     return EndVideo(video, commandLine, path, false, options.bQuiet);
 }
+
+#else
+// The page's capture tool writes PNG frames only: it has no video options to ask for one.
+void DeclareVideoOptions(CommandLine&, Options&)
+{
+}
+
+int CaptureVideo(char**, const CommandLine&, Options&)
+{
+    return 1;
+}
+#endif
 
 } // namespace
 
