@@ -52,6 +52,12 @@ std::uint64_t DecodedWaveBytes(SDL_RWops* /*pFile*/)
     return 0;
 }
 
+// The browser decodes after the load, so the chunk says nothing of its samples yet.
+bool HoldsSamples(const Mix_Chunk* /*pChunk*/)
+{
+    return true;
+}
+
 Mix_Music* LoadMusic(SDL_RWops* pFile)
 {
     return Mix_LoadMUS_RW(pFile);
@@ -127,6 +133,12 @@ std::uint64_t DecodedWaveBytes(SDL_RWops* pFile)
     }
     SDL_RWseek(pFile, 0, RW_SEEK_SET);
     return nDecoded;
+}
+
+// SDL takes a file with no samples and says so only when it is played, mid-run.
+bool HoldsSamples(const Mix_Chunk* pChunk)
+{
+    return pChunk->alen != 0;
 }
 
 Mix_Music* LoadMusic(SDL_RWops* pFile)
@@ -323,8 +335,7 @@ SoundResult SoundSystem::CreateSound(const char* pPath, bool bLoop, Sound** ppSo
     {
         return ReportLoadFailure(pPath, FMOD_ERR_FILE_BAD, "it is no WAV or other sound the mixer reads");
     }
-    // SDL takes a file with no samples and says so only when it is played, mid-run.
-    if (pChunk->alen == 0)
+    if (!HoldsSamples(pChunk))
     {
         Mix_FreeChunk(pChunk);
         return ReportLoadFailure(pPath, FMOD_ERR_FILE_BAD, "it holds no sound, only its header");

@@ -86,9 +86,6 @@ struct Options
     bool bNoAudio = false;
 };
 
-// A video runs at the scripted step.
-const int kVideoFramesPerSecond = Scene::kScriptedFramesPerSecond;
-
 void DeclareVideoOptions(CommandLine& commandLine, Options& options);
 int CaptureVideo(char** argv, const CommandLine& commandLine, Options& options);
 
@@ -396,7 +393,8 @@ int CaptureVideo(char** argv, const CommandLine& commandLine, Options& options)
         [&input, &options](Scene& scene) { SetUpView(scene, input, options); }, !options.bQuiet);
     capture::StopSignal::Catch();
     FrameLoop loop;
-    loop.dFixedStep = 1.0 / kVideoFramesPerSecond;
+    // A video runs at the scripted step.
+    loop.dFixedStep = 1.0 / Scene::kScriptedFramesPerSecond;
     loop.isDone = [&video](Scene&) { return video.IsDone(); };
     const bool bQuiet = options.bQuiet;
     loop.step = [&video, &commandLine, &path, bQuiet](Scene& scene, double dDelta) {
