@@ -44,7 +44,7 @@ foreach(PROGRAM ${HALCYRA_PROGRAMS})
   if(HELP2MAN_PROGRAM)
     # The manual's one-line name: what the executable is.
     if(PROGRAM MATCHES "^halcyra-capture")
-      set(WHAT "write chosen frames of the Halcyra flight as PNG images")
+      set(WHAT "write chosen frames of the Halcyra flight as PNG images, or the flight as a video")
     elseif(PROGRAM STREQUAL "halcyra-bench")
       set(WHAT "measure the Halcyra demo's frame against its floor")
     elseif(PROGRAM STREQUAL "halcyra-soak")

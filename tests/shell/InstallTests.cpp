@@ -151,7 +151,10 @@ TEST(Uninstall, RemovesWhatTheLastInstallWroteWhateverThePrefixAndCpack)
                                         "' --component programs 2>&1 && echo installed");
     ASSERT_NE(installed.find("installed"), std::string::npos) << installed;
     EXPECT_EQ(access((prefix + "/bin/halcyra").c_str(), X_OK), 0);
-    EXPECT_EQ(access((prefix + "/share/man/man1/halcyra-capture.1.gz").c_str(), R_OK), 0);
+    if (HALCYRA_MAKES_MANUALS)
+    {
+        EXPECT_EQ(access((prefix + "/share/man/man1/halcyra-capture.1.gz").c_str(), R_OK), 0);
+    }
     EXPECT_EQ(access((prefix + "/share/bash-completion/completions/halcyra-bench").c_str(), R_OK), 0);
     const std::string packed = Shell("cd '" HALCYRA_BUILD_DIR "' && cpack -G DEB -B '" + packages +
                                      "' 2>&1 && echo packed");
