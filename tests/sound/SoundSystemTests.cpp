@@ -318,8 +318,7 @@ TEST_F(SoundSystemTest, DamagedMp3MusicIsOneLineOfOursAndCutShortMusicLoadsQuiet
         EXPECT_EQ(eResult, FMOD_ERR_FILE_BAD);
         EXPECT_EQ(pSound, nullptr);
         EXPECT_EQ(sErr.rfind("Cannot load sound file " + sPath + ": its MP3 frames break off at ", 0), 0u) << sErr;
-        EXPECT_EQ(std::count(sErr.begin(), sErr.end(), '\n'), 1) << "one line, the decoder's own left out:\n"
-                                                                 << sErr;
+        EXPECT_EQ(std::count(sErr.begin(), sErr.end(), '\n'), 1) << "one line, the decoder's own left out:\n" << sErr;
     }
 }
 
