@@ -70,18 +70,13 @@ else()
   message(STATUS "help2man not found: the programs are installed without manual pages")
 endif()
 
-# Who answers for the packages: git's name and address where set, else the setting.
-execute_process(COMMAND git config user.name WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-  OUTPUT_VARIABLE HALCYRA_GIT_NAME OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-execute_process(COMMAND git config user.email WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-  OUTPUT_VARIABLE HALCYRA_GIT_EMAIL OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-if(HALCYRA_GIT_NAME AND HALCYRA_GIT_EMAIL)
-  set(HALCYRA_DEFAULT_MAINTAINER "${HALCYRA_GIT_NAME} <${HALCYRA_GIT_EMAIL}>")
-else()
-  set(HALCYRA_DEFAULT_MAINTAINER "")
-endif()
-set(HALCYRA_MAINTAINER "${HALCYRA_DEFAULT_MAINTAINER}" CACHE STRING
+# Who answers for the packages, as "Name <address>": the project's own address unless
+# a packager sets HALCYRA_MAINTAINER (scripts/package passes the environment's on).
+set(HALCYRA_MAINTAINER "Halcyra developers <maintainers@users.noreply.c-seed-00f0e1b4.example>" CACHE STRING
   "The packages' maintainer, as \"Name <address>\"")
+if(NOT HALCYRA_MAINTAINER MATCHES "^[^<>@]*[^<>@ ] <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$")
+  message(FATAL_ERROR "HALCYRA_MAINTAINER is \"${HALCYRA_MAINTAINER}\", not \"Name <address>\"")
+endif()
 
 set(CPACK_PACKAGE_NAME halcyra)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -92,9 +87,9 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL programs data)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-# Binaries stripped, their debug symbols in a -dbgsym package of their own (CPack
-# strips them itself then; stripping them first would leave it nothing to split off).
-set(CPACK_DEBIAN_PROGRAMS_DEBUGINFO_PACKAGE ON)
+# Binaries stripped; scripts/package splits their debug symbols off the build's
+# unstripped copies into halcyra-dbgsym, found by the build id both keep.
+set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME halcyra)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS ON)

@@ -5,6 +5,8 @@
 #include "QORV_SoundSystem.h"
 
 #include "QORV_DataFile.h"
+#include "QORV_Mp3Check.h"
+#include "QORV_SilencedStandardError.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -61,6 +63,12 @@ bool HoldsSamples(const Mix_Chunk* /*pChunk*/)
 Mix_Music* LoadMusic(SDL_RWops* pFile)
 {
     return Mix_LoadMUS_RW(pFile);
+}
+
+// The page's WebAudio decodes the music itself and says nothing of its own.
+std::string MusicProblem(Mix_Music* /*pMusic*/, const char* /*pPath*/)
+{
+    return "";
 }
 
 void OverrideHint(const char* /*pName*/, const char* /*pValue*/)
@@ -143,7 +151,14 @@ bool HoldsSamples(const Mix_Chunk* pChunk)
 
 Mix_Music* LoadMusic(SDL_RWops* pFile)
 {
+    // The decoders' own notes on a damaged file are left out: the caller says what is wrong.
+    const QORV::SilencedStandardError silenced;
     return Mix_LoadMUS_RW(pFile, 1);
+}
+
+std::string MusicProblem(Mix_Music* pMusic, const char* pPath)
+{
+    return Mix_GetMusicType(pMusic) == MUS_MP3 ? QORV::Mp3Check::ProblemOf(pPath) : "";
 }
 
 void OverrideHint(const char* pName, const char* pValue)
@@ -309,6 +324,12 @@ SoundResult SoundSystem::CreateStream(const char* pPath, bool bLoop, Sound** ppS
     {
         // SDL names the last decoder it tried ("ModPlug_Load failed"), not the file's fault.
         return ReportLoadFailure(pPath, FMOD_ERR_FILE_BAD, "it is no MP3, WAV or other music the mixer reads");
+    }
+    const std::string problem = MusicProblem(pMusic, pPath);
+    if (!problem.empty())
+    {
+        Mix_FreeMusic(pMusic);
+        return ReportLoadFailure(pPath, FMOD_ERR_FILE_BAD, problem);
     }
     *ppSound = new Sound(pMusic, bLoop, pPath);
     return FMOD_OK;

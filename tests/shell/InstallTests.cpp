@@ -165,6 +165,62 @@ TEST(Uninstall, RemovesWhatTheLastInstallWroteWhateverThePrefixAndCpack)
     Shell("rm -rf '" + prefix + "' '" + packages + "'");
 }
 
+// The programs' package as CPack makes it: every program stripped, keeping the build
+// id by which its debug symbols, packaged apart, are found.
+TEST(ProgramsPackage, HoldsStrippedProgramsThatKeepTheirBuildIds)
+{
+    const std::string packages = FirstLine(Shell("mktemp -d /tmp/halcyra-packages-XXXXXX"));
+    const std::string packed = Shell("cd '" HALCYRA_BUILD_DIR "' && cpack -G DEB -B '" + packages +
+                                     "' -D CPACK_COMPONENTS_ALL=programs 2>&1 && echo packed");
+    ASSERT_NE(packed.find("packed"), std::string::npos) << packed;
+    const std::string tree = packages + "/tree";
+    Shell("mkdir '" + tree + "' && dpkg-deb --extract \"$(ls '" + packages + "'/halcyra_*.deb)\" '" + tree + "'");
+    const std::string programs = Shell("ls '" + tree + "/usr/bin'");
+    EXPECT_NE(programs.find("halcyra-capture\n"), std::string::npos) << programs;
+    EXPECT_EQ(Shell("cd '" + tree +
+                    "/usr/bin' && for p in *; do readelf -S \"$p\" | "
+                    "grep -qE '\\.(symtab|debug_info)' && echo \"$p\"; done"),
+              "")
+        << "programs with their symbols";
+    EXPECT_NE(Shell("readelf --notes '" + tree + "/usr/bin/halcyra' | grep 'Build ID'"), "");
+    Shell("rm -rf '" + packages + "'");
+}
+
+// Who signs the packages is a setting, the project's own address unless set (never
+// the git identity of whoever built them), and a value that is no "Name <address>"
+// stops the configuration in one line.
+TEST(PackageMaintainer, IsTheSettingOrTheProjectsAddress)
+{
+    const struct
+    {
+        const char* pSetting; // CMake's argument, "" for none
+        const char* pContact; // the packages' maintainer, nullptr when refused
+    } aCases[] = {
+        {"", "Halcyra developers <maintainers@users.noreply.c-seed-00f0e1b4.example>"},
+        {"-DHALCYRA_MAINTAINER=Jane Packager <jane@example.org>", "Jane Packager <jane@example.org>"},
+        {"-DHALCYRA_MAINTAINER=jane@example.org", nullptr},
+        {"-DHALCYRA_MAINTAINER=Jane <jane@localhost>", nullptr},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pSetting);
+        const std::string build = FirstLine(Shell("mktemp -d /tmp/halcyra-configure-XXXXXX"));
+        const std::string output = Shell("'" HALCYRA_CMAKE "' -S '" HALCYRA_SOURCE_DIR "' -B '" + build +
+                                         "' -DHALCYRA_BUILD_TESTS=OFF '" + c.pSetting + "' 2>&1 && echo configured");
+        const std::string contact = Shell("sed -n 's/^set(CPACK_PACKAGE_CONTACT \"\\(.*\\)\")$/\\1/p' '" + build +
+                                          "/CPackConfig.cmake'");
+        Shell("rm -rf '" + build + "'");
+        if (c.pContact == nullptr)
+        {
+            EXPECT_EQ(output.find("configured"), std::string::npos);
+            EXPECT_NE(output.find("not \"Name <address>\""), std::string::npos) << output;
+            continue;
+        }
+        EXPECT_NE(output.find("configured"), std::string::npos) << output;
+        EXPECT_EQ(contact, std::string(c.pContact) + "\n");
+    }
+}
+
 TEST(BuildTreeProgram, StartsFromTheRootFolderAndEndsOnEscape)
 {
     ExpectRunsFromTheRootFolder(BinaryPath("halcyra-800x600"), HALCYRA_SOURCE_DIR, "build-tree-first-frame");

@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -265,6 +267,58 @@ TEST_F(SoundSystemTest, MissingOrDamagedFilesAreReportedNotFatal)
             }
             EXPECT_EQ(pSound, nullptr);
         }
+    }
+}
+
+// The MP3 decoder writes its own notes to standard error, at load and while it plays
+// ("Note: Trying to resync...", "[src/libmpg123/parse.c:wetwork():1406] ..."): music
+// whose frames break off is refused at load in one line of ours, and music cut short
+// at the end, whole up to there, loads without a word.
+TEST_F(SoundSystemTest, DamagedMp3MusicIsOneLineOfOursAndCutShortMusicLoadsQuietly)
+{
+    const std::string sWhole = SoundFixtures::Path("long.mp3");
+    SoundFixtures::WriteSineMp3(sWhole, 2.0, 440.0, 0.5);
+    std::ifstream file(sWhole, std::ios::binary);
+    const std::string sBytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(sBytes.size(), 8000u);
+    std::string sNoise(sBytes.size() / 2, '\0');
+    unsigned uRandom = 2026u;
+    for (char& c : sNoise)
+    {
+        uRandom = uRandom * 1103515245u + 12345u;
+        c = static_cast<char>(uRandom >> 24);
+    }
+    struct Case
+    {
+        const char* pName;
+        std::string sBytes;
+        bool bLoads;
+    };
+    const Case aCases[] = {
+        {"cut_short.mp3", sBytes.substr(0, sBytes.size() / 2), true},
+        {"noise_after_start.mp3", sBytes.substr(0, 3000) + sNoise, false},
+        {"noise_in_the_middle.mp3",
+         sBytes.substr(0, sBytes.size() / 3) + sNoise.substr(0, 4000) + sBytes.substr(sBytes.size() / 3), false},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pName);
+        const std::string sPath = SoundFixtures::Path(c.pName);
+        SoundFixtures::WriteBytes(sPath, c.sBytes);
+        Sound* pSound = nullptr;
+        testing::internal::CaptureStderr();
+        const SoundResult eResult = m_pSystem->CreateStream(sPath.c_str(), true, &pSound);
+        const std::string sErr = testing::internal::GetCapturedStderr();
+        if (c.bLoads)
+        {
+            EXPECT_EQ(eResult, FMOD_OK);
+            EXPECT_EQ(sErr, "");
+            continue;
+        }
+        EXPECT_EQ(eResult, FMOD_ERR_FILE_BAD);
+        EXPECT_EQ(pSound, nullptr);
+        EXPECT_EQ(sErr.rfind("Cannot load sound file " + sPath + ": its MP3 frames break off at ", 0), 0u) << sErr;
+        EXPECT_EQ(std::count(sErr.begin(), sErr.end(), '\n'), 1) << "one line, the decoder's own left out:\n" << sErr;
     }
 }
 
