@@ -9,7 +9,10 @@
 // no mipmaps: where a pixel spans more than 1.5 texels (the containers' stripes from
 // afar), two taps along its footprint's longer axis average it, so the stripes do
 // not sparkle. Alpha carries how much of the fragment is a true highlight (1 = none),
-// for the bright pass.
+// for the bright pass. The switches that turn a technique off are programs of their
+// own, compiled from this text with SHADOWS_OFF or PARALLAX_OFF (or both) defined in
+// front of it: the software rasteriser would run a technique switched off by a
+// uniform for every pixel all the same.
 #version 330 core
 
 uniform sampler2D tShadowMap;       // depth seen from the light, .r in [0, 1]
@@ -17,9 +20,6 @@ uniform sampler2D tColorTexture;
 uniform sampler2D tSpecularTexture;
 uniform sampler2D tNormalMap;       // tangent-space normal, RGB
 uniform sampler2D tBumpMap;         // height, white = high
-// Live switches; false (the default) keeps the technique on.
-uniform bool bShadowsOff;           // no shadow map: every point reaches the light
-uniform bool bParallaxOff;          // no height offset: plain normal mapping
 
 in vec2 vTexCoord;
 in vec3 vEyeTangent;
@@ -148,7 +148,11 @@ void main()
     vec3 v3Eye = normalize(vEyeTangent);
     vec3 v3Light = normalize(vLightTangent);
 
-    vec2 v2TexCoord = bParallaxOff ? vTexCoord : ParallaxOcclusion(vTexCoord, v3Eye);
+#ifdef PARALLAX_OFF
+    vec2 v2TexCoord = vTexCoord; // plain normal mapping
+#else
+    vec2 v2TexCoord = ParallaxOcclusion(vTexCoord, v3Eye);
+#endif
     // The height offset shifts the coordinates smoothly: the footprint is the plain one's.
     vec2 v2Dx = dFdx(vTexCoord);
     vec2 v2Dy = dFdy(vTexCoord);
@@ -168,8 +172,10 @@ void main()
     float fGeometricNdotL = v3Light.z;
     bool bFacesLight = fGeometricNdotL > 0.0;
     float fShadowMap = 1.0;
-    for (int i = int(!bShadowsOff && bFacesLight); i > 0; --i)
+#ifndef SHADOWS_OFF // else every point reaches the light
+    for (int i = int(bFacesLight); i > 0; --i)
         fShadowMap = ShadowFactor(fGeometricNdotL);
+#endif
     float fShadow = fShadowMap * smoothstep(0.0, 0.1, fGeometricNdotL);
 
     float fNdotL = max(dot(N, v3Light), 0.0);
