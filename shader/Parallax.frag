@@ -83,20 +83,18 @@ vec2 ParallaxOcclusion(vec2 v2TexCoord, vec3 v3Eye)
     // The division by z is limited so grazing views don't shift the texture wildly.
     vec2 v2Step = v3Eye.xy / max(v3Eye.z, 0.25) * kHeightScale / fLayers;
 
-    // Explicit gradients: the loop is non-uniform control flow.
-    vec2 v2Dx = dFdx(v2TexCoord);
-    vec2 v2Dy = dFdy(v2TexCoord);
-
+    // An explicit level, since the loop is non-uniform control flow: the map has no
+    // mipmaps and one filter either way, so level 0 is the texel any gradient gives.
     vec2 v2Current = v2TexCoord;
     float fRayDepth = 0.0;
-    float fSurfaceDepth = 1.0 - textureGrad(tBumpMap, v2Current, v2Dx, v2Dy).r;
+    float fSurfaceDepth = 1.0 - textureLod(tBumpMap, v2Current, 0.0).r;
     float fPreviousGap = fSurfaceDepth;
     for (int i = 0; i < int(kMaxLayers) && fRayDepth < fSurfaceDepth; ++i)
     {
         fPreviousGap = fSurfaceDepth - fRayDepth;
         v2Current -= v2Step;
         fRayDepth += fLayerDepth;
-        fSurfaceDepth = 1.0 - textureGrad(tBumpMap, v2Current, v2Dx, v2Dy).r;
+        fSurfaceDepth = 1.0 - textureLod(tBumpMap, v2Current, 0.0).r;
     }
     float fGapAfter = fSurfaceDepth - fRayDepth; // <= 0 once the ray is under the surface
     float fWeight = clamp(fGapAfter / min(fGapAfter - fPreviousGap, -1e-5), 0.0, 1.0);
