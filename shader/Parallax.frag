@@ -164,14 +164,13 @@ void main()
     // light are in their own shadow whatever the normal map says; fading over
     // a small angle also hides the depth map's acne at the terminator.
     // Facing away from the light the fade below is exactly zero, whatever the
-    // map says: those fragments skip the shadow's comparisons. A loop of at most one
-    // turn, not a branch: the software rasteriser skips a loop that no pixel of the
-    // block enters, but would run a branch's comparisons for every pixel.
+    // map says: those fragments skip the shadow's comparisons, in a plain branch,
+    // which on the software rasteriser measures faster than a loop of at most one turn.
     float fGeometricNdotL = v3Light.z;
     bool bFacesLight = fGeometricNdotL > 0.0;
     float fShadowMap = 1.0;
 #ifndef SHADOWS_OFF // else every point reaches the light
-    for (int i = int(bFacesLight); i > 0; --i)
+    if (bFacesLight)
         fShadowMap = ShadowFactor(fGeometricNdotL);
 #endif
     float fShadow = fShadowMap * smoothstep(0.0, 0.1, fGeometricNdotL);

@@ -59,9 +59,8 @@ float Haze()
 // The texture at the point, averaged over the pixel's footprint where it spans
 // more than the threshold: a grid of bilinear taps spread over the parallelogram
 // the pixel covers in the texture, as many a side as it spans texels (at most
-// three), or the plain tap where it spans less. The grid is a loop of at most one
-// turn: the software rasteriser runs both sides of a branch whose condition differs
-// between pixels, but turns a loop only as often as a pixel of its block needs.
+// three), or the plain tap where it spans less. The grid sits in a plain branch: on
+// the software rasteriser that measures faster than a loop of at most one turn.
 vec4 FootprintAverage(vec2 v2TexCoord, vec4 v4Plain)
 {
     vec4 v4Color = v4Plain;
@@ -69,7 +68,7 @@ vec4 FootprintAverage(vec2 v2TexCoord, vec4 v4Plain)
     vec2 v2Dx = dFdx(v2TexCoord);
     vec2 v2Dy = dFdy(v2TexCoord);
     vec2 v2Span = vec2(length(v2Dx * v2Size), length(v2Dy * v2Size));
-    for (int i = int(max(v2Span.x, v2Span.y) > kFootprintThreshold); i > 0; --i)
+    if (max(v2Span.x, v2Span.y) > kFootprintThreshold)
     {
         ivec2 i2Taps = FootprintTaps(v2Span);
         vec4 v4Sum = vec4(0.0);
