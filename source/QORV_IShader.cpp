@@ -32,17 +32,17 @@ bool IShader::LoadListedProgram(const char* pVertexShaderName, const char* pFrag
 bool IShader::LoadListedCases(const char* pVertexShaderName, const char* pFragmentShaderName,
                               const std::vector<std::string>& vCases)
 {
-    return LoadCases(DataFileList::PathOf(DataFile::Shader, pVertexShaderName),
-                     DataFileList::PathOf(DataFile::Shader, pFragmentShaderName), vCases);
+    return LoadProgramCases(DataFileList::PathOf(DataFile::Shader, pVertexShaderName),
+                            DataFileList::PathOf(DataFile::Shader, pFragmentShaderName), vCases);
 }
 
 bool IShader::LoadProgram(const char* pVertexShaderPath, const char* pFragmentShaderPath)
 {
-    return LoadCases(pVertexShaderPath, pFragmentShaderPath, {std::string()});
+    return LoadProgramCases(pVertexShaderPath, pFragmentShaderPath, {std::string()});
 }
 
-bool IShader::LoadCases(const char* pVertexShaderPath, const char* pFragmentShaderPath,
-                        const std::vector<std::string>& vCases)
+bool IShader::LoadProgramCases(const char* pVertexShaderPath, const char* pFragmentShaderPath,
+                               const std::vector<std::string>& vCases)
 {
     // A failed vertex stage stops here: no fragment shader and no program are made.
     std::string vertexSource;

@@ -54,6 +54,9 @@ protected:
     // m_glnProgramID; all of them are m_vglnCaseProgramIDs, in the cases' order.
     bool LoadListedCases(const char* pVertexShaderName, const char* pFragmentShaderName,
                          const std::vector<std::string>& vCases);
+    // LoadListedCases for a pair given by its paths.
+    bool LoadProgramCases(const char* pVertexShaderPath, const char* pFragmentShaderPath,
+                          const std::vector<std::string>& vCases);
 
     // The whole text of the file; false, with a line on standard error saying why,
     // when it is missing or not a shader file it may read.
@@ -105,9 +108,6 @@ private:
     // Links the vertex stage and the given fragment stage into a new program; reports a failure.
     bool LinkProgram(GLuint glnFragmentShaderID, const char* pVertexShaderPath, const char* pFragmentShaderPath,
                      GLuint& glnProgramID);
-    // LoadProgram for the cases (LoadListedCases).
-    bool LoadCases(const char* pVertexShaderPath, const char* pFragmentShaderPath,
-                   const std::vector<std::string>& vCases);
 };
 
 } // namespace QORV

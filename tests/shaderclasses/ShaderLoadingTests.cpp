@@ -1,6 +1,7 @@
 // Shader loading as the console shows it: the lines written for a good pair, for a
 // missing file and for a compile error, a GL error left pending by earlier work, and
-// the shader classes loading their own file pairs once.
+// the shader classes loading their own file pairs once; a pair made into one program
+// per case of its fragment stage.
 #include "GLTestWindow.h"
 
 #include "QORV_BlendingShader.h"
@@ -34,6 +35,8 @@ class FixtureShader : public QORV::IShader
 {
 public:
     using IShader::LoadProgram;
+    using IShader::LoadProgramCases;
+    using IShader::m_vglnCaseProgramIDs;
     using IShader::PrintInfoLog;
 };
 
@@ -87,6 +90,19 @@ private:
                           "void main() { v4Color = vec4(1.0) }\n");
         Write("bad.vert", "#version 330 core\n"
                           "void main() { gl_Position = vec4(1.0) }\n");
+        // RED reads a uniform the plain case has not; BROKEN misses a semicolon.
+        Write("cases.frag", "#version 330 core\n"
+                            "out vec4 v4Color;\n"
+                            "uniform vec4 v4Red;\n"
+                            "void main() {\n"
+                            "#if defined(RED)\n"
+                            "    v4Color = v4Red;\n"
+                            "#elif defined(BROKEN)\n"
+                            "    v4Color = vec4(1.0)\n"
+                            "#else\n"
+                            "    v4Color = vec4(0.0, 0.0, 1.0, 1.0);\n"
+                            "#endif\n"
+                            "}\n");
         // Compiles, but a program without a main function does not link.
         Write("nomain.frag", "#version 330 core\n"
                              "out vec4 v4Color;\n");
@@ -123,6 +139,52 @@ TEST(ShaderLoading, GoodPairWritesOnlyItsTwoLoadingLinesAndLinks)
     const Console silence = CaptureConsole([&] { shader.PrintInfoLog(shader.GetProgramID()); });
     EXPECT_EQ(silence.out, "");
     EXPECT_EQ(silence.err, "");
+}
+
+TEST(ShaderLoading, CasesAreOneProgramEachFromFilesReadOnce)
+{
+    QORV::Test::EnsureGLContext();
+    const ShaderFiles& files = ShaderFiles::Get();
+    const std::string vertex = files.Path("good.vert");
+    const std::string fragment = files.Path("cases.frag");
+
+    FixtureShader shader;
+    bool bOk = false;
+    const Console console = CaptureConsole([&] {
+        bOk = shader.LoadProgramCases(vertex.c_str(), fragment.c_str(), {"", "#define RED\n"});
+    });
+
+    EXPECT_TRUE(bOk);
+    EXPECT_EQ(console.out, "DEBUG(IShader): Loading: " + vertex + "\nDEBUG(IShader): Loading: " + fragment + "\n");
+    EXPECT_EQ(console.err, "");
+    ASSERT_EQ(shader.m_vglnCaseProgramIDs.size(), 2u);
+    EXPECT_EQ(shader.m_vglnCaseProgramIDs[0], shader.GetProgramID());
+    // Each case compiled its own code: only RED's reads the uniform.
+    EXPECT_EQ(glGetUniformLocation(shader.m_vglnCaseProgramIDs[0], "v4Red"), -1);
+    EXPECT_NE(glGetUniformLocation(shader.m_vglnCaseProgramIDs[1], "v4Red"), -1);
+}
+
+// A case that does not compile fails the load as the file's fault, said once.
+TEST(ShaderLoading, ACaseThatFailsIsTheFilesCompileError)
+{
+    QORV::Test::EnsureGLContext();
+    const ShaderFiles& files = ShaderFiles::Get();
+    const std::string vertex = files.Path("good.vert");
+    const std::string fragment = files.Path("cases.frag");
+
+    FixtureShader shader;
+    bool bOk = true;
+    const Console console = CaptureConsole([&] {
+        bOk = shader.LoadProgramCases(vertex.c_str(), fragment.c_str(), {"", "#define BROKEN\n", "#define RED\n"});
+    });
+
+    EXPECT_FALSE(bOk);
+    const std::string expected = "DEBUG(IShader): Loading: " + vertex + "\nDEBUG(IShader): Loading: " + fragment +
+                                 "\nError at compiling: " + fragment + "\n";
+    ASSERT_EQ(console.out.substr(0, expected.size()), expected) << console.out;
+    EXPECT_EQ(console.out.find("Loading: ", expected.size()), std::string::npos);
+    EXPECT_EQ(console.err.find("Cannot compile shader file " + fragment + ": "), console.err.find("Cannot"));
+    EXPECT_EQ(console.err.rfind("Cannot"), console.err.find("Cannot")) << console.err;
 }
 
 struct FailureCase
