@@ -23,6 +23,7 @@
 #include <iostream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,52 +142,6 @@ TEST(ShaderLoading, GoodPairWritesOnlyItsTwoLoadingLinesAndLinks)
     EXPECT_EQ(silence.err, "");
 }
 
-TEST(ShaderLoading, CasesAreOneProgramEachFromFilesReadOnce)
-{
-    QORV::Test::EnsureGLContext();
-    const ShaderFiles& files = ShaderFiles::Get();
-    const std::string vertex = files.Path("good.vert");
-    const std::string fragment = files.Path("cases.frag");
-
-    FixtureShader shader;
-    bool bOk = false;
-    const Console console = CaptureConsole([&] {
-        bOk = shader.LoadProgramCases(vertex.c_str(), fragment.c_str(), {"", "#define RED\n"});
-    });
-
-    EXPECT_TRUE(bOk);
-    EXPECT_EQ(console.out, "DEBUG(IShader): Loading: " + vertex + "\nDEBUG(IShader): Loading: " + fragment + "\n");
-    EXPECT_EQ(console.err, "");
-    ASSERT_EQ(shader.m_vglnCaseProgramIDs.size(), 2u);
-    EXPECT_EQ(shader.m_vglnCaseProgramIDs[0], shader.GetProgramID());
-    // Each case compiled its own code: only RED's reads the uniform.
-    EXPECT_EQ(glGetUniformLocation(shader.m_vglnCaseProgramIDs[0], "v4Red"), -1);
-    EXPECT_NE(glGetUniformLocation(shader.m_vglnCaseProgramIDs[1], "v4Red"), -1);
-}
-
-// A case that does not compile fails the load as the file's fault, said once.
-TEST(ShaderLoading, ACaseThatFailsIsTheFilesCompileError)
-{
-    QORV::Test::EnsureGLContext();
-    const ShaderFiles& files = ShaderFiles::Get();
-    const std::string vertex = files.Path("good.vert");
-    const std::string fragment = files.Path("cases.frag");
-
-    FixtureShader shader;
-    bool bOk = true;
-    const Console console = CaptureConsole([&] {
-        bOk = shader.LoadProgramCases(vertex.c_str(), fragment.c_str(), {"", "#define BROKEN\n", "#define RED\n"});
-    });
-
-    EXPECT_FALSE(bOk);
-    const std::string expected = "DEBUG(IShader): Loading: " + vertex + "\nDEBUG(IShader): Loading: " + fragment +
-                                 "\nError at compiling: " + fragment + "\n";
-    ASSERT_EQ(console.out.substr(0, expected.size()), expected) << console.out;
-    EXPECT_EQ(console.out.find("Loading: ", expected.size()), std::string::npos);
-    EXPECT_EQ(console.err.find("Cannot compile shader file " + fragment + ": "), console.err.find("Cannot"));
-    EXPECT_EQ(console.err.rfind("Cannot"), console.err.find("Cannot")) << console.err;
-}
-
 struct FailureCase
 {
     const char* pName;
@@ -236,14 +191,18 @@ TEST_P(ShaderLoadingFailure, ReportsTheFailingFileThenTheInfoLog)
 }
 
 // Two of the fixture files loaded by a fresh shader, with what the load wrote.
+// With cases, one program per case of the fragment stage.
 struct PairLoad
 {
-    PairLoad(const char* pVertexFile, const char* pFragmentFile)
+    PairLoad(const char* pVertexFile, const char* pFragmentFile, const std::vector<std::string>& vCases = {})
         : vertex(ShaderFiles::Get().Path(pVertexFile)),
           fragment(ShaderFiles::Get().Path(pFragmentFile))
     {
         QORV::Test::EnsureGLContext();
-        console = CaptureConsole([&] { bOk = shader.LoadProgram(vertex.c_str(), fragment.c_str()); });
+        console = CaptureConsole([&] {
+            bOk = vCases.empty() ? shader.LoadProgram(vertex.c_str(), fragment.c_str())
+                                 : shader.LoadProgramCases(vertex.c_str(), fragment.c_str(), vCases);
+        });
     }
 
     const std::string vertex;
@@ -252,6 +211,39 @@ struct PairLoad
     bool bOk = false;
     Console console;
 };
+
+TEST(ShaderLoading, CasesAreOneProgramEachFromFilesReadOnce)
+{
+    const PairLoad load("good.vert", "cases.frag", {"", "#define RED\n"});
+
+    EXPECT_TRUE(load.bOk);
+    EXPECT_EQ(load.console.out,
+              "DEBUG(IShader): Loading: " + load.vertex + "\nDEBUG(IShader): Loading: " + load.fragment + "\n");
+    EXPECT_EQ(load.console.err, "");
+    const std::vector<GLuint>& vPrograms = load.shader.m_vglnCaseProgramIDs;
+    ASSERT_EQ(vPrograms.size(), 2u);
+    EXPECT_EQ(vPrograms[0], load.shader.GetProgramID());
+    // Each case compiled its own code: only RED's reads the uniform.
+    EXPECT_EQ(glGetUniformLocation(vPrograms[0], "v4Red"), -1);
+    EXPECT_NE(glGetUniformLocation(vPrograms[1], "v4Red"), -1);
+}
+
+// A case that does not compile fails the load as the file's fault, said once.
+TEST(ShaderLoading, ACaseThatFailsIsTheFilesCompileError)
+{
+    const PairLoad load("good.vert", "cases.frag", {"", "#define BROKEN\n", "#define RED\n"});
+
+    EXPECT_FALSE(load.bOk);
+    const std::string expected = "DEBUG(IShader): Loading: " + load.vertex +
+                                 "\nDEBUG(IShader): Loading: " + load.fragment +
+                                 "\nError at compiling: " + load.fragment + "\n";
+    const std::string& out = load.console.out;
+    const std::string& err = load.console.err;
+    ASSERT_EQ(out.substr(0, expected.size()), expected) << out;
+    EXPECT_EQ(out.find("Loading: ", expected.size()), std::string::npos);
+    EXPECT_EQ(err.find("Cannot compile shader file " + load.fragment + ": "), err.find("Cannot"));
+    EXPECT_EQ(err.rfind("Cannot"), err.find("Cannot")) << err;
+}
 
 TEST(ShaderLoading, ALinkFailureNamesThePairAndTheLinkLogsFirstLine)
 {
