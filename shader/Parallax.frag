@@ -1,9 +1,9 @@
 // Lit, normal-mapped, parallax-mapped and shadowed models: the fragment stage.
 // Parallax occlusion mapping marches 4 to 12 layers of the height map (more at
-// grazing angles); the shadow is 2x2 percentage-closer filtering, each tap four
-// depth comparisons weighted by the point's place between the texel centres, so
-// that the shadow's edge is a ramp and not a stair of texels; its depth bias is
-// slope-scaled. The earth below lights the shadowed side with a soft
+// grazing angles); the shadow is 2x2 percentage-closer filtering, each tap the
+// hardware's comparison with linear filtering (four depth comparisons weighted by
+// the point's place between the texel centres), so that the shadow's edge is a ramp
+// and not a stair of texels; its depth bias is slope-scaled. The earth below lights the shadowed side with a soft
 // blue fill, and a highlight shoulder rolls bright values off towards white
 // instead of clipping them, so lit white fabric keeps its folds. The textures have
 // no mipmaps: where a pixel spans more than 1.5 texels (the containers' stripes from
@@ -15,7 +15,7 @@
 // uniform for every pixel all the same.
 #version 330 core
 
-uniform sampler2D tShadowMap;       // depth seen from the light, .r in [0, 1]
+uniform sampler2DShadow tShadowMap; // depth seen from the light, compared with linear filtering
 uniform sampler2D tColorTexture;
 uniform sampler2D tSpecularTexture;
 uniform sampler2D tNormalMap;       // tangent-space normal, RGB
@@ -115,22 +115,13 @@ float ShadowFactor(float fGeometricNdotL)
     float fTan = min(sqrt(1.0 - fCos * fCos) / fCos, kMaxSlope);
     float fReceiver = v3Shadow.z - (kConstantBias + kSlopeBias * fTan);
 
-    // Four bilinear taps one texel apart, half a texel either side of the point,
-    // share a 3 x 3 block of texels; along each axis the block's texels weigh
-    // 1 - f, 1, f for the fraction f between centres.
-    ivec2 iSize = textureSize(tShadowMap, 0);
-    vec2 v2Texel = v3Shadow.xy * vec2(iSize) - 1.0;
-    vec2 v2Fraction = fract(v2Texel);
-    ivec2 iCorner = ivec2(floor(v2Texel));
-    vec3 v3WeightX = vec3(1.0 - v2Fraction.x, 1.0, v2Fraction.x);
-    vec3 v3WeightY = vec3(1.0 - v2Fraction.y, 1.0, v2Fraction.y);
-    float fLit = 0.0;
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x)
-        {
-            ivec2 iTexel = clamp(iCorner + ivec2(x, y), ivec2(0), iSize - 1);
-            fLit += v3WeightX[x] * v3WeightY[y] * step(fReceiver, texelFetch(tShadowMap, iTexel, 0).r);
-        }
+    // Four bilinear comparisons one texel apart, half a texel either side of the
+    // point; level 0 explicitly, since this runs in non-uniform control flow.
+    vec2 v2Half = 0.5 / vec2(textureSize(tShadowMap, 0));
+    float fLit = textureLod(tShadowMap, vec3(v3Shadow.xy - v2Half, fReceiver), 0.0) +
+                 textureLod(tShadowMap, vec3(v3Shadow.xy + vec2(v2Half.x, -v2Half.y), fReceiver), 0.0) +
+                 textureLod(tShadowMap, vec3(v3Shadow.xy + vec2(-v2Half.x, v2Half.y), fReceiver), 0.0) +
+                 textureLod(tShadowMap, vec3(v3Shadow.xy + v2Half, fReceiver), 0.0);
     return fLit / 4.0;
 }
 

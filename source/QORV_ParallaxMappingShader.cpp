@@ -43,6 +43,16 @@ ParallaxMappingShader::ParallaxMappingShader()
                                     glGetUniformLocation(glnProgramID, "tNormalMap"),
                                     glGetUniformLocation(glnProgramID, "tBumpMap")};
     }
+
+    // A point is lit where its depth is at most the map's; the comparison happens
+    // before the filtering, so one linear tap weighs four comparisons.
+    glGenSamplers(1, &m_glnShadowSamplerID);
+    glSamplerParameteri(m_glnShadowSamplerID, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(m_glnShadowSamplerID, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(m_glnShadowSamplerID, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(m_glnShadowSamplerID, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(m_glnShadowSamplerID, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(m_glnShadowSamplerID, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
 }
 
 int ParallaxMappingShader::TechniquesIndex(ParallaxTechniques techniques)
@@ -78,6 +88,7 @@ void ParallaxMappingShader::Render(TexturedModel* pTexturedModel, GLuint glnShad
     // The shadow map stays on unit 0 for every mesh; units 1 to 4 change per mesh.
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, glnShadowMapTextureID);
+    glBindSampler(0, m_glnShadowSamplerID);
     glUniform1i(program.iShadowMapLocation, 0);
 
     const unsigned int* pnOrder = eOrder == MeshOrder::NearestFirst
@@ -104,6 +115,7 @@ void ParallaxMappingShader::Render(TexturedModel* pTexturedModel, GLuint glnShad
         pTexturedModel->RenderMesh(nMeshID);
     }
 
+    glBindSampler(0, 0);
     glUseProgram(0);
 }
 

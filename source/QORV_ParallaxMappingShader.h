@@ -69,6 +69,8 @@ private:
     };
 
     TechniquesProgram m_aTechniquesPrograms[kTechniqueCount];
+    // How the shadow map is read: depth comparisons with linear filtering.
+    GLuint m_glnShadowSamplerID;
 };
 
 } // namespace QORV
