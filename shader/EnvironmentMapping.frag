@@ -7,6 +7,9 @@
 // reflected directions span more than 1.5 texels, several taps average them, so
 // the mirrored stars do not glitter. Alpha marks the
 // highlights (the glint, the sun's mirror image) for the bright pass; 1 is none.
+// Without the environment map the visor is plain dark glass, a program of its own
+// compiled from this text with ENVIRONMENT_MAP_OFF defined in front of it, so that
+// the mirror's taps cost nothing there.
 #version 330 core
 
 uniform vec3 v3LightPosition;             // world space
@@ -14,7 +17,6 @@ uniform vec3 v3TransformedLightPosition;  // view space
 uniform vec3 v3CameraPosition;            // world space
 uniform vec3 v3TransformedCameraPosition; // view space
 uniform samplerCube tCubeMap;
-uniform bool bEnvironmentMapOff;          // live switch: plain dark glass instead of the mirror image
 
 in vec3 vWorldPosition;
 in vec3 vWorldNormal;
@@ -61,7 +63,11 @@ void main()
     // World space: the mirror image.
     vec3 N = normalize(vWorldNormal);
     vec3 v3Incident = normalize(vWorldPosition - v3CameraPosition);
-    vec3 v3Reflection = bEnvironmentMapOff ? kDarkGlass : FootprintAverage(reflect(v3Incident, N));
+#ifdef ENVIRONMENT_MAP_OFF
+    vec3 v3Reflection = kDarkGlass;
+#else
+    vec3 v3Reflection = FootprintAverage(reflect(v3Incident, N));
+#endif
 
     float fCosView = clamp(dot(N, -v3Incident), 0.0, 1.0);
     vec3 v3Fresnel = kGoldReflectance + (1.0 - kGoldReflectance) * pow(1.0 - fCosView, 5.0);

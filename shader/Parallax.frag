@@ -1,25 +1,25 @@
 // Lit, normal-mapped, parallax-mapped and shadowed models: the fragment stage.
 // Parallax occlusion mapping marches 4 to 12 layers of the height map (more at
-// grazing angles); the shadow is 2x2 percentage-closer filtering, each tap four
-// depth comparisons weighted by the point's place between the texel centres, so
-// that the shadow's edge is a ramp and not a stair of texels; its depth bias is
-// slope-scaled. The earth below lights the shadowed side with a soft
+// grazing angles); the shadow is 2x2 percentage-closer filtering, each tap the
+// hardware's comparison with linear filtering (four depth comparisons weighted by
+// the point's place between the texel centres), so that the shadow's edge is a ramp
+// and not a stair of texels; its depth bias is slope-scaled. The earth below lights the shadowed side with a soft
 // blue fill, and a highlight shoulder rolls bright values off towards white
 // instead of clipping them, so lit white fabric keeps its folds. The textures have
 // no mipmaps: where a pixel spans more than 1.5 texels (the containers' stripes from
 // afar), two taps along its footprint's longer axis average it, so the stripes do
 // not sparkle. Alpha carries how much of the fragment is a true highlight (1 = none),
-// for the bright pass.
+// for the bright pass. The switches that turn a technique off are programs of their
+// own, compiled from this text with SHADOWS_OFF or PARALLAX_OFF (or both) defined in
+// front of it: the software rasteriser would run a technique switched off by a
+// uniform for every pixel all the same.
 #version 330 core
 
-uniform sampler2D tShadowMap;       // depth seen from the light, .r in [0, 1]
+uniform sampler2DShadow tShadowMap; // depth seen from the light, compared with linear filtering
 uniform sampler2D tColorTexture;
 uniform sampler2D tSpecularTexture;
 uniform sampler2D tNormalMap;       // tangent-space normal, RGB
 uniform sampler2D tBumpMap;         // height, white = high
-// Live switches; false (the default) keeps the technique on.
-uniform bool bShadowsOff;           // no shadow map: every point reaches the light
-uniform bool bParallaxOff;          // no height offset: plain normal mapping
 
 in vec2 vTexCoord;
 in vec3 vEyeTangent;
@@ -83,20 +83,18 @@ vec2 ParallaxOcclusion(vec2 v2TexCoord, vec3 v3Eye)
     // The division by z is limited so grazing views don't shift the texture wildly.
     vec2 v2Step = v3Eye.xy / max(v3Eye.z, 0.25) * kHeightScale / fLayers;
 
-    // Explicit gradients: the loop is non-uniform control flow.
-    vec2 v2Dx = dFdx(v2TexCoord);
-    vec2 v2Dy = dFdy(v2TexCoord);
-
+    // An explicit level, since the loop is non-uniform control flow: the map has no
+    // mipmaps and one filter either way, so level 0 is the texel any gradient gives.
     vec2 v2Current = v2TexCoord;
     float fRayDepth = 0.0;
-    float fSurfaceDepth = 1.0 - textureGrad(tBumpMap, v2Current, v2Dx, v2Dy).r;
+    float fSurfaceDepth = 1.0 - textureLod(tBumpMap, v2Current, 0.0).r;
     float fPreviousGap = fSurfaceDepth;
     for (int i = 0; i < int(kMaxLayers) && fRayDepth < fSurfaceDepth; ++i)
     {
         fPreviousGap = fSurfaceDepth - fRayDepth;
         v2Current -= v2Step;
         fRayDepth += fLayerDepth;
-        fSurfaceDepth = 1.0 - textureGrad(tBumpMap, v2Current, v2Dx, v2Dy).r;
+        fSurfaceDepth = 1.0 - textureLod(tBumpMap, v2Current, 0.0).r;
     }
     float fGapAfter = fSurfaceDepth - fRayDepth; // <= 0 once the ray is under the surface
     float fWeight = clamp(fGapAfter / min(fGapAfter - fPreviousGap, -1e-5), 0.0, 1.0);
@@ -117,22 +115,13 @@ float ShadowFactor(float fGeometricNdotL)
     float fTan = min(sqrt(1.0 - fCos * fCos) / fCos, kMaxSlope);
     float fReceiver = v3Shadow.z - (kConstantBias + kSlopeBias * fTan);
 
-    // Four bilinear taps one texel apart, half a texel either side of the point,
-    // share a 3 x 3 block of texels; along each axis the block's texels weigh
-    // 1 - f, 1, f for the fraction f between centres.
-    ivec2 iSize = textureSize(tShadowMap, 0);
-    vec2 v2Texel = v3Shadow.xy * vec2(iSize) - 1.0;
-    vec2 v2Fraction = fract(v2Texel);
-    ivec2 iCorner = ivec2(floor(v2Texel));
-    vec3 v3WeightX = vec3(1.0 - v2Fraction.x, 1.0, v2Fraction.x);
-    vec3 v3WeightY = vec3(1.0 - v2Fraction.y, 1.0, v2Fraction.y);
-    float fLit = 0.0;
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x)
-        {
-            ivec2 iTexel = clamp(iCorner + ivec2(x, y), ivec2(0), iSize - 1);
-            fLit += v3WeightX[x] * v3WeightY[y] * step(fReceiver, texelFetch(tShadowMap, iTexel, 0).r);
-        }
+    // Four bilinear comparisons one texel apart, half a texel either side of the
+    // point; level 0 explicitly, since this runs in non-uniform control flow.
+    vec2 v2Half = 0.5 / vec2(textureSize(tShadowMap, 0));
+    float fLit = textureLod(tShadowMap, vec3(v3Shadow.xy - v2Half, fReceiver), 0.0) +
+                 textureLod(tShadowMap, vec3(v3Shadow.xy + vec2(v2Half.x, -v2Half.y), fReceiver), 0.0) +
+                 textureLod(tShadowMap, vec3(v3Shadow.xy + vec2(-v2Half.x, v2Half.y), fReceiver), 0.0) +
+                 textureLod(tShadowMap, vec3(v3Shadow.xy + v2Half, fReceiver), 0.0);
     return fLit / 4.0;
 }
 
@@ -148,7 +137,11 @@ void main()
     vec3 v3Eye = normalize(vEyeTangent);
     vec3 v3Light = normalize(vLightTangent);
 
-    vec2 v2TexCoord = bParallaxOff ? vTexCoord : ParallaxOcclusion(vTexCoord, v3Eye);
+#ifdef PARALLAX_OFF
+    vec2 v2TexCoord = vTexCoord; // plain normal mapping
+#else
+    vec2 v2TexCoord = ParallaxOcclusion(vTexCoord, v3Eye);
+#endif
     // The height offset shifts the coordinates smoothly: the footprint is the plain one's.
     vec2 v2Dx = dFdx(vTexCoord);
     vec2 v2Dy = dFdy(vTexCoord);
@@ -162,14 +155,15 @@ void main()
     // light are in their own shadow whatever the normal map says; fading over
     // a small angle also hides the depth map's acne at the terminator.
     // Facing away from the light the fade below is exactly zero, whatever the
-    // map says: those fragments skip the shadow's comparisons. A loop of at most one
-    // turn, not a branch: the software rasteriser skips a loop that no pixel of the
-    // block enters, but would run a branch's comparisons for every pixel.
+    // map says: those fragments skip the shadow's comparisons, in a plain branch,
+    // which on the software rasteriser measures faster than a loop of at most one turn.
     float fGeometricNdotL = v3Light.z;
     bool bFacesLight = fGeometricNdotL > 0.0;
     float fShadowMap = 1.0;
-    for (int i = int(!bShadowsOff && bFacesLight); i > 0; --i)
+#ifndef SHADOWS_OFF // else every point reaches the light
+    if (bFacesLight)
         fShadowMap = ShadowFactor(fGeometricNdotL);
+#endif
     float fShadow = fShadowMap * smoothstep(0.0, 0.1, fGeometricNdotL);
 
     float fNdotL = max(dot(N, v3Light), 0.0);

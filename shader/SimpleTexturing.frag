@@ -8,10 +8,13 @@
 // - the earth and the moon, having no mipmaps, average their texture over the
 //   pixel's footprint where it spans more than 1.5 texels, so that a shrunk
 //   texture does not sparkle as the view moves; magnified texels take one tap.
+// Each surface is a program of its own, compiled from this text with one of
+// SKY_WITH_AIR, SHRINKABLE or GROUND_WITH_AIR defined in front of it (none: the plain
+// copy): the software rasteriser runs the code of every branch for every pixel, so
+// a surface chosen at run time would pay for all the others.
 #version 330 core
 
 uniform sampler2D tColorTexture;
-uniform int iSurface;          // what is drawn, one of the k...Surface values below
 uniform vec3 v3CameraPosition; // world space
 uniform vec4 v4EarthSphere;    // world-space centre and radius of the ground
 uniform mat4 m4ModelMatrix;
@@ -21,10 +24,9 @@ in vec3 vWorldPosition;
 
 out vec4 fragColor;
 
-const int kPlainSurface = 0;
-const int kSkyWithAirSurface = 1;
-const int kShrinkableSurface = 2;  // footprint averaging
-const int kGroundWithAirSurface = 3; // footprint averaging and haze
+#if defined(SHRINKABLE) || defined(GROUND_WITH_AIR)
+#define FOOTPRINT_AVERAGE
+#endif
 
 // The air's light seen tangentially at the ground, and how fast it thins: from
 // low orbit the bright band is about a degree thick.
@@ -57,9 +59,8 @@ float Haze()
 // The texture at the point, averaged over the pixel's footprint where it spans
 // more than the threshold: a grid of bilinear taps spread over the parallelogram
 // the pixel covers in the texture, as many a side as it spans texels (at most
-// three), or the plain tap where it spans less. The grid is a loop of at most one
-// turn: the software rasteriser runs both sides of a branch whose condition differs
-// between pixels, but turns a loop only as often as a pixel of its block needs.
+// three), or the plain tap where it spans less. The grid sits in a plain branch: on
+// the software rasteriser that measures faster than a loop of at most one turn.
 vec4 FootprintAverage(vec2 v2TexCoord, vec4 v4Plain)
 {
     vec4 v4Color = v4Plain;
@@ -67,7 +68,7 @@ vec4 FootprintAverage(vec2 v2TexCoord, vec4 v4Plain)
     vec2 v2Dx = dFdx(v2TexCoord);
     vec2 v2Dy = dFdy(v2TexCoord);
     vec2 v2Span = vec2(length(v2Dx * v2Size), length(v2Dy * v2Size));
-    for (int i = int(max(v2Span.x, v2Span.y) > kFootprintThreshold); i > 0; --i)
+    if (max(v2Span.x, v2Span.y) > kFootprintThreshold)
     {
         ivec2 i2Taps = FootprintTaps(v2Span);
         vec4 v4Sum = vec4(0.0);
@@ -84,23 +85,19 @@ vec4 FootprintAverage(vec2 v2TexCoord, vec4 v4Plain)
 
 void main()
 {
-    // The surface is a uniform, so derivatives inside the branches are well defined.
-    // The software rasteriser still runs the code of every branch a surface does not
-    // take, so the plain tap every surface needs is taken once, before them.
     vec4 v4Color = textureLod(tColorTexture, vTexCoord, 0.0);
-    if (iSurface >= kShrinkableSurface)
-        v4Color = FootprintAverage(vTexCoord, v4Color);
-    if (iSurface == kSkyWithAirSurface)
-    {
-        // The sky's directions start at the sky box's centre, which follows the
-        // flight camera even while a cube-map face is drawn from elsewhere.
-        v4Color.rgb += AirGlow(normalize(vWorldPosition - m4ModelMatrix[3].xyz));
-    }
-    if (iSurface == kGroundWithAirSurface)
-    {
-        float fHaze = Haze();
-        if (fHaze > 0.0)
-            v4Color.rgb = mix(v4Color.rgb, kAirColor, fHaze);
-    }
+#ifdef FOOTPRINT_AVERAGE
+    v4Color = FootprintAverage(vTexCoord, v4Color);
+#endif
+#ifdef SKY_WITH_AIR
+    // The sky's directions start at the sky box's centre, which follows the
+    // flight camera even while a cube-map face is drawn from elsewhere.
+    v4Color.rgb += AirGlow(normalize(vWorldPosition - m4ModelMatrix[3].xyz));
+#endif
+#ifdef GROUND_WITH_AIR
+    float fHaze = Haze();
+    if (fHaze > 0.0)
+        v4Color.rgb = mix(v4Color.rgb, kAirColor, fHaze);
+#endif
     fragColor = v4Color;
 }

@@ -18,19 +18,25 @@ EnvironmentMappingShader* EnvironmentMappingShader::GetInstance()
 
 EnvironmentMappingShader::EnvironmentMappingShader()
 {
-    const bool bOk = LoadListedProgram("EnvironmentMapping.vert", "EnvironmentMapping.frag");
+    const bool bOk = LoadListedCases("EnvironmentMapping.vert", "EnvironmentMapping.frag",
+                                     {"", "#define ENVIRONMENT_MAP_OFF\n"});
     QORV_CHECK_REPORTED(bOk == true);
+    QORV_CHECK(m_vglnCaseProgramIDs.size() == kGlassCount);
 
-    m_iModelViewProjectionMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");
-    m_iModelViewMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewMatrix");
-    m_iModelMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelMatrix");
-    m_iNormalMatrixLocation = glGetUniformLocation(m_glnProgramID, "m3NormalMatrix");
-    m_iLightPositionLocation = glGetUniformLocation(m_glnProgramID, "v3LightPosition");
-    m_iTransformedLightPositionLocation = glGetUniformLocation(m_glnProgramID, "v3TransformedLightPosition");
-    m_iCameraPositionLocation = glGetUniformLocation(m_glnProgramID, "v3CameraPosition");
-    m_iTransformedCameraPositionLocation = glGetUniformLocation(m_glnProgramID, "v3TransformedCameraPosition");
-    m_iCubeMapLocation = glGetUniformLocation(m_glnProgramID, "tCubeMap");
-    m_iEnvironmentMapOffLocation = glGetUniformLocation(m_glnProgramID, "bEnvironmentMapOff");
+    for (int i = 0; i < kGlassCount; ++i)
+    {
+        const GLuint glnProgramID = m_vglnCaseProgramIDs[i];
+        m_aGlassPrograms[i] = {glnProgramID,
+                               glGetUniformLocation(glnProgramID, "m4ModelViewProjectionMatrix"),
+                               glGetUniformLocation(glnProgramID, "m4ModelViewMatrix"),
+                               glGetUniformLocation(glnProgramID, "m4ModelMatrix"),
+                               glGetUniformLocation(glnProgramID, "m3NormalMatrix"),
+                               glGetUniformLocation(glnProgramID, "v3LightPosition"),
+                               glGetUniformLocation(glnProgramID, "v3TransformedLightPosition"),
+                               glGetUniformLocation(glnProgramID, "v3CameraPosition"),
+                               glGetUniformLocation(glnProgramID, "v3TransformedCameraPosition"),
+                               glGetUniformLocation(glnProgramID, "tCubeMap")};
+    }
 }
 
 void EnvironmentMappingShader::Render(IModel* pModel, GLuint glnCubeMapTextureID, glm::vec3 v3LightPosition,
@@ -38,7 +44,8 @@ void EnvironmentMappingShader::Render(IModel* pModel, GLuint glnCubeMapTextureID
                                       glm::mat4 m4ViewMatrix)
 {
     QORV_CHECK(pModel != NULL);
-    glUseProgram(m_glnProgramID);
+    const GlassProgram& program = m_aGlassPrograms[glnCubeMapTextureID != 0 ? 0 : 1];
+    glUseProgram(program.glnProgramID);
 
     const glm::mat4 m4ModelMatrix = pModel->GetModelMatrix();
     const glm::mat4 m4ModelViewProjectionMatrix = m4ViewProjectionMatrix * m4ModelMatrix;
@@ -49,19 +56,19 @@ void EnvironmentMappingShader::Render(IModel* pModel, GLuint glnCubeMapTextureID
     const glm::vec3 v3TransformedLightPosition = glm::vec3(m4ViewMatrix * glm::vec4(v3LightPosition, 1.0f));
     const glm::vec3 v3TransformedCameraPosition = glm::vec3(m4ViewMatrix * glm::vec4(v3CameraPosition, 1.0f));
 
-    glUniformMatrix4fv(m_iModelViewProjectionMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ModelViewProjectionMatrix));
-    glUniformMatrix4fv(m_iModelViewMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ModelViewMatrix));
-    glUniformMatrix4fv(m_iModelMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ModelMatrix));
-    glUniformMatrix3fv(m_iNormalMatrixLocation, 1, GL_FALSE, glm::value_ptr(m3NormalMatrix));
-    glUniform3fv(m_iLightPositionLocation, 1, glm::value_ptr(v3LightPosition));
-    glUniform3fv(m_iTransformedLightPositionLocation, 1, glm::value_ptr(v3TransformedLightPosition));
-    glUniform3fv(m_iCameraPositionLocation, 1, glm::value_ptr(v3CameraPosition));
-    glUniform3fv(m_iTransformedCameraPositionLocation, 1, glm::value_ptr(v3TransformedCameraPosition));
-    glUniform1i(m_iEnvironmentMapOffLocation, glnCubeMapTextureID != 0 ? 0 : 1);
+    glUniformMatrix4fv(program.iModelViewProjectionMatrixLocation, 1, GL_FALSE,
+                       glm::value_ptr(m4ModelViewProjectionMatrix));
+    glUniformMatrix4fv(program.iModelViewMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ModelViewMatrix));
+    glUniformMatrix4fv(program.iModelMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ModelMatrix));
+    glUniformMatrix3fv(program.iNormalMatrixLocation, 1, GL_FALSE, glm::value_ptr(m3NormalMatrix));
+    glUniform3fv(program.iLightPositionLocation, 1, glm::value_ptr(v3LightPosition));
+    glUniform3fv(program.iTransformedLightPositionLocation, 1, glm::value_ptr(v3TransformedLightPosition));
+    glUniform3fv(program.iCameraPositionLocation, 1, glm::value_ptr(v3CameraPosition));
+    glUniform3fv(program.iTransformedCameraPositionLocation, 1, glm::value_ptr(v3TransformedCameraPosition));
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, glnCubeMapTextureID);
-    glUniform1i(m_iCubeMapLocation, 0);
+    glUniform1i(program.iCubeMapLocation, 0);
 
     for (unsigned int nMeshID = 0; nMeshID < pModel->GetNumMeshes(); ++nMeshID)
     {

@@ -1,6 +1,7 @@
 // Environment mapping: mirroring meshes look up the reflected view ray in a cube map
 // that is rendered anew every frame. Only meshes flagged environment-mapped are drawn,
-// so this shader and the parallax shader split every model between them.
+// so this shader and the parallax shader split every model between them. Without a
+// cube map the visor is dark glass, a program of its own made from the same files.
 #pragma once
 
 #include "QORV_IShader.h"
@@ -24,16 +25,25 @@ public:
 private:
     EnvironmentMappingShader();
 
-    GLint m_iModelViewProjectionMatrixLocation;
-    GLint m_iModelViewMatrixLocation;
-    GLint m_iModelMatrixLocation;
-    GLint m_iNormalMatrixLocation;
-    GLint m_iLightPositionLocation;
-    GLint m_iTransformedLightPositionLocation;
-    GLint m_iCameraPositionLocation;
-    GLint m_iTransformedCameraPositionLocation;
-    GLint m_iCubeMapLocation;
-    GLint m_iEnvironmentMapOffLocation;
+    // The mirror (0) and the dark glass (1).
+    static constexpr int kGlassCount = 2;
+
+    // A program and where its uniforms are (-1 where it has none).
+    struct GlassProgram
+    {
+        GLuint glnProgramID;
+        GLint iModelViewProjectionMatrixLocation;
+        GLint iModelViewMatrixLocation;
+        GLint iModelMatrixLocation;
+        GLint iNormalMatrixLocation;
+        GLint iLightPositionLocation;
+        GLint iTransformedLightPositionLocation;
+        GLint iCameraPositionLocation;
+        GLint iTransformedCameraPositionLocation;
+        GLint iCubeMapLocation;
+    };
+
+    GlassProgram m_aGlassPrograms[kGlassCount];
 };
 
 } // namespace QORV

@@ -29,27 +29,68 @@ bool IShader::LoadListedProgram(const char* pVertexShaderName, const char* pFrag
                        DataFileList::PathOf(DataFile::Shader, pFragmentShaderName));
 }
 
+bool IShader::LoadListedCases(const char* pVertexShaderName, const char* pFragmentShaderName,
+                              const std::vector<std::string>& vCases)
+{
+    return LoadProgramCases(DataFileList::PathOf(DataFile::Shader, pVertexShaderName),
+                            DataFileList::PathOf(DataFile::Shader, pFragmentShaderName), vCases);
+}
+
 bool IShader::LoadProgram(const char* pVertexShaderPath, const char* pFragmentShaderPath)
 {
-    // A failed vertex stage stops here: no fragment shader and no program are made.
-    if (!CompileShader(GL_VERTEX_SHADER, pVertexShaderPath, m_glnVertexShaderID))
-        return false;
-    if (!CompileShader(GL_FRAGMENT_SHADER, pFragmentShaderPath, m_glnFragmentShaderID))
-        return false;
+    return LoadProgramCases(pVertexShaderPath, pFragmentShaderPath, {std::string()});
+}
 
-    m_glnProgramID = glCreateProgram();
-    glAttachShader(m_glnProgramID, m_glnVertexShaderID);
-    glAttachShader(m_glnProgramID, m_glnFragmentShaderID);
-    glLinkProgram(m_glnProgramID);
+bool IShader::LoadProgramCases(const char* pVertexShaderPath, const char* pFragmentShaderPath,
+                               const std::vector<std::string>& vCases)
+{
+    // A failed vertex stage stops here: no fragment shader and no program are made.
+    std::string vertexSource;
+    if (!ReadStage(pVertexShaderPath, vertexSource) ||
+        !CompileShader(GL_VERTEX_SHADER, pVertexShaderPath, vertexSource, std::string(), m_glnVertexShaderID))
+        return false;
+    std::string fragmentSource;
+    if (!ReadStage(pFragmentShaderPath, fragmentSource))
+        return false;
+    // The first case that fails stops the load: its fault is said once, as the file's.
+    for (const std::string& defines : vCases)
+    {
+        GLuint glnFragmentShaderID = 0;
+        GLuint glnProgramID = 0;
+        if (!CompileShader(GL_FRAGMENT_SHADER, pFragmentShaderPath, fragmentSource, defines, glnFragmentShaderID) ||
+            !LinkProgram(glnFragmentShaderID, pVertexShaderPath, pFragmentShaderPath, glnProgramID))
+            return false;
+        if (m_vglnCaseProgramIDs.empty())
+        {
+            m_glnFragmentShaderID = glnFragmentShaderID;
+            m_glnProgramID = glnProgramID;
+        }
+        else
+        {
+            // The program keeps the stage it linked.
+            glDeleteShader(glnFragmentShaderID);
+        }
+        m_vglnCaseProgramIDs.push_back(glnProgramID);
+    }
+    return true;
+}
+
+bool IShader::LinkProgram(GLuint glnFragmentShaderID, const char* pVertexShaderPath, const char* pFragmentShaderPath,
+                          GLuint& glnProgramID)
+{
+    glnProgramID = glCreateProgram();
+    glAttachShader(glnProgramID, m_glnVertexShaderID);
+    glAttachShader(glnProgramID, glnFragmentShaderID);
+    glLinkProgram(glnProgramID);
     // A pair that compiles can still fail to link (an empty file compiles, but has no
     // main; a varying may not match). Such a program draws nothing or garbage, so it
     // fails the load like a compile error does.
     GLint iLinked = GL_FALSE;
-    glGetProgramiv(m_glnProgramID, GL_LINK_STATUS, &iLinked);
+    glGetProgramiv(glnProgramID, GL_LINK_STATUS, &iLinked);
     if (iLinked == GL_FALSE)
     {
         // After the log's ERROR header, so that standard error holds this one line.
-        const std::string reason = PrintInfoLog(m_glnProgramID);
+        const std::string reason = PrintInfoLog(glnProgramID);
         std::cerr << "Cannot link shader program " << pVertexShaderPath << " + " << pFragmentShaderPath << ": "
                   << ReasonIn(reason) << "\n";
         return false;
@@ -57,19 +98,19 @@ bool IShader::LoadProgram(const char* pVertexShaderPath, const char* pFragmentSh
     return true;
 }
 
-bool IShader::CompileShader(GLenum eShaderType, const char* pPath, GLuint& glnShaderID)
+bool IShader::ReadStage(const char* pPath, std::string& source)
 {
     m_pLogChannel->Write(LogChannel::DEBUG, "Loading: ", pPath);
     // A file that cannot be read has been named with its reason; compiling the empty
     // text instead would add a compiler error about a source nobody wrote.
-    std::string source;
-    if (!ReadFile(pPath, source))
-        return false;
-    const std::string* pPrelude = Prelude();
-    if (pPrelude == nullptr)
-        return false;
+    return ReadFile(pPath, source) && Prelude() != nullptr;
+}
+
+bool IShader::CompileShader(GLenum eShaderType, const char* pPath, const std::string& source,
+                            const std::string& defines, GLuint& glnShaderID)
+{
     glnShaderID = glCreateShader(eShaderType);
-    if (!CompileTexts(m_pLogChannel, glnShaderID, StageTextsOf(*pPrelude, source), pPath))
+    if (!CompileTexts(m_pLogChannel, glnShaderID, StageTextsOf(*Prelude(), source, defines), pPath))
         return false;
     // Also catches an error left pending by whatever ran before this shader.
     CheckGLError();
@@ -129,7 +170,8 @@ const std::string* IShader::Prelude()
     return s_bChecked ? &s_prelude : nullptr;
 }
 
-std::vector<std::string> IShader::StageTexts(const std::string& prelude, const std::string& source)
+std::vector<std::string> IShader::StageTexts(const std::string& prelude, const std::string& source,
+                                             const std::string& defines)
 {
     // The version line must come first of all: the file's own is blanked, its line
     // kept, so that the file's lines keep their numbers. The prelude counts as source
@@ -141,16 +183,17 @@ std::vector<std::string> IShader::StageTexts(const std::string& prelude, const s
         const size_t nStart = nVersion == 0 ? 0 : nVersion + 1;
         body.erase(nStart, body.find('\n', nStart) - nStart);
     }
-    return {ShaderDialect::VersionLines(), "#line 1 1\n", prelude, "\n#line 1 0\n", body};
+    return {ShaderDialect::VersionLines(), defines, "#line 1 1\n", prelude, "\n#line 1 0\n", body};
 }
 
-std::vector<std::string> IShader::StageTextsOf(const std::string& prelude, const std::string& source)
+std::vector<std::string> IShader::StageTextsOf(const std::string& prelude, const std::string& source,
+                                               const std::string& defines)
 {
     // A file that is not GLSL text (empty, or holding a zero byte, where the compiler's
     // string ends) is compiled as itself and fails as itself: behind the prelude, what
     // is left of it could compile, and the pair would fail only at the link.
     const bool bNotText = source.empty() || source.find('\0') != std::string::npos;
-    return bNotText ? std::vector<std::string>{source} : StageTexts(prelude, source);
+    return bNotText ? std::vector<std::string>{source} : StageTexts(prelude, source, defines);
 }
 
 bool IShader::ReadFile(const char* pPath, std::string& text)
@@ -165,9 +208,14 @@ bool IShader::ReadFile(const char* pPath, std::string& text)
 
 void IShader::UseProgramCullingBackFaces()
 {
+    UseProgramCullingBackFaces(m_glnProgramID);
+}
+
+void IShader::UseProgramCullingBackFaces(GLuint glnProgramID)
+{
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glUseProgram(m_glnProgramID);
+    glUseProgram(glnProgramID);
 }
 
 void IShader::DrawMeshesWithColorTexture(TexturedModel* pTexturedModel, GLint iColorTextureLocation)
@@ -196,7 +244,7 @@ bool IShader::CheckListedProgram(const char* pVertexShaderName, const char* pFra
         if (!bOk)
             break;
         aglnShaders[i] = glCreateShader(aeTypes[i]);
-        bOk = CompileTexts(nullptr, aglnShaders[i], StageTextsOf(*pPrelude, source), apPaths[i]);
+        bOk = CompileTexts(nullptr, aglnShaders[i], StageTextsOf(*pPrelude, source, std::string()), apPaths[i]);
     }
     if (bOk)
     {

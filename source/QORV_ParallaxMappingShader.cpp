@@ -19,23 +19,45 @@ ParallaxMappingShader* ParallaxMappingShader::GetInstance()
 
 ParallaxMappingShader::ParallaxMappingShader()
 {
-    const bool bOk = LoadListedProgram("Parallax.vert", "Parallax.frag");
+    // In the order of TechniquesIndex; every technique on is the file as it is.
+    const bool bOk = LoadListedCases(
+        "Parallax.vert", "Parallax.frag",
+        {"", "#define SHADOWS_OFF\n", "#define PARALLAX_OFF\n", "#define SHADOWS_OFF\n#define PARALLAX_OFF\n"});
     QORV_CHECK_REPORTED(bOk == true);
+    QORV_CHECK(m_vglnCaseProgramIDs.size() == kTechniqueCount);
 
-    m_iModelViewProjectionMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");
-    m_iModelViewMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewMatrix");
-    m_iShadowMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ShadowMatrix");
-    m_iViewMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ViewMatrix");
-    m_iNormalMatrixLocation = glGetUniformLocation(m_glnProgramID, "m3NormalMatrix");
-    m_iLightPositionLocation = glGetUniformLocation(m_glnProgramID, "v3LightPosition");
-    m_iCameraPositionLocation = glGetUniformLocation(m_glnProgramID, "v3CameraPosition");
-    m_iShadowMapLocation = glGetUniformLocation(m_glnProgramID, "tShadowMap");
-    m_iColorTextureLocation = glGetUniformLocation(m_glnProgramID, "tColorTexture");
-    m_iSpecularTextureLocation = glGetUniformLocation(m_glnProgramID, "tSpecularTexture");
-    m_iNormalMapLocation = glGetUniformLocation(m_glnProgramID, "tNormalMap");
-    m_iBumpMapLocation = glGetUniformLocation(m_glnProgramID, "tBumpMap");
-    m_iShadowsOffLocation = glGetUniformLocation(m_glnProgramID, "bShadowsOff");
-    m_iParallaxOffLocation = glGetUniformLocation(m_glnProgramID, "bParallaxOff");
+    for (int i = 0; i < kTechniqueCount; ++i)
+    {
+        const GLuint glnProgramID = m_vglnCaseProgramIDs[i];
+        m_aTechniquesPrograms[i] = {glnProgramID,
+                                    glGetUniformLocation(glnProgramID, "m4ModelViewProjectionMatrix"),
+                                    glGetUniformLocation(glnProgramID, "m4ModelViewMatrix"),
+                                    glGetUniformLocation(glnProgramID, "m4ShadowMatrix"),
+                                    glGetUniformLocation(glnProgramID, "m4ViewMatrix"),
+                                    glGetUniformLocation(glnProgramID, "m3NormalMatrix"),
+                                    glGetUniformLocation(glnProgramID, "v3LightPosition"),
+                                    glGetUniformLocation(glnProgramID, "v3CameraPosition"),
+                                    glGetUniformLocation(glnProgramID, "tShadowMap"),
+                                    glGetUniformLocation(glnProgramID, "tColorTexture"),
+                                    glGetUniformLocation(glnProgramID, "tSpecularTexture"),
+                                    glGetUniformLocation(glnProgramID, "tNormalMap"),
+                                    glGetUniformLocation(glnProgramID, "tBumpMap")};
+    }
+
+    // A point is lit where its depth is at most the map's; the comparison happens
+    // before the filtering, so one linear tap weighs four comparisons.
+    glGenSamplers(1, &m_glnShadowSamplerID);
+    glSamplerParameteri(m_glnShadowSamplerID, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(m_glnShadowSamplerID, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(m_glnShadowSamplerID, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(m_glnShadowSamplerID, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(m_glnShadowSamplerID, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(m_glnShadowSamplerID, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+}
+
+int ParallaxMappingShader::TechniquesIndex(ParallaxTechniques techniques)
+{
+    return (techniques.bShadows ? 0 : 1) + (techniques.bParallax ? 0 : 2);
 }
 
 void ParallaxMappingShader::Render(TexturedModel* pTexturedModel, GLuint glnShadowMapTextureID,
@@ -44,7 +66,8 @@ void ParallaxMappingShader::Render(TexturedModel* pTexturedModel, GLuint glnShad
                                    ParallaxTechniques techniques, MeshOrder eOrder, const ViewFrustum* pCulling)
 {
     QORV_CHECK(pTexturedModel != NULL);
-    glUseProgram(m_glnProgramID);
+    const TechniquesProgram& program = m_aTechniquesPrograms[TechniquesIndex(techniques)];
+    glUseProgram(program.glnProgramID);
 
     const glm::mat4 m4ModelMatrix = pTexturedModel->GetModelMatrix();
     const glm::mat4 m4ModelViewProjectionMatrix = m4ViewProjectionMatrix * m4ModelMatrix;
@@ -53,20 +76,20 @@ void ParallaxMappingShader::Render(TexturedModel* pTexturedModel, GLuint glnShad
     // Lighting happens in view space, so normals follow the model-view matrix.
     const glm::mat3 m3NormalMatrix = glm::transpose(glm::inverse(glm::mat3(m4ModelViewMatrix)));
 
-    glUniformMatrix4fv(m_iModelViewProjectionMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ModelViewProjectionMatrix));
-    glUniformMatrix4fv(m_iModelViewMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ModelViewMatrix));
-    glUniformMatrix4fv(m_iShadowMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ModelShadowMatrix));
-    glUniformMatrix4fv(m_iViewMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ViewMatrix));
-    glUniformMatrix3fv(m_iNormalMatrixLocation, 1, GL_FALSE, glm::value_ptr(m3NormalMatrix));
-    glUniform3fv(m_iLightPositionLocation, 1, glm::value_ptr(v3LightPosition));
-    glUniform3fv(m_iCameraPositionLocation, 1, glm::value_ptr(v3CameraPosition));
-    glUniform1i(m_iShadowsOffLocation, techniques.bShadows ? 0 : 1);
-    glUniform1i(m_iParallaxOffLocation, techniques.bParallax ? 0 : 1);
+    glUniformMatrix4fv(program.iModelViewProjectionMatrixLocation, 1, GL_FALSE,
+                       glm::value_ptr(m4ModelViewProjectionMatrix));
+    glUniformMatrix4fv(program.iModelViewMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ModelViewMatrix));
+    glUniformMatrix4fv(program.iShadowMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ModelShadowMatrix));
+    glUniformMatrix4fv(program.iViewMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ViewMatrix));
+    glUniformMatrix3fv(program.iNormalMatrixLocation, 1, GL_FALSE, glm::value_ptr(m3NormalMatrix));
+    glUniform3fv(program.iLightPositionLocation, 1, glm::value_ptr(v3LightPosition));
+    glUniform3fv(program.iCameraPositionLocation, 1, glm::value_ptr(v3CameraPosition));
 
     // The shadow map stays on unit 0 for every mesh; units 1 to 4 change per mesh.
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, glnShadowMapTextureID);
-    glUniform1i(m_iShadowMapLocation, 0);
+    glBindSampler(0, m_glnShadowSamplerID);
+    glUniform1i(program.iShadowMapLocation, 0);
 
     const unsigned int* pnOrder = eOrder == MeshOrder::NearestFirst
                                       ? pTexturedModel->SortMeshesNearestFirst(v3CameraPosition)
@@ -79,19 +102,20 @@ void ParallaxMappingShader::Render(TexturedModel* pTexturedModel, GLuint glnShad
             continue;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, pTexturedModel->GetMeshTextureID(nMeshID, Color));
-        glUniform1i(m_iColorTextureLocation, 1);
+        glUniform1i(program.iColorTextureLocation, 1);
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, pTexturedModel->GetMeshTextureID(nMeshID, Specular));
-        glUniform1i(m_iSpecularTextureLocation, 2);
+        glUniform1i(program.iSpecularTextureLocation, 2);
         glActiveTexture(GL_TEXTURE3);
         glBindTexture(GL_TEXTURE_2D, pTexturedModel->GetMeshTextureID(nMeshID, Normal));
-        glUniform1i(m_iNormalMapLocation, 3);
+        glUniform1i(program.iNormalMapLocation, 3);
         glActiveTexture(GL_TEXTURE4);
         glBindTexture(GL_TEXTURE_2D, pTexturedModel->GetMeshTextureID(nMeshID, Bump));
-        glUniform1i(m_iBumpMapLocation, 4);
+        glUniform1i(program.iBumpMapLocation, 4);
         pTexturedModel->RenderMesh(nMeshID);
     }
 
+    glBindSampler(0, 0);
     glUseProgram(0);
 }
 

@@ -1,6 +1,8 @@
 // Parallax mapping with shadows: each mesh's bump map shifts its texture lookups
 // along the view ray, and the shadow map decides which fragments the light reaches.
 // Environment-mapped meshes are skipped here; the environment mapping shader draws them.
+// Each set of techniques switched off is a program of its own, made at start-up from
+// the same files.
 #pragma once
 
 #include "QORV_IShader.h"
@@ -44,20 +46,31 @@ public:
 private:
     ParallaxMappingShader();
 
-    GLint m_iModelViewProjectionMatrixLocation;
-    GLint m_iModelViewMatrixLocation;
-    GLint m_iShadowMatrixLocation;
-    GLint m_iViewMatrixLocation;
-    GLint m_iNormalMatrixLocation;
-    GLint m_iLightPositionLocation;
-    GLint m_iCameraPositionLocation;
-    GLint m_iShadowMapLocation;
-    GLint m_iColorTextureLocation;
-    GLint m_iSpecularTextureLocation;
-    GLint m_iNormalMapLocation;
-    GLint m_iBumpMapLocation;
-    GLint m_iShadowsOffLocation;
-    GLint m_iParallaxOffLocation;
+    // One program per set of techniques: shadows off adds 1, parallax off 2.
+    static constexpr int kTechniqueCount = 4;
+    static int TechniquesIndex(ParallaxTechniques techniques);
+
+    // A program and where its uniforms are (-1 where it has none).
+    struct TechniquesProgram
+    {
+        GLuint glnProgramID;
+        GLint iModelViewProjectionMatrixLocation;
+        GLint iModelViewMatrixLocation;
+        GLint iShadowMatrixLocation;
+        GLint iViewMatrixLocation;
+        GLint iNormalMatrixLocation;
+        GLint iLightPositionLocation;
+        GLint iCameraPositionLocation;
+        GLint iShadowMapLocation;
+        GLint iColorTextureLocation;
+        GLint iSpecularTextureLocation;
+        GLint iNormalMapLocation;
+        GLint iBumpMapLocation;
+    };
+
+    TechniquesProgram m_aTechniquesPrograms[kTechniqueCount];
+    // How the shadow map is read: depth comparisons with linear filtering.
+    GLuint m_glnShadowSamplerID;
 };
 
 } // namespace QORV

@@ -19,36 +19,45 @@ SimpleTextureShader* SimpleTextureShader::GetInstance()
 
 SimpleTextureShader::SimpleTextureShader()
 {
-    const bool bOk = LoadListedProgram("SimpleTexturing.vert", "SimpleTexturing.frag");
+    // In the order of Surface; the plain copy is the file as it is.
+    const bool bOk = LoadListedCases(
+        "SimpleTexturing.vert", "SimpleTexturing.frag",
+        {"", "#define SKY_WITH_AIR\n", "#define SHRINKABLE\n", "#define GROUND_WITH_AIR\n"});
     QORV_CHECK_REPORTED(bOk == true);
+    QORV_CHECK(m_vglnCaseProgramIDs.size() == kSurfaceCount);
 
-    m_iModelViewProjectionMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelViewProjectionMatrix");
-    m_iColorTextureLocation = glGetUniformLocation(m_glnProgramID, "tColorTexture");
-    m_iModelMatrixLocation = glGetUniformLocation(m_glnProgramID, "m4ModelMatrix");
-    m_iSurfaceLocation = glGetUniformLocation(m_glnProgramID, "iSurface");
-    m_iCameraPositionLocation = glGetUniformLocation(m_glnProgramID, "v3CameraPosition");
-    m_iEarthSphereLocation = glGetUniformLocation(m_glnProgramID, "v4EarthSphere");
+    for (int i = 0; i < kSurfaceCount; ++i)
+    {
+        const GLuint glnProgramID = m_vglnCaseProgramIDs[i];
+        m_aSurfacePrograms[i] = {glnProgramID,
+                                 glGetUniformLocation(glnProgramID, "m4ModelViewProjectionMatrix"),
+                                 glGetUniformLocation(glnProgramID, "tColorTexture"),
+                                 glGetUniformLocation(glnProgramID, "m4ModelMatrix"),
+                                 glGetUniformLocation(glnProgramID, "v3CameraPosition"),
+                                 glGetUniformLocation(glnProgramID, "v4EarthSphere")};
+    }
 }
 
-void SimpleTextureShader::SetUniforms(const glm::mat4& m4ViewProjectionMatrix, const glm::mat4& m4ModelMatrix,
-                                      Surface eSurface, const AirView& air)
+void SimpleTextureShader::SetUniforms(const SurfaceProgram& program, const glm::mat4& m4ViewProjectionMatrix,
+                                      const glm::mat4& m4ModelMatrix, const AirView& air)
 {
     const glm::mat4 m4ModelViewProjectionMatrix = m4ViewProjectionMatrix * m4ModelMatrix;
-    glUniformMatrix4fv(m_iModelViewProjectionMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ModelViewProjectionMatrix));
-    glUniformMatrix4fv(m_iModelMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ModelMatrix));
-    glUniform1i(m_iSurfaceLocation, static_cast<GLint>(eSurface));
-    glUniform3fv(m_iCameraPositionLocation, 1, glm::value_ptr(air.v3CameraPosition));
-    glUniform4fv(m_iEarthSphereLocation, 1, glm::value_ptr(air.v4EarthSphere));
+    glUniformMatrix4fv(program.iModelViewProjectionMatrixLocation, 1, GL_FALSE,
+                       glm::value_ptr(m4ModelViewProjectionMatrix));
+    glUniformMatrix4fv(program.iModelMatrixLocation, 1, GL_FALSE, glm::value_ptr(m4ModelMatrix));
+    glUniform3fv(program.iCameraPositionLocation, 1, glm::value_ptr(air.v3CameraPosition));
+    glUniform4fv(program.iEarthSphereLocation, 1, glm::value_ptr(air.v4EarthSphere));
 }
 
 void SimpleTextureShader::Render(TexturedModel* pTexturedModel, glm::mat4 m4ViewProjectionMatrix, Surface eSurface,
                                  const AirView& air)
 {
     QORV_CHECK(pTexturedModel != NULL);
-    UseProgramCullingBackFaces();
-    SetUniforms(m4ViewProjectionMatrix, pTexturedModel->GetModelMatrix(), eSurface, air);
+    const SurfaceProgram& program = m_aSurfacePrograms[static_cast<int>(eSurface)];
+    UseProgramCullingBackFaces(program.glnProgramID);
+    SetUniforms(program, m4ViewProjectionMatrix, pTexturedModel->GetModelMatrix(), air);
 
-    DrawMeshesWithColorTexture(pTexturedModel, m_iColorTextureLocation);
+    DrawMeshesWithColorTexture(pTexturedModel, program.iColorTextureLocation);
 
     glUseProgram(0);
 }
@@ -57,8 +66,9 @@ void SimpleTextureShader::RenderSkybox(Skybox* pSkybox, glm::mat4 m4ViewProjecti
                                        const AirView& air)
 {
     QORV_CHECK(pSkybox != NULL);
-    glUseProgram(m_glnProgramID);
-    SetUniforms(m4ViewProjectionMatrix, pSkybox->GetModelMatrix(), eSurface, air);
+    const SurfaceProgram& program = m_aSurfacePrograms[static_cast<int>(eSurface)];
+    glUseProgram(program.glnProgramID);
+    SetUniforms(program, m4ViewProjectionMatrix, pSkybox->GetModelMatrix(), air);
 
     QORV_CHECK(pSkybox->GetNumMeshes() == 6);
     // The model file lists the faces in the reverse of the face numbering.
@@ -66,7 +76,7 @@ void SimpleTextureShader::RenderSkybox(Skybox* pSkybox, glm::mat4 m4ViewProjecti
     for (unsigned int nFace = 0; nFace < Skybox::NumFaces; ++nFace)
     {
         glBindTexture(GL_TEXTURE_2D, pSkybox->GetFaceTextureID(nFace));
-        glUniform1i(m_iColorTextureLocation, 0);
+        glUniform1i(program.iColorTextureLocation, 0);
         pSkybox->RenderMesh(Skybox::NumFaces - 1 - nFace);
     }
 

@@ -4,6 +4,7 @@
 // behind the scene).
 // The scene's draws name the surface they show, which adds the air along the earth's
 // limb and averages shrunk textures (shader/SimpleTexturing.frag); copies add nothing.
+// Each surface is a program of its own, made at start-up from the same files.
 #pragma once
 
 #include "QORV_IShader.h"
@@ -21,7 +22,7 @@ class SimpleTextureShader : public IShader
 public:
     static SimpleTextureShader* GetInstance();
 
-    // The values of the shader's "iSurface".
+    // What a draw shows, each a program of its own.
     enum class Surface
     {
         Plain,        // the texture as it is
@@ -29,6 +30,7 @@ public:
         Shrinkable,   // averaged over the pixel's footprint where the texture is shrunk
         GroundWithAir // averaged as Shrinkable, and hazed towards the horizon
     };
+    static constexpr int kSurfaceCount = 4;
     // Where the air is seen from: the eye, and the ground's world-space centre and radius.
     struct AirView
     {
@@ -46,16 +48,22 @@ public:
 private:
     SimpleTextureShader();
 
-    // Uploads the matrices and what the surface needs; the program must be in use.
-    void SetUniforms(const glm::mat4& m4ViewProjectionMatrix, const glm::mat4& m4ModelMatrix, Surface eSurface,
-                     const AirView& air);
+    // A surface's program and where its uniforms are (-1 where it has none).
+    struct SurfaceProgram
+    {
+        GLuint glnProgramID;
+        GLint iModelViewProjectionMatrixLocation;
+        GLint iColorTextureLocation;
+        GLint iModelMatrixLocation;
+        GLint iCameraPositionLocation;
+        GLint iEarthSphereLocation;
+    };
 
-    GLint m_iModelViewProjectionMatrixLocation;
-    GLint m_iColorTextureLocation;
-    GLint m_iModelMatrixLocation;
-    GLint m_iSurfaceLocation;
-    GLint m_iCameraPositionLocation;
-    GLint m_iEarthSphereLocation;
+    // Uploads the matrices and what the surface needs into its program, which must be in use.
+    static void SetUniforms(const SurfaceProgram& program, const glm::mat4& m4ViewProjectionMatrix,
+                            const glm::mat4& m4ModelMatrix, const AirView& air);
+
+    SurfaceProgram m_aSurfacePrograms[kSurfaceCount];
 };
 
 } // namespace QORV

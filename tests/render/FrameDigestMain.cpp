@@ -301,6 +301,14 @@ void ReferenceSequence(FrameDigest& frames)
     for (Key eKey : {Key::F3, Key::F4, Key::F5})
         frames.Tap(eKey);
     frames.Draw("switched-back");
+    // Each of the switches left that a shader's program depends on, alone.
+    frames.Tap(Key::F4);
+    frames.Draw("no-parallax-alone");
+    frames.Tap(Key::F4);
+    frames.Tap(Key::F9);
+    frames.Draw("no-atmosphere");
+    frames.Tap(Key::F9);
+    frames.Draw("atmosphere-again");
 }
 
 void EarlierRevisionSequence(FrameDigest& frames)

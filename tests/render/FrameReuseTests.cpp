@@ -3,10 +3,14 @@
 // and the cube-map faces, the shadow map and the window image must be equal, bit for
 // bit, frame by frame. And the reuse must be real: counted, not timed, the program
 // draws no cube face and no shadow map where nothing it shows has changed.
+// The same frames must also equal the digests stored in tests/render/frame-digests/,
+// so that a change made for speed (the shaders' cases among them) keeps every pixel;
+// scripts/update-golden writes them anew when the picture changes on purpose.
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -52,6 +56,25 @@ DriverRun RunDriver(const std::string& driver, bool bRedrawAll)
     return run;
 }
 
+// The run as the program runs, made once per driver for the tests that read it.
+const DriverRun& ReuseRunOf(const std::string& driver)
+{
+    static std::map<std::string, DriverRun> s_runs;
+    if (s_runs.count(driver) == 0)
+        s_runs[driver] = RunDriver(driver, false);
+    return s_runs.at(driver);
+}
+
+std::vector<std::string> StoredDigests(const std::string& driver)
+{
+    std::ifstream stream(std::string(HALCYRA_SOURCE_DIR) + "/tests/render/frame-digests/" + driver + ".txt");
+    EXPECT_TRUE(stream.good()) << "no stored digests for " << driver;
+    std::vector<std::string> vLines;
+    for (std::string line; std::getline(stream, line);)
+        vLines.push_back(line);
+    return vLines;
+}
+
 double LitFraction(const std::string& line)
 {
     return std::stod(line.substr(line.find(" lit=") + 5));
@@ -63,7 +86,7 @@ class FrameReuse : public testing::TestWithParam<const char*>
 
 TEST_P(FrameReuse, EveryFrameEqualsTheFrameWithEveryPassRedrawn)
 {
-    const DriverRun reuseRun = RunDriver(GetParam(), false);
+    const DriverRun& reuseRun = ReuseRunOf(GetParam());
     const DriverRun redrawAllRun = RunDriver(GetParam(), true);
     const std::vector<std::string>& vReuse = reuseRun.vDigests;
     const std::vector<std::string>& vRedrawAll = redrawAllRun.vDigests;
@@ -134,6 +157,15 @@ TEST_P(FrameReuse, EveryFrameEqualsTheFrameWithEveryPassRedrawn)
             EXPECT_NE(line.find(" face0="), std::string::npos) << line;
         }
     }
+}
+
+TEST_P(FrameReuse, EveryFrameEqualsItsStoredDigest)
+{
+    const std::vector<std::string>& vDigests = ReuseRunOf(GetParam()).vDigests;
+    const std::vector<std::string> vStored = StoredDigests(GetParam());
+    ASSERT_EQ(vDigests.size(), vStored.size()) << "the sequence changed: scripts/update-golden stores it anew";
+    for (size_t i = 0; i < vDigests.size(); ++i)
+        EXPECT_EQ(vDigests[i], vStored[i]) << "frame " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, FrameReuse, testing::Values("halcyra-frame-digest", "halcyra-frame-digest-classic"),

@@ -1,6 +1,7 @@
 // Shader loading as the console shows it: the lines written for a good pair, for a
 // missing file and for a compile error, a GL error left pending by earlier work, and
-// the shader classes loading their own file pairs once.
+// the shader classes loading their own file pairs once; a pair made into one program
+// per case of its fragment stage.
 #include "GLTestWindow.h"
 
 #include "QORV_BlendingShader.h"
@@ -22,6 +23,7 @@
 #include <iostream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +36,8 @@ class FixtureShader : public QORV::IShader
 {
 public:
     using IShader::LoadProgram;
+    using IShader::LoadProgramCases;
+    using IShader::m_vglnCaseProgramIDs;
     using IShader::PrintInfoLog;
 };
 
@@ -87,6 +91,19 @@ private:
                           "void main() { v4Color = vec4(1.0) }\n");
         Write("bad.vert", "#version 330 core\n"
                           "void main() { gl_Position = vec4(1.0) }\n");
+        // RED reads a uniform the plain case has not; BROKEN misses a semicolon.
+        Write("cases.frag", "#version 330 core\n"
+                            "out vec4 v4Color;\n"
+                            "uniform vec4 v4Red;\n"
+                            "void main() {\n"
+                            "#if defined(RED)\n"
+                            "    v4Color = v4Red;\n"
+                            "#elif defined(BROKEN)\n"
+                            "    v4Color = vec4(1.0)\n"
+                            "#else\n"
+                            "    v4Color = vec4(0.0, 0.0, 1.0, 1.0);\n"
+                            "#endif\n"
+                            "}\n");
         // Compiles, but a program without a main function does not link.
         Write("nomain.frag", "#version 330 core\n"
                              "out vec4 v4Color;\n");
@@ -174,14 +191,18 @@ TEST_P(ShaderLoadingFailure, ReportsTheFailingFileThenTheInfoLog)
 }
 
 // Two of the fixture files loaded by a fresh shader, with what the load wrote.
+// With cases, one program per case of the fragment stage.
 struct PairLoad
 {
-    PairLoad(const char* pVertexFile, const char* pFragmentFile)
+    PairLoad(const char* pVertexFile, const char* pFragmentFile, const std::vector<std::string>& vCases = {})
         : vertex(ShaderFiles::Get().Path(pVertexFile)),
           fragment(ShaderFiles::Get().Path(pFragmentFile))
     {
         QORV::Test::EnsureGLContext();
-        console = CaptureConsole([&] { bOk = shader.LoadProgram(vertex.c_str(), fragment.c_str()); });
+        console = CaptureConsole([&] {
+            bOk = vCases.empty() ? shader.LoadProgram(vertex.c_str(), fragment.c_str())
+                                 : shader.LoadProgramCases(vertex.c_str(), fragment.c_str(), vCases);
+        });
     }
 
     const std::string vertex;
@@ -190,6 +211,39 @@ struct PairLoad
     bool bOk = false;
     Console console;
 };
+
+TEST(ShaderLoading, CasesAreOneProgramEachFromFilesReadOnce)
+{
+    const PairLoad load("good.vert", "cases.frag", {"", "#define RED\n"});
+
+    EXPECT_TRUE(load.bOk);
+    EXPECT_EQ(load.console.out,
+              "DEBUG(IShader): Loading: " + load.vertex + "\nDEBUG(IShader): Loading: " + load.fragment + "\n");
+    EXPECT_EQ(load.console.err, "");
+    const std::vector<GLuint>& vPrograms = load.shader.m_vglnCaseProgramIDs;
+    ASSERT_EQ(vPrograms.size(), 2u);
+    EXPECT_EQ(vPrograms[0], load.shader.GetProgramID());
+    // Each case compiled its own code: only RED's reads the uniform.
+    EXPECT_EQ(glGetUniformLocation(vPrograms[0], "v4Red"), -1);
+    EXPECT_NE(glGetUniformLocation(vPrograms[1], "v4Red"), -1);
+}
+
+// A case that does not compile fails the load as the file's fault, said once.
+TEST(ShaderLoading, ACaseThatFailsIsTheFilesCompileError)
+{
+    const PairLoad load("good.vert", "cases.frag", {"", "#define BROKEN\n", "#define RED\n"});
+
+    EXPECT_FALSE(load.bOk);
+    const std::string expected = "DEBUG(IShader): Loading: " + load.vertex +
+                                 "\nDEBUG(IShader): Loading: " + load.fragment +
+                                 "\nError at compiling: " + load.fragment + "\n";
+    const std::string& out = load.console.out;
+    const std::string& err = load.console.err;
+    ASSERT_EQ(out.substr(0, expected.size()), expected) << out;
+    EXPECT_EQ(out.find("Loading: ", expected.size()), std::string::npos);
+    EXPECT_EQ(err.find("Cannot compile shader file " + load.fragment + ": "), err.find("Cannot"));
+    EXPECT_EQ(err.rfind("Cannot"), err.find("Cannot")) << err;
+}
 
 TEST(ShaderLoading, ALinkFailureNamesThePairAndTheLinkLogsFirstLine)
 {

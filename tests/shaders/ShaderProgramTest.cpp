@@ -36,7 +36,7 @@ const ProgramSpec kPrograms[] = {
       {"m3NormalMatrix", GL_FLOAT_MAT3},
       {"v3LightPosition", GL_FLOAT_VEC3},
       {"v3CameraPosition", GL_FLOAT_VEC3},
-      {"tShadowMap", GL_SAMPLER_2D},
+      {"tShadowMap", GL_SAMPLER_2D_SHADOW},
       {"tColorTexture", GL_SAMPLER_2D},
       {"tSpecularTexture", GL_SAMPLER_2D},
       {"tNormalMap", GL_SAMPLER_2D},
