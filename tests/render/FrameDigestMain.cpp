@@ -62,6 +62,9 @@ public:
         m_pScene = &scene;
         if (!m_bWritten)
         {
+            // The digests hold only for the rasteriser that drew them: its name says
+            // which, vector width included.
+            std::printf("renderer %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
             m_bRedrawAll = !Switches::GetInstance()->IsOn(Switch::Reuse);
             writeSequence(*this);
             m_bWritten = true;

@@ -25,6 +25,7 @@ using namespace QORV::Test;
 // label the cube faces and shadow maps it drew.
 struct DriverRun
 {
+    std::string renderer;
     std::vector<std::string> vDigests;
     struct Drawn
     {
@@ -42,6 +43,8 @@ DriverRun RunDriver(const std::string& driver, bool bRedrawAll)
     DriverRun run;
     for (const std::string& line : result.StdoutLines())
     {
+        if (line.compare(0, 9, "renderer ") == 0)
+            run.renderer = line;
         if (line.find(" window=") != std::string::npos)
             run.vDigests.push_back(line);
         if (line.compare(0, 6, "drawn ") == 0)
@@ -161,8 +164,15 @@ TEST_P(FrameReuse, EveryFrameEqualsTheFrameWithEveryPassRedrawn)
 
 TEST_P(FrameReuse, EveryFrameEqualsItsStoredDigest)
 {
-    const std::vector<std::string>& vDigests = ReuseRunOf(GetParam()).vDigests;
-    const std::vector<std::string> vStored = StoredDigests(GetParam());
+    const DriverRun& run = ReuseRunOf(GetParam());
+    const std::vector<std::string>& vDigests = run.vDigests;
+    std::vector<std::string> vStored = StoredDigests(GetParam());
+    ASSERT_FALSE(vStored.empty());
+    // Another rasteriser (another vector width) rounds differently: there the
+    // comparison with the redrawn frames above is the proof that still holds.
+    if (vStored.front() != run.renderer)
+        GTEST_SKIP() << "digests stored from \"" << vStored.front() << "\", drawn by \"" << run.renderer << "\"";
+    vStored.erase(vStored.begin());
     ASSERT_EQ(vDigests.size(), vStored.size()) << "the sequence changed: scripts/update-golden stores it anew";
     for (size_t i = 0; i < vDigests.size(); ++i)
         EXPECT_EQ(vDigests[i], vStored[i]) << "frame " << i;
