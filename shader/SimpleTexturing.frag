@@ -1,5 +1,6 @@
 // Plain texturing: the texture's colour, alpha included, unchanged for the copies
-// between render targets, which rely on it passing colours through untouched.
+// between render targets, which rely on it passing colours through untouched; the
+// finished image through the composite's post-effects (Composite, shader/Prelude.glsl).
 // The scene's unlit surfaces add what a photograph from orbit shows:
 // - the sky box the earth's air, a blue glow over the limb that falls off
 //   exponentially with the height of the ray's lowest point above the ground;
@@ -25,6 +26,7 @@ const int kPlainSurface = 0;
 const int kSkyWithAirSurface = 1;
 const int kShrinkableSurface = 2;  // footprint averaging
 const int kGroundWithAirSurface = 3; // footprint averaging and haze
+const int kCompositeSurface = 4; // the finished image's post-effects
 
 // The air's light seen tangentially at the ground, and how fast it thins: from
 // low orbit the bright band is about a degree thick.
@@ -102,5 +104,7 @@ void main()
         if (fHaze > 0.0)
             v4Color.rgb = mix(v4Color.rgb, kAirColor, fHaze);
     }
+    if (iSurface == kCompositeSurface)
+        v4Color = Composite(v4Color, vTexCoord);
     fragColor = v4Color;
 }

@@ -69,7 +69,7 @@ bool IShader::CompileShader(GLenum eShaderType, const char* pPath, GLuint& glnSh
     if (pPrelude == nullptr)
         return false;
     glnShaderID = glCreateShader(eShaderType);
-    if (!CompileTexts(m_pLogChannel, glnShaderID, StageTextsOf(*pPrelude, source), pPath))
+    if (!CompileTexts(m_pLogChannel, glnShaderID, StageTextsOf(eShaderType, *pPrelude, source), pPath))
         return false;
     // Also catches an error left pending by whatever ran before this shader.
     CheckGLError();
@@ -120,7 +120,7 @@ const std::string* IShader::Prelude()
         std::cerr << "Cannot read shader file " << pPath << ": it is empty\n";
         return nullptr;
     }
-    std::vector<std::string> texts = StageTexts(s_prelude, "");
+    std::vector<std::string> texts = StageTexts(GL_FRAGMENT_SHADER, s_prelude, "");
     texts.back() = "void main() {}\n";
     const GLuint glnShaderID = glCreateShader(GL_FRAGMENT_SHADER);
     const bool bCompiled = CompileTexts(nullptr, glnShaderID, texts, pPath);
@@ -129,7 +129,7 @@ const std::string* IShader::Prelude()
     return s_bChecked ? &s_prelude : nullptr;
 }
 
-std::vector<std::string> IShader::StageTexts(const std::string& prelude, const std::string& source)
+std::vector<std::string> IShader::StageTexts(GLenum eStage, const std::string& prelude, const std::string& source)
 {
     // The version line must come first of all: the file's own is blanked, its line
     // kept, so that the file's lines keep their numbers. The prelude counts as source
@@ -141,16 +141,17 @@ std::vector<std::string> IShader::StageTexts(const std::string& prelude, const s
         const size_t nStart = nVersion == 0 ? 0 : nVersion + 1;
         body.erase(nStart, body.find('\n', nStart) - nStart);
     }
-    return {ShaderDialect::VersionLines(), "#line 1 1\n", prelude, "\n#line 1 0\n", body};
+    const char* pStageMacro = eStage == GL_VERTEX_SHADER ? "#define VERTEX_STAGE\n" : "#define FRAGMENT_STAGE\n";
+    return {ShaderDialect::VersionLines() + std::string(pStageMacro), "#line 1 1\n", prelude, "\n#line 1 0\n", body};
 }
 
-std::vector<std::string> IShader::StageTextsOf(const std::string& prelude, const std::string& source)
+std::vector<std::string> IShader::StageTextsOf(GLenum eStage, const std::string& prelude, const std::string& source)
 {
     // A file that is not GLSL text (empty, or holding a zero byte, where the compiler's
     // string ends) is compiled as itself and fails as itself: behind the prelude, what
     // is left of it could compile, and the pair would fail only at the link.
     const bool bNotText = source.empty() || source.find('\0') != std::string::npos;
-    return bNotText ? std::vector<std::string>{source} : StageTexts(prelude, source);
+    return bNotText ? std::vector<std::string>{source} : StageTexts(eStage, prelude, source);
 }
 
 bool IShader::ReadFile(const char* pPath, std::string& text)
@@ -196,7 +197,7 @@ bool IShader::CheckListedProgram(const char* pVertexShaderName, const char* pFra
         if (!bOk)
             break;
         aglnShaders[i] = glCreateShader(aeTypes[i]);
-        bOk = CompileTexts(nullptr, aglnShaders[i], StageTextsOf(*pPrelude, source), apPaths[i]);
+        bOk = CompileTexts(nullptr, aglnShaders[i], StageTextsOf(aeTypes[i], *pPrelude, source), apPaths[i]);
     }
     if (bOk)
     {

@@ -22,10 +22,11 @@ public:
     IShader(const IShader&) = delete;
     IShader& operator=(const IShader&) = delete;
 
-    // The strings a stage is compiled from: the version line every stage starts with,
-    // the prelude, then the file with its own version line blanked, numbered as in
-    // the file. The version lines come from ShaderDialect.
-    static std::vector<std::string> StageTexts(const std::string& prelude, const std::string& source);
+    // The strings a stage is compiled from: the version line every stage starts with
+    // and the stage's macro (VERTEX_STAGE, FRAGMENT_STAGE), the prelude, then the file
+    // with its own version line blanked, numbered as in the file. The version lines
+    // come from ShaderDialect.
+    static std::vector<std::string> StageTexts(GLenum eStage, const std::string& prelude, const std::string& source);
 
     // The program object LoadProgram made; 0 before it.
     GLuint GetProgramID() const { return m_glnProgramID; }
@@ -78,7 +79,8 @@ private:
     static std::string ReasonIn(const std::string& log);
 
     // StageTexts, or for a file that is not text the file alone.
-    static std::vector<std::string> StageTextsOf(const std::string& prelude, const std::string& source);
+    static std::vector<std::string> StageTextsOf(GLenum eStage, const std::string& prelude,
+                                                 const std::string& source);
     // Compiles the texts into the shader object; a failure is reported as the file's,
     // in the log too when a channel is given.
     static bool CompileTexts(LogChannel* pLogChannel, GLuint glnShaderID, const std::vector<std::string>& texts,

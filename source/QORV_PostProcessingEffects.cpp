@@ -10,6 +10,7 @@
 #include "QORV_LensFlareShader.h"
 #include "QORV_Platform.h"
 #include "QORV_SimpleTextureShader.h"
+#include "QORV_Switches.h"
 #include "QORV_TextureManager.h"
 #include "QORV_WindowFit.h"
 
@@ -65,6 +66,15 @@ void SelectColorAttachment0()
 {
     const GLenum eDrawBuffer = GL_COLOR_ATTACHMENT0;
     glDrawBuffers(1, &eDrawBuffer);
+}
+
+// Whether the composite has work: a post-effect's switch is on.
+bool AnyPostEffectOn(const SwitchStates& switches)
+{
+    for (int i = 0; i < SwitchCount; ++i)
+        if (switches.abOn[i] && Switches::GetCompositeUniform(static_cast<Switch>(i)) != nullptr)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -257,24 +267,44 @@ bool PostProcessingEffects::RenderLensFlares(const FrameContext& frame)
 
 void PostProcessingEffects::Present(const FrameContext& frame)
 {
-    const GLuint glnFinishedFramebufferID = GetFinishedTarget(frame).glnFramebufferID;
+    const RenderTarget& finished = GetFinishedTarget(frame);
     const WindowFit fit = WindowFit::ForWindow();
+    WindowFit rect = fit;
     if (fit.bAsBuilt)
     {
-        CopyImage(glnFinishedFramebufferID, 0, 0, 0, DisplaySettings::Width, DisplaySettings::Height, GL_NEAREST);
-        return;
+        rect.iWidth = DisplaySettings::Width;
+        rect.iHeight = DisplaySettings::Height;
+    }
+    else
+    {
+        // A window of another size: the finished frame, scaled with linear filtering,
+        // into a centred rectangle of its own aspect on black.
+        int iWindowWidth = 0;
+        int iWindowHeight = 0;
+        Platform::GetFramebufferSize(iWindowWidth, iWindowHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, iWindowWidth, iWindowHeight);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
     }
 
-    // A window of another size: the finished frame, scaled with linear filtering,
-    // into a centred rectangle of its own aspect on black.
-    int iWindowWidth = 0;
-    int iWindowHeight = 0;
-    Platform::GetFramebufferSize(iWindowWidth, iWindowHeight);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, iWindowWidth, iWindowHeight);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    CopyImage(glnFinishedFramebufferID, 0, fit.iX, fit.iY, fit.iWidth, fit.iHeight, GL_LINEAR);
+    if (AnyPostEffectOn(frame.switches))
+    {
+        // The composite: the finished image on the screen quad, each post-effect whose
+        // switch is on applied on the way.
+        BindTarget(kWindow);
+        glViewport(rect.iX, rect.iY, rect.iWidth, rect.iHeight);
+        glDisable(GL_DEPTH_TEST);
+        SimpleTextureShader::GetInstance()->RenderComposite(m_pScreenQuad, finished.glnTextureID, frame.switches);
+        glEnable(GL_DEPTH_TEST);
+    }
+    else
+    {
+        // With no post-effect the composite is the identity: a block transfer, texel for
+        // texel at the build's size, without a fragment program.
+        CopyImage(finished.glnFramebufferID, 0, rect.iX, rect.iY, rect.iWidth, rect.iHeight,
+                  fit.bAsBuilt ? GL_NEAREST : GL_LINEAR);
+    }
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
 }
 

@@ -2,6 +2,7 @@
 
 #include "QORV_Check.h"
 #include "QORV_Skybox.h"
+#include "QORV_Switches.h"
 #include "QORV_TexturedModel.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -28,6 +29,11 @@ SimpleTextureShader::SimpleTextureShader()
     m_iSurfaceLocation = glGetUniformLocation(m_glnProgramID, "iSurface");
     m_iCameraPositionLocation = glGetUniformLocation(m_glnProgramID, "v3CameraPosition");
     m_iEarthSphereLocation = glGetUniformLocation(m_glnProgramID, "v4EarthSphere");
+    for (int i = 0; i < SwitchCount; ++i)
+    {
+        const char* pUniform = Switches::GetCompositeUniform(static_cast<Switch>(i));
+        m_aiCompositeLocations[i] = pUniform != nullptr ? glGetUniformLocation(m_glnProgramID, pUniform) : -1;
+    }
 }
 
 void SimpleTextureShader::SetUniforms(const glm::mat4& m4ViewProjectionMatrix, const glm::mat4& m4ModelMatrix,
@@ -49,6 +55,25 @@ void SimpleTextureShader::Render(TexturedModel* pTexturedModel, glm::mat4 m4View
     SetUniforms(m4ViewProjectionMatrix, pTexturedModel->GetModelMatrix(), eSurface, air);
 
     DrawMeshesWithColorTexture(pTexturedModel, m_iColorTextureLocation);
+
+    glUseProgram(0);
+}
+
+void SimpleTextureShader::RenderComposite(TexturedModel* pScreenQuad, GLuint glnImageTextureID,
+                                          const SwitchStates& switches)
+{
+    QORV_CHECK(pScreenQuad != NULL);
+    UseProgramCullingBackFaces();
+    SetUniforms(glm::mat4(1.0f), pScreenQuad->GetModelMatrix(), Surface::Composite, AirView{glm::vec3(0.0f), glm::vec4(0.0f)});
+    for (int i = 0; i < SwitchCount; ++i)
+        if (m_aiCompositeLocations[i] != -1)
+            glUniform1i(m_aiCompositeLocations[i], switches.abOn[i] ? 1 : 0);
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, glnImageTextureID);
+    glUniform1i(m_iColorTextureLocation, 0);
+    for (unsigned int nMeshID = 0; nMeshID < pScreenQuad->GetNumMeshes(); ++nMeshID)
+        pScreenQuad->RenderMesh(nMeshID);
 
     glUseProgram(0);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "QORV_IShader.h"
+#include "QORV_SwitchStates.h"
 
 #include <glm/glm.hpp>
 
@@ -27,7 +28,8 @@ public:
         Plain,        // the texture as it is
         SkyWithAir,   // the air's glow over the earth's limb added
         Shrinkable,   // averaged over the pixel's footprint where the texture is shrunk
-        GroundWithAir // averaged as Shrinkable, and hazed towards the horizon
+        GroundWithAir, // averaged as Shrinkable, and hazed towards the horizon
+        Composite      // the finished image through the post-effects whose switches are on
     };
     // Where the air is seen from: the eye, and the ground's world-space centre and radius.
     struct AirView
@@ -42,6 +44,10 @@ public:
     // Leaves culling and the depth state as the caller set them.
     void RenderSkybox(Skybox* pSkybox, glm::mat4 m4ViewProjectionMatrix, Surface eSurface = Surface::Plain,
                       const AirView& air = AirView{glm::vec3(0.0f), glm::vec4(0.0f)});
+    // The image through the composite, on the screen quad into the bound target's
+    // viewport: each post-effect's uniform set from its switch. Leaves back-face
+    // culling on.
+    void RenderComposite(TexturedModel* pScreenQuad, GLuint glnImageTextureID, const SwitchStates& switches);
 
 private:
     SimpleTextureShader();
@@ -56,6 +62,7 @@ private:
     GLint m_iSurfaceLocation;
     GLint m_iCameraPositionLocation;
     GLint m_iEarthSphereLocation;
+    GLint m_aiCompositeLocations[SwitchCount]; // -1 for a switch that is not a post-effect's
 };
 
 } // namespace QORV
