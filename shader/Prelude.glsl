@@ -4,6 +4,23 @@
 // stage, the luma weights, the sun's colour, the footprint average's tap grid, the
 // blur and the finished image's composite. Outside the fragment stage's part nothing may use derivatives.
 
+#ifdef VERTEX_STAGE
+// The attributes every mesh has (IModel's locations 0 and 1), and the texture
+// coordinate most stages hand on.
+layout(location = 0) in vec3 v3Position;
+layout(location = 1) in vec2 texcoord;
+
+out vec2 vTexCoord;
+
+// The screen quad's vertex stage: its positions are already in clip space, so no
+// matrix is uploaded.
+void ScreenQuadVertex()
+{
+    vTexCoord = texcoord;
+    gl_Position = vec4(v3Position, 1.0);
+}
+#endif
+
 // Rec. 709 luma.
 const vec3 kLumaWeights = vec3(0.2126, 0.7152, 0.0722);
 
@@ -35,23 +52,9 @@ vec2 FootprintTapShare(int x, int y, ivec2 i2Taps)
     return (vec2(float(x), float(y)) + 0.5) / vec2(i2Taps) - 0.5;
 }
 
-#ifdef VERTEX_STAGE
-// The attributes every mesh has (IModel's locations 0 and 1), and the texture
-// coordinate most stages hand on.
-layout(location = 0) in vec3 v3Position;
-layout(location = 1) in vec2 texcoord;
-
-out vec2 vTexCoord;
-
-// The screen quad's vertex stage: its positions are already in clip space, so no
-// matrix is uploaded.
-void ScreenQuadVertex()
-{
-    vTexCoord = texcoord;
-    gl_Position = vec4(v3Position, 1.0);
-}
-#endif
-
+// What only fragment stages use: the blur and the finished image's composite. Their
+// lookups take the level of detail from derivatives, which a vertex stage has not,
+// so they stay out of it.
 #ifdef FRAGMENT_STAGE
 // The separable Gaussian blur along one axis (one texel of the image along it):
 // 13 taps, sigma 2.5 texels, read with 7 fetches. Each off-centre fetch sits between

@@ -174,8 +174,11 @@ PostProcessingEffects::PostProcessingEffects()
     m_Targets.lensFlare = CreateTarget(iWidth, iHeight, false);
 }
 
-void PostProcessingEffects::BeginFrame()
+void PostProcessingEffects::BeginFrame(FrameContext& frame)
 {
+    frame.sceneImage = m_Targets.scene;
+    frame.glowing = m_Targets.scene;
+    frame.finished = m_Targets.scene;
     glBindFramebuffer(GL_FRAMEBUFFER, m_Targets.scene.glnFramebufferID);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
     SelectColorAttachment0();
@@ -183,7 +186,7 @@ void PostProcessingEffects::BeginFrame()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void PostProcessingEffects::RenderBloom()
+void PostProcessingEffects::RenderBloom(FrameContext& frame)
 {
     // Every step covers its whole target with one quad that nothing lies in front of:
     // no clear and no depth test, so no depth buffer is read or written per pixel.
@@ -193,7 +196,7 @@ void PostProcessingEffects::RenderBloom()
     BindTarget(m_Targets.downsample);
     glViewport(0, 0, DisplaySettings::QuarterWidth, DisplaySettings::QuarterHeight);
     SelectColorAttachment0();
-    m_pScreenQuad->SetAllTextureIDs(m_Targets.scene.glnTextureID);
+    m_pScreenQuad->SetAllTextureIDs(frame.sceneImage.glnTextureID);
     SimpleTextureShader::GetInstance()->Render(m_pScreenQuad, kIdentity);
 
     // 2. Bright pass: keep what is bright enough to glow.
@@ -210,20 +213,19 @@ void PostProcessingEffects::RenderBloom()
     m_pScreenQuad->SetAllTextureIDs(m_Targets.blur1.glnTextureID);
     GaussShader2::GetInstance()->Render(m_pScreenQuad);
 
-    // 5. Blend the glow onto the full-size scene; the quad's normal table carries
-    // the second image.
+    // 5. Blend the glow onto the full-size scene.
     BindTarget(m_Targets.bloom);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
-    m_pScreenQuad->SetTextureIDForAllMeshes(Color, m_Targets.scene.glnTextureID);
-    m_pScreenQuad->SetTextureIDForAllMeshes(Normal, m_Targets.blur2.glnTextureID);
-    BlendingShader::GetInstance()->Render(m_pScreenQuad);
+    BlendingShader::GetInstance()->Render(m_pScreenQuad, frame.sceneImage.glnTextureID, m_Targets.blur2.glnTextureID);
+    frame.glowing = m_Targets.bloom;
+    frame.finished = m_Targets.bloom;
 
     glEnable(GL_DEPTH_TEST);
     BindTarget(kWindow);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
 }
 
-bool PostProcessingEffects::RenderLensFlares(const FrameContext& frame)
+bool PostProcessingEffects::RenderLensFlares(FrameContext& frame)
 {
     const glm::vec4 v4Clip = frame.view.m4ViewProjection * glm::vec4(frame.v3Light, 1.0f);
     const float fNdcX = v4Clip.x / v4Clip.w;
@@ -236,7 +238,7 @@ bool PostProcessingEffects::RenderLensFlares(const FrameContext& frame)
 
     // The sprites are added onto a copy of the glowing image. The copy is a block
     // transfer, not a shaded quad: the same texels, without a fragment program.
-    CopyImage(GetGlowingTarget(frame).glnFramebufferID, m_Targets.lensFlare.glnFramebufferID, 0, 0,
+    CopyImage(frame.glowing.glnFramebufferID, m_Targets.lensFlare.glnFramebufferID, 0, 0,
               DisplaySettings::Width, DisplaySettings::Height, GL_NEAREST);
     BindTarget(m_Targets.lensFlare);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
@@ -256,18 +258,20 @@ bool PostProcessingEffects::RenderLensFlares(const FrameContext& frame)
         const glm::vec2 v2Position(sprite.fFactor * fNdcX, sprite.fFactor * fNdcY);
         pLensFlareShader->Render(m_pScreenQuad, v4SunPosition, v2Position, sprite.fScale, sprite.v4Color,
                                  pTextureManager->GetTextureID(sprite.pTextureName, Color),
-                                 m_Targets.scene.glnDepthTextureID);
+                                 frame.sceneImage.glnDepthTextureID);
     }
 
     glEnable(GL_DEPTH_TEST);
     BindTarget(kWindow);
     glDisable(GL_BLEND);
+    frame.flared = m_Targets.lensFlare;
+    frame.finished = m_Targets.lensFlare;
     return true;
 }
 
 void PostProcessingEffects::Present(const FrameContext& frame)
 {
-    const RenderTarget& finished = GetFinishedTarget(frame);
+    const RenderTarget& finished = frame.finished;
     const WindowFit fit = WindowFit::ForWindow();
     WindowFit rect = fit;
     if (fit.bAsBuilt)

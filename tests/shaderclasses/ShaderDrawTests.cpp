@@ -147,7 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
                       true},
         DrawOperation{"Gauss1", [](TwoQuadModel& model) { GaussShader1::GetInstance()->Render(&model); }, true},
         DrawOperation{"Gauss2", [](TwoQuadModel& model) { GaussShader2::GetInstance()->Render(&model); }, true},
-        DrawOperation{"Blending", [](TwoQuadModel& model) { BlendingShader::GetInstance()->Render(&model); }, true},
+        DrawOperation{"Blending",
+                      [](TwoQuadModel& model) {
+                          BlendingShader::GetInstance()->Render(&model, SolidTexture(128, 128, 128),
+                                                                SolidTexture(128, 128, 128));
+                      },
+                      true},
         DrawOperation{"LensFlare",
                       [](TwoQuadModel& model) {
                           // The sprite is centred; look at it through mesh 1's test pixel.
@@ -284,15 +289,15 @@ INSTANTIATE_TEST_SUITE_P(Inputs, PostProcessingInput,
                                                           model.SetTextureIDForAllMeshes(Color, glnInput);
                                                           GaussShader2::GetInstance()->Render(&model);
                                                       }},
-                                         TextureInput{"BlendingColor",
+                                         TextureInput{"BlendingScene",
                                                       [](TwoQuadModel& model, GLuint glnInput) {
-                                                          model.SetTextureIDForAllMeshes(Color, glnInput);
-                                                          BlendingShader::GetInstance()->Render(&model);
+                                                          BlendingShader::GetInstance()->Render(
+                                                              &model, glnInput, SolidTexture(128, 128, 128));
                                                       }},
-                                         TextureInput{"BlendingNormal",
+                                         TextureInput{"BlendingGlow",
                                                       [](TwoQuadModel& model, GLuint glnInput) {
-                                                          model.SetTextureIDForAllMeshes(Normal, glnInput);
-                                                          BlendingShader::GetInstance()->Render(&model);
+                                                          BlendingShader::GetInstance()->Render(
+                                                              &model, SolidTexture(128, 128, 128), glnInput);
                                                       }},
                                          TextureInput{"LensFlareSprite", RenderLensFlare}),
                          [](const testing::TestParamInfo<TextureInput>& info) { return info.param.pName; });
