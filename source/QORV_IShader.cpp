@@ -182,6 +182,15 @@ void IShader::DrawMeshesWithColorTexture(TexturedModel* pTexturedModel, GLint iC
     }
 }
 
+void IShader::DrawMeshesWithImage(TexturedModel* pTexturedModel, GLuint glnImageTextureID, GLint iImageLocation)
+{
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, glnImageTextureID);
+    glUniform1i(iImageLocation, 0);
+    for (unsigned int nMeshID = 0; nMeshID < pTexturedModel->GetNumMeshes(); ++nMeshID)
+        pTexturedModel->RenderMesh(nMeshID);
+}
+
 bool IShader::CheckListedProgram(const char* pVertexShaderName, const char* pFragmentShaderName)
 {
     const char* const apPaths[] = {DataFileList::PathOf(DataFile::Shader, pVertexShaderName),

@@ -66,6 +66,9 @@ protected:
     // Each mesh with its colour texture on unit 0 for the given sampler. The mesh
     // count is read again after every mesh.
     void DrawMeshesWithColorTexture(TexturedModel* pTexturedModel, GLint iColorTextureLocation);
+    // Each mesh with the one image on unit 0 for the given sampler: the screen quad over
+    // a pass's input.
+    void DrawMeshesWithImage(TexturedModel* pTexturedModel, GLuint glnImageTextureID, GLint iImageLocation);
 
     LogChannel* m_pLogChannel;
     GLuint m_glnVertexShaderID;

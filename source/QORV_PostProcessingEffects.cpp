@@ -20,8 +20,6 @@ namespace QORV
 namespace
 {
 
-const glm::mat4 kIdentity(1.0f);
-
 // The sun and eight flares along the line from the light through the screen centre;
 // the factor scales the light's screen position, negative factors mirror it.
 struct LensFlareSprite
@@ -196,22 +194,19 @@ void PostProcessingEffects::RenderBloom(FrameContext& frame)
     BindTarget(m_Targets.downsample);
     glViewport(0, 0, DisplaySettings::QuarterWidth, DisplaySettings::QuarterHeight);
     SelectColorAttachment0();
-    m_pScreenQuad->SetAllTextureIDs(frame.sceneImage.glnTextureID);
-    SimpleTextureShader::GetInstance()->Render(m_pScreenQuad, kIdentity);
+    SimpleTextureShader::GetInstance()->RenderImage(m_pScreenQuad, frame.sceneImage.glnTextureID,
+                                                    SimpleTextureShader::Surface::Plain, frame.switches);
 
     // 2. Bright pass: keep what is bright enough to glow.
     BindTarget(m_Targets.brightPass);
-    m_pScreenQuad->SetAllTextureIDs(m_Targets.downsample.glnTextureID);
-    BrightPassShader::GetInstance()->Render(m_pScreenQuad);
+    BrightPassShader::GetInstance()->Render(m_pScreenQuad, m_Targets.downsample.glnTextureID);
 
     // 3 and 4. A separable Gaussian: horizontal, then vertical.
     BindTarget(m_Targets.blur1);
-    m_pScreenQuad->SetAllTextureIDs(m_Targets.brightPass.glnTextureID);
-    GaussShader1::GetInstance()->Render(m_pScreenQuad);
+    GaussShader1::GetInstance()->Render(m_pScreenQuad, m_Targets.brightPass.glnTextureID);
 
     BindTarget(m_Targets.blur2);
-    m_pScreenQuad->SetAllTextureIDs(m_Targets.blur1.glnTextureID);
-    GaussShader2::GetInstance()->Render(m_pScreenQuad);
+    GaussShader2::GetInstance()->Render(m_pScreenQuad, m_Targets.blur1.glnTextureID);
 
     // 5. Blend the glow onto the full-size scene.
     BindTarget(m_Targets.bloom);
@@ -299,7 +294,8 @@ void PostProcessingEffects::Present(const FrameContext& frame)
         BindTarget(kWindow);
         glViewport(rect.iX, rect.iY, rect.iWidth, rect.iHeight);
         glDisable(GL_DEPTH_TEST);
-        SimpleTextureShader::GetInstance()->RenderComposite(m_pScreenQuad, finished.glnTextureID, frame.switches);
+        SimpleTextureShader::GetInstance()->RenderImage(m_pScreenQuad, finished.glnTextureID,
+                                                        SimpleTextureShader::Surface::Composite, frame.switches);
         glEnable(GL_DEPTH_TEST);
     }
     else

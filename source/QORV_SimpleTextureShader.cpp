@@ -59,22 +59,16 @@ void SimpleTextureShader::Render(TexturedModel* pTexturedModel, glm::mat4 m4View
     glUseProgram(0);
 }
 
-void SimpleTextureShader::RenderComposite(TexturedModel* pScreenQuad, GLuint glnImageTextureID,
-                                          const SwitchStates& switches)
+void SimpleTextureShader::RenderImage(TexturedModel* pScreenQuad, GLuint glnImageTextureID, Surface eSurface,
+                                      const SwitchStates& switches)
 {
     QORV_CHECK(pScreenQuad != NULL);
     UseProgramCullingBackFaces();
-    SetUniforms(glm::mat4(1.0f), pScreenQuad->GetModelMatrix(), Surface::Composite, AirView{glm::vec3(0.0f), glm::vec4(0.0f)});
+    SetUniforms(glm::mat4(1.0f), pScreenQuad->GetModelMatrix(), eSurface, AirView{glm::vec3(0.0f), glm::vec4(0.0f)});
     for (int i = 0; i < SwitchCount; ++i)
         if (m_aiCompositeLocations[i] != -1)
             glUniform1i(m_aiCompositeLocations[i], switches.abOn[i] ? 1 : 0);
-
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, glnImageTextureID);
-    glUniform1i(m_iColorTextureLocation, 0);
-    for (unsigned int nMeshID = 0; nMeshID < pScreenQuad->GetNumMeshes(); ++nMeshID)
-        pScreenQuad->RenderMesh(nMeshID);
-
+    DrawMeshesWithImage(pScreenQuad, glnImageTextureID, m_iColorTextureLocation);
     glUseProgram(0);
 }
 

@@ -44,10 +44,11 @@ public:
     // Leaves culling and the depth state as the caller set them.
     void RenderSkybox(Skybox* pSkybox, glm::mat4 m4ViewProjectionMatrix, Surface eSurface = Surface::Plain,
                       const AirView& air = AirView{glm::vec3(0.0f), glm::vec4(0.0f)});
-    // The image through the composite, on the screen quad into the bound target's
-    // viewport: each post-effect's uniform set from its switch. Leaves back-face
-    // culling on.
-    void RenderComposite(TexturedModel* pScreenQuad, GLuint glnImageTextureID, const SwitchStates& switches);
+    // The image on the screen quad into the bound target's viewport, as it is (Plain)
+    // or through the composite (Composite: each post-effect's uniform set from its
+    // switch). Leaves back-face culling on.
+    void RenderImage(TexturedModel* pScreenQuad, GLuint glnImageTextureID, Surface eSurface,
+                     const SwitchStates& switches);
 
 private:
     SimpleTextureShader();

@@ -362,8 +362,8 @@ TEST_F(LensFlares, CopiesIntoTheFlareTargetAndTheWindowAreExactlyTheQuadsCopies)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
-        m_pPostProcessing->GetScreenQuad()->SetAllTextureIDs(glnTextureID);
-        SimpleTextureShader::GetInstance()->Render(m_pPostProcessing->GetScreenQuad(), glm::mat4(1.0f));
+        SimpleTextureShader::GetInstance()->RenderImage(m_pPostProcessing->GetScreenQuad(), glnTextureID,
+                                                        SimpleTextureShader::Surface::Plain, SwitchStates{});
         glDisable(GL_BLEND);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     };

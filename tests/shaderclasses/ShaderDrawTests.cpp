@@ -141,12 +141,19 @@ INSTANTIATE_TEST_SUITE_P(
                       [](TwoQuadModel& model) { SimpleTextureShader::GetInstance()->Render(&model, Identity); }, true},
         DrawOperation{"BrightPass",
                       [](TwoQuadModel& model) {
-                          model.SetTextureIDForAllMeshes(Color, SolidTexture(255, 255, 255));
-                          BrightPassShader::GetInstance()->Render(&model);
+                          BrightPassShader::GetInstance()->Render(&model, SolidTexture(255, 255, 255));
                       },
                       true},
-        DrawOperation{"Gauss1", [](TwoQuadModel& model) { GaussShader1::GetInstance()->Render(&model); }, true},
-        DrawOperation{"Gauss2", [](TwoQuadModel& model) { GaussShader2::GetInstance()->Render(&model); }, true},
+        DrawOperation{"Gauss1",
+                      [](TwoQuadModel& model) {
+                          GaussShader1::GetInstance()->Render(&model, SolidTexture(160, 160, 160));
+                      },
+                      true},
+        DrawOperation{"Gauss2",
+                      [](TwoQuadModel& model) {
+                          GaussShader2::GetInstance()->Render(&model, SolidTexture(160, 160, 160));
+                      },
+                      true},
         DrawOperation{"Blending",
                       [](TwoQuadModel& model) {
                           BlendingShader::GetInstance()->Render(&model, SolidTexture(128, 128, 128),
@@ -274,20 +281,17 @@ TEST_P(PostProcessingInput, WhiteInputIsBrighterThanBlack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, PostProcessingInput,
-                         testing::Values(TextureInput{"BrightPassColor",
+                         testing::Values(TextureInput{"BrightPass",
                                                       [](TwoQuadModel& model, GLuint glnInput) {
-                                                          model.SetTextureIDForAllMeshes(Color, glnInput);
-                                                          BrightPassShader::GetInstance()->Render(&model);
+                                                          BrightPassShader::GetInstance()->Render(&model, glnInput);
                                                       }},
-                                         TextureInput{"Gauss1Color",
+                                         TextureInput{"Gauss1",
                                                       [](TwoQuadModel& model, GLuint glnInput) {
-                                                          model.SetTextureIDForAllMeshes(Color, glnInput);
-                                                          GaussShader1::GetInstance()->Render(&model);
+                                                          GaussShader1::GetInstance()->Render(&model, glnInput);
                                                       }},
-                                         TextureInput{"Gauss2Color",
+                                         TextureInput{"Gauss2",
                                                       [](TwoQuadModel& model, GLuint glnInput) {
-                                                          model.SetTextureIDForAllMeshes(Color, glnInput);
-                                                          GaussShader2::GetInstance()->Render(&model);
+                                                          GaussShader2::GetInstance()->Render(&model, glnInput);
                                                       }},
                                          TextureInput{"BlendingScene",
                                                       [](TwoQuadModel& model, GLuint glnInput) {
