@@ -82,8 +82,7 @@ private:
     static std::string ReasonIn(const std::string& log);
 
     // StageTexts, or for a file that is not text the file alone.
-    static std::vector<std::string> StageTextsOf(GLenum eStage, const std::string& prelude,
-                                                 const std::string& source);
+    static std::vector<std::string> StageTextsOf(GLenum eStage, const std::string& prelude, const std::string& source);
     // Compiles the texts into the shader object; a failure is reported as the file's,
     // in the log too when a channel is given.
     static bool CompileTexts(LogChannel* pLogChannel, GLuint glnShaderID, const std::vector<std::string>& texts,

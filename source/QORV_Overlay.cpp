@@ -279,8 +279,8 @@ void Overlay::BuildWindow(const Scene& scene)
             break;
         }
         const Switch eNext = static_cast<Switch>(i + 1);
-        ImGui::Text("%s %-7s %-3s %s %-7s %s", Switches::GetKeyName(eSwitch), ShortName(eSwitch), OnOff(switches, eSwitch),
-                    Switches::GetKeyName(eNext), ShortName(eNext), OnOff(switches, eNext));
+        ImGui::Text("%s %-7s %-3s %s %-7s %s", Switches::GetKeyName(eSwitch), ShortName(eSwitch),
+                    OnOff(switches, eSwitch), Switches::GetKeyName(eNext), ShortName(eNext), OnOff(switches, eNext));
     }
 
     ImGui::End();

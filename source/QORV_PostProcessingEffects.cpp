@@ -233,8 +233,8 @@ bool PostProcessingEffects::RenderLensFlares(FrameContext& frame)
 
     // The sprites are added onto a copy of the glowing image. The copy is a block
     // transfer, not a shaded quad: the same texels, without a fragment program.
-    CopyImage(frame.glowing.glnFramebufferID, m_Targets.lensFlare.glnFramebufferID, 0, 0,
-              DisplaySettings::Width, DisplaySettings::Height, GL_NEAREST);
+    CopyImage(frame.glowing.glnFramebufferID, m_Targets.lensFlare.glnFramebufferID, 0, 0, DisplaySettings::Width,
+              DisplaySettings::Height, GL_NEAREST);
     BindTarget(m_Targets.lensFlare);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
     SelectColorAttachment0();

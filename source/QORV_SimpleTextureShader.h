@@ -25,9 +25,9 @@ public:
     // The values of the shader's "iSurface".
     enum class Surface
     {
-        Plain,        // the texture as it is
-        SkyWithAir,   // the air's glow over the earth's limb added
-        Shrinkable,   // averaged over the pixel's footprint where the texture is shrunk
+        Plain,         // the texture as it is
+        SkyWithAir,    // the air's glow over the earth's limb added
+        Shrinkable,    // averaged over the pixel's footprint where the texture is shrunk
         GroundWithAir, // averaged as Shrinkable, and hazed towards the horizon
         Composite      // the finished image through the post-effects whose switches are on
     };

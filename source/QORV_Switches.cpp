@@ -24,14 +24,10 @@ struct SwitchInfo
 };
 
 const SwitchInfo kSwitches[SwitchCount] = {
-    {Key::F2, "F2", "overlay", false, nullptr},
-    {Key::F3, "F3", "shadows", true, nullptr},
-    {Key::F4, "F4", "parallax", true, nullptr},
-    {Key::F5, "F5", "environment_map", true, nullptr},
-    {Key::F6, "F6", "bloom", true, nullptr},
-    {Key::F7, "F7", "flares", true, nullptr},
-    {Key::F8, "F8", "reuse", true, nullptr},
-    {Key::F9, "F9", "atmosphere", true, nullptr},
+    {Key::F2, "F2", "overlay", false, nullptr},        {Key::F3, "F3", "shadows", true, nullptr},
+    {Key::F4, "F4", "parallax", true, nullptr},        {Key::F5, "F5", "environment_map", true, nullptr},
+    {Key::F6, "F6", "bloom", true, nullptr},           {Key::F7, "F7", "flares", true, nullptr},
+    {Key::F8, "F8", "reuse", true, nullptr},           {Key::F9, "F9", "atmosphere", true, nullptr},
     {Key::F10, "F10", "vignette", false, "bVignette"},
 };
 } // namespace

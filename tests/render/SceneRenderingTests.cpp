@@ -224,8 +224,8 @@ protected:
     // map in its slot as the cube pass leaves it.
     static QORV::FrameContext Frame(const QORV::Test::CameraPose& camera = s_Camera)
     {
-        QORV::FrameContext frame =
-            QORV::Scene::ReadFrameContext(QORV::FrameView{camera.v3Eye, camera.m4View, camera.m4ViewProjection});
+        QORV::FrameContext frame = QORV::Scene::ReadFrameContext(
+            QORV::FrameView{camera.v3Eye, camera.m4View, camera.m4ViewProjection});
         frame.glnCubeMapTextureID = EnvironmentCubeMap::GetInstance()->GetCubeMapTextureID();
         return frame;
     }

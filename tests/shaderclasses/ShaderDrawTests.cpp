@@ -139,21 +139,18 @@ INSTANTIATE_TEST_SUITE_P(
                       false},
         DrawOperation{"SimpleTexture",
                       [](TwoQuadModel& model) { SimpleTextureShader::GetInstance()->Render(&model, Identity); }, true},
-        DrawOperation{"BrightPass",
-                      [](TwoQuadModel& model) {
-                          BrightPassShader::GetInstance()->Render(&model, SolidTexture(255, 255, 255));
-                      },
-                      true},
-        DrawOperation{"Gauss1",
-                      [](TwoQuadModel& model) {
-                          GaussShader1::GetInstance()->Render(&model, SolidTexture(160, 160, 160));
-                      },
-                      true},
-        DrawOperation{"Gauss2",
-                      [](TwoQuadModel& model) {
-                          GaussShader2::GetInstance()->Render(&model, SolidTexture(160, 160, 160));
-                      },
-                      true},
+        DrawOperation{
+            "BrightPass",
+            [](TwoQuadModel& model) { BrightPassShader::GetInstance()->Render(&model, SolidTexture(255, 255, 255)); },
+            true},
+        DrawOperation{
+            "Gauss1",
+            [](TwoQuadModel& model) { GaussShader1::GetInstance()->Render(&model, SolidTexture(160, 160, 160)); },
+            true},
+        DrawOperation{
+            "Gauss2",
+            [](TwoQuadModel& model) { GaussShader2::GetInstance()->Render(&model, SolidTexture(160, 160, 160)); },
+            true},
         DrawOperation{"Blending",
                       [](TwoQuadModel& model) {
                           BlendingShader::GetInstance()->Render(&model, SolidTexture(128, 128, 128),
@@ -280,31 +277,25 @@ TEST_P(PostProcessingInput, WhiteInputIsBrighterThanBlack)
     EXPECT_GT(afLuminance[1], afLuminance[0] + 20.0f) << "black " << afLuminance[0] << ", white " << afLuminance[1];
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, PostProcessingInput,
-                         testing::Values(TextureInput{"BrightPass",
-                                                      [](TwoQuadModel& model, GLuint glnInput) {
-                                                          BrightPassShader::GetInstance()->Render(&model, glnInput);
-                                                      }},
-                                         TextureInput{"Gauss1",
-                                                      [](TwoQuadModel& model, GLuint glnInput) {
-                                                          GaussShader1::GetInstance()->Render(&model, glnInput);
-                                                      }},
-                                         TextureInput{"Gauss2",
-                                                      [](TwoQuadModel& model, GLuint glnInput) {
-                                                          GaussShader2::GetInstance()->Render(&model, glnInput);
-                                                      }},
-                                         TextureInput{"BlendingScene",
-                                                      [](TwoQuadModel& model, GLuint glnInput) {
-                                                          BlendingShader::GetInstance()->Render(
-                                                              &model, glnInput, SolidTexture(128, 128, 128));
-                                                      }},
-                                         TextureInput{"BlendingGlow",
-                                                      [](TwoQuadModel& model, GLuint glnInput) {
-                                                          BlendingShader::GetInstance()->Render(
-                                                              &model, SolidTexture(128, 128, 128), glnInput);
-                                                      }},
-                                         TextureInput{"LensFlareSprite", RenderLensFlare}),
-                         [](const testing::TestParamInfo<TextureInput>& info) { return info.param.pName; });
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, PostProcessingInput,
+    testing::Values(
+        TextureInput{"BrightPass", [](TwoQuadModel& model,
+                                      GLuint glnInput) { BrightPassShader::GetInstance()->Render(&model, glnInput); }},
+        TextureInput{"Gauss1", [](TwoQuadModel& model,
+                                  GLuint glnInput) { GaussShader1::GetInstance()->Render(&model, glnInput); }},
+        TextureInput{"Gauss2", [](TwoQuadModel& model,
+                                  GLuint glnInput) { GaussShader2::GetInstance()->Render(&model, glnInput); }},
+        TextureInput{"BlendingScene",
+                     [](TwoQuadModel& model, GLuint glnInput) {
+                         BlendingShader::GetInstance()->Render(&model, glnInput, SolidTexture(128, 128, 128));
+                     }},
+        TextureInput{"BlendingGlow",
+                     [](TwoQuadModel& model, GLuint glnInput) {
+                         BlendingShader::GetInstance()->Render(&model, SolidTexture(128, 128, 128), glnInput);
+                     }},
+        TextureInput{"LensFlareSprite", RenderLensFlare}),
+    [](const testing::TestParamInfo<TextureInput>& info) { return info.param.pName; });
 
 void ExpectUniform(GLuint glnProgramID, const char* pName, const float* pExpected, int iCount)
 {
