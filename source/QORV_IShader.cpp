@@ -7,6 +7,7 @@
 #include "QORV_ShaderDialect.h"
 #include "QORV_TexturedModel.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -79,6 +80,21 @@ bool IShader::CompileShader(GLenum eShaderType, const char* pPath, GLuint& glnSh
 bool IShader::CompileTexts(LogChannel* pLogChannel, GLuint glnShaderID, const std::vector<std::string>& texts,
                            const char* pPath)
 {
+    // A control byte other than white space is in no GLSL text, and the driver skips
+    // some of them: a short run of random bytes could compile and fail only at the link.
+    const std::string& file = texts.back();
+    const bool bControlByte = std::any_of(file.begin(), file.end(), [](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return (u < 0x20 && u != '\t' && u != '\n' && u != '\v' && u != '\f' && u != '\r') || u == 0x7F;
+    });
+    if (bControlByte)
+    {
+        const char* pReason = "error: it holds control bytes, so it is not GLSL text";
+        if (pLogChannel != nullptr)
+            pLogChannel->Write(LogChannel::ERROR, "Error at compiling: ", pPath, "\n", pReason);
+        std::cerr << "Cannot compile shader file " << pPath << ": " << pReason << "\n";
+        return false;
+    }
     std::vector<const char*> vStrings;
     for (const std::string& text : texts)
         vStrings.push_back(text.c_str());
