@@ -38,7 +38,7 @@ void Plan::Step(Scene& scene)
     if (frame.pPasses != nullptr)
         frame.pPasses->AddPasses(timer);
     if (frame.pLensFlaresSeen != nullptr)
-        *frame.pLensFlaresSeen = *frame.pLensFlaresSeen || scene.GetFrame().bLensFlaresDrawn;
+        *frame.pLensFlaresSeen = *frame.pLensFlaresSeen || (scene.GetFrame().flared.glnFramebufferID != 0);
 }
 
 void Plan::Begin(const PlannedFrame& frame)
@@ -86,7 +86,7 @@ void Plan::Draw(Scene& scene, const PlannedFrame& frame, FramePassObserver* pObs
     case PlannedFrame::Floor:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         scene.Direct(frame.dDelta);
-        m_Floor->RenderFrame(*scene.GetActiveCamera(), pObserver, scene.GetFrame().bLensFlaresDrawn);
+        m_Floor->RenderFrame(*scene.GetActiveCamera(), pObserver, (scene.GetFrame().flared.glnFramebufferID != 0));
         break;
     case PlannedFrame::Nothing:
         break;

@@ -3,7 +3,7 @@
 // aligned); the sun's highlight is lit in view space from the transformed points.
 #version 330 core
 
-layout(location = 0) in vec3 v3Position;
+// v3Position (with the other attributes every mesh has) comes from shader/Prelude.glsl.
 layout(location = 2) in vec3 normal;
 
 uniform mat4 m4ModelViewProjectionMatrix;

@@ -3,8 +3,7 @@
 // (a ring of depth taps around it, so the flares fade as the sun slips behind an edge).
 #version 330 core
 
-layout(location = 0) in vec3 v3Position;
-layout(location = 1) in vec2 texcoord;
+// v3Position, texcoord and vTexCoord come from shader/Prelude.glsl.
 
 uniform sampler2D tDepthTexture;   // the scene's window depth; 1 where only sky was drawn
 uniform vec4 v4SunPosition;        // the sun in normalized device coordinates
@@ -12,7 +11,6 @@ uniform vec2 v2Aspect;             // (1, height / width)
 uniform vec2 v2LensFlarePosition;  // the sprite's centre in normalized device coordinates
 uniform float fLensFlareScale;     // 1 for the sun itself
 
-out vec2 vTexCoord;
 flat out float vVisibility;
 
 // Half the sun sprite's size, in units of half the screen height.

@@ -4,8 +4,7 @@
 // handed to the fragment stage in tangent space, where the maps live.
 #version 330 core
 
-layout(location = 0) in vec3 v3Position;
-layout(location = 1) in vec2 texcoord;
+// v3Position, texcoord and vTexCoord come from shader/Prelude.glsl.
 layout(location = 2) in vec3 normal;
 layout(location = 3) in vec3 tangent;
 layout(location = 4) in vec3 bitangent;
@@ -18,7 +17,6 @@ uniform mat3 m3NormalMatrix;
 uniform vec3 v3LightPosition;  // world space
 uniform vec3 v3CameraPosition; // world space
 
-out vec2 vTexCoord;
 out vec3 vEyeTangent;   // surface to eye, tangent space, not normalised
 out vec3 vLightTangent; // surface to light, tangent space, not normalised
 out vec3 vUpTangent;    // world "up" (away from the earth), tangent space

@@ -2,7 +2,7 @@
 // The vertex stage needs nothing but the position, so the pass stays cheap at 8192².
 #version 330 core
 
-layout(location = 0) in vec3 v3Position;
+// v3Position (with the other attributes every mesh has) comes from shader/Prelude.glsl.
 
 uniform mat4 m4ModelViewProjectionMatrix;
 

@@ -1,5 +1,6 @@
 // Plain texturing: the texture's colour, alpha included, unchanged for the copies
-// between render targets, which rely on it passing colours through untouched.
+// between render targets, which rely on it passing colours through untouched; the
+// finished image through the composite's post-effects (Composite, shader/Prelude.glsl).
 // The scene's unlit surfaces add what a photograph from orbit shows:
 // - the sky box the earth's air, a blue glow over the limb that falls off
 //   exponentially with the height of the ray's lowest point above the ground;
@@ -9,7 +10,7 @@
 //   pixel's footprint where it spans more than 1.5 texels, so that a shrunk
 //   texture does not sparkle as the view moves; magnified texels take one tap.
 // Each surface is a program of its own, compiled from this text with one of
-// SKY_WITH_AIR, SHRINKABLE or GROUND_WITH_AIR defined in front of it (none: the plain
+// SKY_WITH_AIR, SHRINKABLE, GROUND_WITH_AIR or COMPOSITE defined in front of it (none: the plain
 // copy): the software rasteriser runs the code of every branch for every pixel, so
 // a surface chosen at run time would pay for all the others.
 #version 330 core
@@ -98,6 +99,9 @@ void main()
     float fHaze = Haze();
     if (fHaze > 0.0)
         v4Color.rgb = mix(v4Color.rgb, kAirColor, fHaze);
+#endif
+#ifdef COMPOSITE
+    v4Color = Composite(v4Color, vTexCoord);
 #endif
     fragColor = v4Color;
 }

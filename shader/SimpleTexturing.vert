@@ -3,13 +3,11 @@
 // The world-space point serves the air along the earth's limb (sky box and earth).
 #version 330 core
 
-layout(location = 0) in vec3 v3Position;
-layout(location = 1) in vec2 texcoord;
+// v3Position, texcoord and vTexCoord come from shader/Prelude.glsl.
 
 uniform mat4 m4ModelViewProjectionMatrix;
 uniform mat4 m4ModelMatrix;
 
-out vec2 vTexCoord;
 out vec3 vWorldPosition;
 
 void main()

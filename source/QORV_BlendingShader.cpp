@@ -23,20 +23,20 @@ BlendingShader::BlendingShader()
     m_iColorTexture2Location = glGetUniformLocation(m_glnProgramID, "tColorTexture2");
 }
 
-void BlendingShader::Render(TexturedModel* pTexturedModel)
+void BlendingShader::Render(TexturedModel* pScreenQuad, GLuint glnSceneTextureID, GLuint glnGlowTextureID)
 {
-    QORV_CHECK(pTexturedModel != NULL);
+    QORV_CHECK(pScreenQuad != NULL);
     UseProgramCullingBackFaces();
 
-    for (unsigned int nMeshID = 0; nMeshID < pTexturedModel->GetNumMeshes(); ++nMeshID)
+    for (unsigned int nMeshID = 0; nMeshID < pScreenQuad->GetNumMeshes(); ++nMeshID)
     {
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, pTexturedModel->GetMeshTextureID(nMeshID, Color));
+        glBindTexture(GL_TEXTURE_2D, glnSceneTextureID);
         glUniform1i(m_iColorTexture1Location, 0);
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, pTexturedModel->GetMeshTextureID(nMeshID, Normal));
+        glBindTexture(GL_TEXTURE_2D, glnGlowTextureID);
         glUniform1i(m_iColorTexture2Location, 1);
-        pTexturedModel->RenderMesh(nMeshID);
+        pScreenQuad->RenderMesh(nMeshID);
     }
 
     glUseProgram(0);

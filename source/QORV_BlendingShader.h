@@ -1,6 +1,5 @@
 // Bloom's last step: the scene image and its blurred bright parts are combined at full
-// size. The quad carries both inputs in its own texture tables, the scene in the colour
-// table and the blur in the normal table, so the pass needs no extra arguments.
+// size, both given by the caller, on the screen quad.
 #pragma once
 
 #include "QORV_IShader.h"
@@ -15,8 +14,8 @@ class BlendingShader : public IShader
 public:
     static BlendingShader* GetInstance();
 
-    // Draws the screen quad with its colour and normal textures; leaves back-face culling on.
-    void Render(TexturedModel* pTexturedModel);
+    // Draws the screen quad over the two images; leaves back-face culling on.
+    void Render(TexturedModel* pScreenQuad, GLuint glnSceneTextureID, GLuint glnGlowTextureID);
 
 private:
     BlendingShader();

@@ -22,12 +22,12 @@ BrightPassShader::BrightPassShader()
     m_iColorTextureLocation = glGetUniformLocation(m_glnProgramID, "tColorTexture");
 }
 
-void BrightPassShader::Render(TexturedModel* pTexturedModel)
+void BrightPassShader::Render(TexturedModel* pScreenQuad, GLuint glnImageTextureID)
 {
-    QORV_CHECK(pTexturedModel != NULL);
+    QORV_CHECK(pScreenQuad != NULL);
     UseProgramCullingBackFaces();
 
-    DrawMeshesWithColorTexture(pTexturedModel, m_iColorTextureLocation);
+    DrawMeshesWithImage(pScreenQuad, glnImageTextureID, m_iColorTextureLocation);
 
     glUseProgram(0);
 }

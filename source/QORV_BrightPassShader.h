@@ -1,6 +1,6 @@
 // Bright pass: the first step of bloom keeps only the bright parts of the scene image,
 // drawn into a quarter-size target so that the blur after it is cheap. The threshold
-// lives in the GLSL file; this class only feeds the quad's colour texture.
+// lives in the GLSL file; this class only feeds the image it is given.
 #pragma once
 
 #include "QORV_IShader.h"
@@ -15,8 +15,8 @@ class BrightPassShader : public IShader
 public:
     static BrightPassShader* GetInstance();
 
-    // Draws the screen quad with its colour texture; leaves back-face culling on.
-    void Render(TexturedModel* pTexturedModel);
+    // Draws the screen quad over the image; leaves back-face culling on.
+    void Render(TexturedModel* pScreenQuad, GLuint glnImageTextureID);
 
 private:
     BrightPassShader();

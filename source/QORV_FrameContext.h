@@ -1,9 +1,11 @@
 // The one record of a frame, built by the scene when the frame begins and handed down
-// to every pass and draw: the view, the switches as they stood then, the light, and
-// what the shadow and cube passes have produced. A draw reads what it needs from here
-// and never reaches up into the pass that called it.
+// to every pass and draw: the frame's time, index and target size, the view, the
+// switches as they stood then, the light, and a slot for each product a pass makes.
+// Each pass reads its inputs from the slots and writes its outputs into them; a draw
+// never reaches up into the pass that called it.
 #pragma once
 
+#include "QORV_RenderTarget.h"
 #include "QORV_SwitchStates.h"
 
 #include <GL/glew.h>
@@ -32,14 +34,24 @@ struct ShadowProducts
 
 struct FrameContext
 {
+    double dTime = 0.0;           // the scene's clock, in seconds
+    unsigned int nFrameIndex = 0; // counts the frames drawn before this one
+    int iTargetWidth = 0;         // the size every full-size target has
+    int iTargetHeight = 0;
     FrameView view;
     SwitchStates switches;
     glm::vec3 v3Light{0.0f};
+
+    // The products, in the order the passes fill them. An empty target (frame buffer
+    // 0) is one no pass has made this frame.
     ShadowProducts shadow;
-    // 0 while the environment map is switched off: then no cube map exists.
+    // Written by the cube pass; 0 while the environment map is switched off, when no
+    // cube map exists.
     GLuint glnCubeMapTextureID = 0;
-    // Whether the flares pass drew the sun this frame: Present shows its target then.
-    bool bLensFlaresDrawn = false;
+    RenderTarget sceneImage; // the scene and the visor
+    RenderTarget glowing;    // with bloom, or the scene image itself with bloom off
+    RenderTarget flared;     // with the sun and its flares; empty while they are off screen
+    RenderTarget finished;   // what Present shows
 };
 
 } // namespace QORV

@@ -19,8 +19,10 @@ void DrawCubeMapPass(FrameContext& frame)
     if (!frame.switches.IsOn(Switch::EnvironmentMap))
         return;
     ObjectManager* pObjectManager = ObjectManager::GetInstance();
-    EnvironmentCubeMap::GetInstance()->Render(frame, pObjectManager->GetAstronaut()->GetReflectionCenter(),
-                                              pObjectManager->IsEnvironmentMappedInView(frame.view.m4ViewProjection));
+    EnvironmentCubeMap* pCubeMap = EnvironmentCubeMap::GetInstance();
+    pCubeMap->Render(frame, pObjectManager->GetAstronaut()->GetReflectionCenter(),
+                     pObjectManager->IsEnvironmentMappedInView(frame.view.m4ViewProjection));
+    frame.glnCubeMapTextureID = pCubeMap->GetCubeMapTextureID();
 }
 
 void DrawShadowMapPass(FrameContext& frame)
@@ -34,7 +36,7 @@ void DrawShadowMapPass(FrameContext& frame)
 void DrawScenePass(FrameContext& frame)
 {
     // The camera's view goes into the off-screen scene target.
-    PostProcessingEffects::GetInstance()->BeginFrame();
+    PostProcessingEffects::GetInstance()->BeginFrame(frame);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     ObjectManager::GetInstance()->RenderScene(frame.view, frame);
@@ -52,13 +54,13 @@ void DrawVisorPass(FrameContext& frame)
 void DrawBloomPass(FrameContext& frame)
 {
     if (frame.switches.IsOn(Switch::Bloom))
-        PostProcessingEffects::GetInstance()->RenderBloom();
+        PostProcessingEffects::GetInstance()->RenderBloom(frame);
 }
 
 void DrawFlaresPass(FrameContext& frame)
 {
-    frame.bLensFlaresDrawn = frame.switches.IsOn(Switch::Flares) &&
-                             PostProcessingEffects::GetInstance()->RenderLensFlares(frame);
+    if (frame.switches.IsOn(Switch::Flares))
+        PostProcessingEffects::GetInstance()->RenderLensFlares(frame);
 }
 
 void DrawPresentPass(FrameContext& frame)

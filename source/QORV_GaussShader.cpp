@@ -21,12 +21,12 @@ void GaussShader::FindUniforms()
     m_iPixelOffsetLocation = glGetUniformLocation(m_glnProgramID, "fPixelOffset");
 }
 
-void GaussShader::Render(TexturedModel* pTexturedModel)
+void GaussShader::Render(TexturedModel* pScreenQuad, GLuint glnImageTextureID)
 {
-    QORV_CHECK(pTexturedModel != NULL);
+    QORV_CHECK(pScreenQuad != NULL);
     UseProgramCullingBackFaces();
     glUniform1f(m_iPixelOffsetLocation, m_fPixelOffset);
-    DrawMeshesWithColorTexture(pTexturedModel, m_iColorTextureLocation);
+    DrawMeshesWithImage(pScreenQuad, glnImageTextureID, m_iColorTextureLocation);
     glUseProgram(0);
 }
 

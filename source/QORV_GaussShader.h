@@ -14,8 +14,8 @@ class TexturedModel;
 class GaussShader : public IShader
 {
 public:
-    // Draws the screen quad with its colour texture; leaves back-face culling on.
-    void Render(TexturedModel* pTexturedModel);
+    // Draws the screen quad over the image; leaves back-face culling on.
+    void Render(TexturedModel* pScreenQuad, GLuint glnImageTextureID);
 
 protected:
     explicit GaussShader(float fPixelOffset);

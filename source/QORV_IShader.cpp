@@ -7,6 +7,7 @@
 #include "QORV_ShaderDialect.h"
 #include "QORV_TexturedModel.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -110,7 +111,7 @@ bool IShader::CompileShader(GLenum eShaderType, const char* pPath, const std::st
                             const std::string& defines, GLuint& glnShaderID)
 {
     glnShaderID = glCreateShader(eShaderType);
-    if (!CompileTexts(m_pLogChannel, glnShaderID, StageTextsOf(*Prelude(), source, defines), pPath))
+    if (!CompileTexts(m_pLogChannel, glnShaderID, StageTextsOf(eShaderType, *Prelude(), source, defines), pPath))
         return false;
     // Also catches an error left pending by whatever ran before this shader.
     CheckGLError();
@@ -120,6 +121,21 @@ bool IShader::CompileShader(GLenum eShaderType, const char* pPath, const std::st
 bool IShader::CompileTexts(LogChannel* pLogChannel, GLuint glnShaderID, const std::vector<std::string>& texts,
                            const char* pPath)
 {
+    // A control byte other than white space is in no GLSL text, and the driver skips
+    // some of them: a short run of random bytes could compile and fail only at the link.
+    const std::string& file = texts.back();
+    const bool bControlByte = std::any_of(file.begin(), file.end(), [](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return (u < 0x20 && u != '\t' && u != '\n' && u != '\v' && u != '\f' && u != '\r') || u == 0x7F;
+    });
+    if (bControlByte)
+    {
+        const char* pReason = "error: it holds control bytes, so it is not GLSL text";
+        if (pLogChannel != nullptr)
+            pLogChannel->Write(LogChannel::ERROR, "Error at compiling: ", pPath, "\n", pReason);
+        std::cerr << "Cannot compile shader file " << pPath << ": " << pReason << "\n";
+        return false;
+    }
     std::vector<const char*> vStrings;
     for (const std::string& text : texts)
         vStrings.push_back(text.c_str());
@@ -161,7 +177,7 @@ const std::string* IShader::Prelude()
         std::cerr << "Cannot read shader file " << pPath << ": it is empty\n";
         return nullptr;
     }
-    std::vector<std::string> texts = StageTexts(s_prelude, "");
+    std::vector<std::string> texts = StageTexts(GL_FRAGMENT_SHADER, s_prelude, "");
     texts.back() = "void main() {}\n";
     const GLuint glnShaderID = glCreateShader(GL_FRAGMENT_SHADER);
     const bool bCompiled = CompileTexts(nullptr, glnShaderID, texts, pPath);
@@ -170,7 +186,7 @@ const std::string* IShader::Prelude()
     return s_bChecked ? &s_prelude : nullptr;
 }
 
-std::vector<std::string> IShader::StageTexts(const std::string& prelude, const std::string& source,
+std::vector<std::string> IShader::StageTexts(GLenum eStage, const std::string& prelude, const std::string& source,
                                              const std::string& defines)
 {
     // The version line must come first of all: the file's own is blanked, its line
@@ -183,17 +199,18 @@ std::vector<std::string> IShader::StageTexts(const std::string& prelude, const s
         const size_t nStart = nVersion == 0 ? 0 : nVersion + 1;
         body.erase(nStart, body.find('\n', nStart) - nStart);
     }
-    return {ShaderDialect::VersionLines(), defines, "#line 1 1\n", prelude, "\n#line 1 0\n", body};
+    const char* pStageMacro = eStage == GL_VERTEX_SHADER ? "#define VERTEX_STAGE\n" : "#define FRAGMENT_STAGE\n";
+    return {ShaderDialect::VersionLines() + std::string(pStageMacro), defines, "#line 1 1\n", prelude, "\n#line 1 0\n", body};
 }
 
-std::vector<std::string> IShader::StageTextsOf(const std::string& prelude, const std::string& source,
+std::vector<std::string> IShader::StageTextsOf(GLenum eStage, const std::string& prelude, const std::string& source,
                                                const std::string& defines)
 {
     // A file that is not GLSL text (empty, or holding a zero byte, where the compiler's
     // string ends) is compiled as itself and fails as itself: behind the prelude, what
     // is left of it could compile, and the pair would fail only at the link.
     const bool bNotText = source.empty() || source.find('\0') != std::string::npos;
-    return bNotText ? std::vector<std::string>{source} : StageTexts(prelude, source, defines);
+    return bNotText ? std::vector<std::string>{source} : StageTexts(eStage, prelude, source, defines);
 }
 
 bool IShader::ReadFile(const char* pPath, std::string& text)
@@ -229,6 +246,15 @@ void IShader::DrawMeshesWithColorTexture(TexturedModel* pTexturedModel, GLint iC
     }
 }
 
+void IShader::DrawMeshesWithImage(TexturedModel* pTexturedModel, GLuint glnImageTextureID, GLint iImageLocation)
+{
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, glnImageTextureID);
+    glUniform1i(iImageLocation, 0);
+    for (unsigned int nMeshID = 0; nMeshID < pTexturedModel->GetNumMeshes(); ++nMeshID)
+        pTexturedModel->RenderMesh(nMeshID);
+}
+
 bool IShader::CheckListedProgram(const char* pVertexShaderName, const char* pFragmentShaderName)
 {
     const char* const apPaths[] = {DataFileList::PathOf(DataFile::Shader, pVertexShaderName),
@@ -244,7 +270,7 @@ bool IShader::CheckListedProgram(const char* pVertexShaderName, const char* pFra
         if (!bOk)
             break;
         aglnShaders[i] = glCreateShader(aeTypes[i]);
-        bOk = CompileTexts(nullptr, aglnShaders[i], StageTextsOf(*pPrelude, source, std::string()), apPaths[i]);
+        bOk = CompileTexts(nullptr, aglnShaders[i], StageTextsOf(aeTypes[i], *pPrelude, source, std::string()), apPaths[i]);
     }
     if (bOk)
     {

@@ -24,11 +24,11 @@ public:
     IShader(const IShader&) = delete;
     IShader& operator=(const IShader&) = delete;
 
-    // The strings a stage is compiled from: the version line every stage starts with,
-    // the case's defines (empty for the file as it is), the prelude, then the file with
-    // its own version line blanked, numbered as in the file. The version lines come
-    // from ShaderDialect.
-    static std::vector<std::string> StageTexts(const std::string& prelude, const std::string& source,
+    // The strings a stage is compiled from: the version line every stage starts with
+    // and the stage's macro (VERTEX_STAGE, FRAGMENT_STAGE), the case's defines (empty
+    // for the file as it is), the prelude, then the file with its own version line
+    // blanked, numbered as in the file. The version lines come from ShaderDialect.
+    static std::vector<std::string> StageTexts(GLenum eStage, const std::string& prelude, const std::string& source,
                                                const std::string& defines = std::string());
 
     // The program object LoadProgram made, the first case's of LoadListedCases; 0 before it.
@@ -79,6 +79,9 @@ protected:
     // Each mesh with its colour texture on unit 0 for the given sampler. The mesh
     // count is read again after every mesh.
     void DrawMeshesWithColorTexture(TexturedModel* pTexturedModel, GLint iColorTextureLocation);
+    // Each mesh with the one image on unit 0 for the given sampler: the screen quad over
+    // a pass's input.
+    void DrawMeshesWithImage(TexturedModel* pTexturedModel, GLuint glnImageTextureID, GLint iImageLocation);
 
     LogChannel* m_pLogChannel;
     GLuint m_glnVertexShaderID;
@@ -93,7 +96,7 @@ private:
     static std::string ReasonIn(const std::string& log);
 
     // StageTexts, or for a file that is not text the file alone.
-    static std::vector<std::string> StageTextsOf(const std::string& prelude, const std::string& source,
+    static std::vector<std::string> StageTextsOf(GLenum eStage, const std::string& prelude, const std::string& source,
                                                  const std::string& defines);
     // Compiles the texts into the shader object; a failure is reported as the file's,
     // in the log too when a channel is given.

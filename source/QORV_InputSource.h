@@ -12,26 +12,35 @@ enum : int
     KeyPress = 1
 };
 
+// Every key the program reads, once: its name here and its key in the windowing
+// library (GLFW_KEY_ and the second column), which the window's input maps it to. A
+// new key is one line.
+#define QORV_KEYS(KEY)                                                                                                 \
+    KEY(Escape, ESCAPE)                                                                                                \
+    KEY(F1, F1)                                                                                                        \
+    KEY(Space, SPACE)                                                                                                  \
+    KEY(Up, UP)                                                                                                        \
+    KEY(Down, DOWN)                                                                                                    \
+    KEY(Left, LEFT)                                                                                                    \
+    KEY(Right, RIGHT)                                                                                                  \
+    KEY(PageUp, PAGE_UP)                                                                                               \
+    KEY(PageDown, PAGE_DOWN)                                                                                           \
+    KEY(F2, F2)                                                                                                        \
+    KEY(F3, F3)                                                                                                        \
+    KEY(F4, F4)                                                                                                        \
+    KEY(F5, F5)                                                                                                        \
+    KEY(F6, F6)                                                                                                        \
+    KEY(F7, F7)                                                                                                        \
+    KEY(F8, F8)                                                                                                        \
+    KEY(F9, F9)                                                                                                        \
+    KEY(F10, F10)
+
 enum class Key
 {
-    Escape,
-    F1,
-    Space,
-    Up,
-    Down,
-    Left,
-    Right,
-    PageUp,
-    PageDown,
-    F2,
-    F3,
-    F4,
-    F5,
-    F6,
-    F7,
-    F8,
-    F9,
-    Count
+#define QORV_KEY_NAME(name, glfwName) name,
+    QORV_KEYS(QORV_KEY_NAME)
+#undef QORV_KEY_NAME
+        Count
 };
 
 class InputSource

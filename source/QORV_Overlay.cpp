@@ -102,9 +102,9 @@ struct SavedState
     }
 };
 
-const char* OnOff(Switch eSwitch)
+const char* OnOff(const SwitchStates& switches, Switch eSwitch)
 {
-    return Switches::GetInstance()->IsOn(eSwitch) ? "on" : "off";
+    return switches.IsOn(eSwitch) ? "on" : "off";
 }
 
 // The switch's name, "environment_map" shortened so that two switches share a line.
@@ -267,18 +267,20 @@ void Overlay::BuildWindow(const Scene& scene)
     else
         ImGui::Text("automatic flight, t = %.1f s", scene.GetTime());
 
-    // Two switches a line; an odd one out has its line to itself.
+    // Two switches a line, as the frame just drawn read them; an odd one out has its
+    // line to itself.
+    const SwitchStates& switches = scene.GetFrame().switches;
     for (int i = 1; i < SwitchCount; i += 2)
     {
         const Switch eSwitch = static_cast<Switch>(i);
         if (i + 1 == SwitchCount)
         {
-            ImGui::Text("%s %-7s %s", Switches::GetKeyName(eSwitch), ShortName(eSwitch), OnOff(eSwitch));
+            ImGui::Text("%s %-7s %s", Switches::GetKeyName(eSwitch), ShortName(eSwitch), OnOff(switches, eSwitch));
             break;
         }
         const Switch eNext = static_cast<Switch>(i + 1);
-        ImGui::Text("%s %-7s %-3s %s %-7s %s", Switches::GetKeyName(eSwitch), ShortName(eSwitch), OnOff(eSwitch),
-                    Switches::GetKeyName(eNext), ShortName(eNext), OnOff(eNext));
+        ImGui::Text("%s %-7s %-3s %s %-7s %s", Switches::GetKeyName(eSwitch), ShortName(eSwitch),
+                    OnOff(switches, eSwitch), Switches::GetKeyName(eNext), ShortName(eNext), OnOff(switches, eNext));
     }
 
     ImGui::End();

@@ -98,11 +98,10 @@ public:
     int GetKey(Key eKey) override
     {
         static const int kGLFWKeys[] = {
-            GLFW_KEY_ESCAPE, GLFW_KEY_F1,      GLFW_KEY_SPACE,     GLFW_KEY_UP, GLFW_KEY_DOWN, GLFW_KEY_LEFT,
-            GLFW_KEY_RIGHT,  GLFW_KEY_PAGE_UP, GLFW_KEY_PAGE_DOWN, GLFW_KEY_F2, GLFW_KEY_F3,   GLFW_KEY_F4,
-            GLFW_KEY_F5,     GLFW_KEY_F6,      GLFW_KEY_F7,        GLFW_KEY_F8, GLFW_KEY_F9};
-        static_assert(sizeof(kGLFWKeys) / sizeof(kGLFWKeys[0]) == static_cast<size_t>(Key::Count),
-                      "one GLFW key per Key");
+#define QORV_GLFW_KEY(name, glfwName) GLFW_KEY_##glfwName,
+            QORV_KEYS(QORV_GLFW_KEY)
+#undef QORV_GLFW_KEY
+        };
         if (s_pWindow == nullptr || eKey >= Key::Count)
             return KeyRelease;
         return glfwGetKey(s_pWindow, kGLFWKeys[static_cast<int>(eKey)]) == GLFW_PRESS ? KeyPress : KeyRelease;

@@ -10,6 +10,7 @@
 #include "QORV_LensFlareShader.h"
 #include "QORV_Platform.h"
 #include "QORV_SimpleTextureShader.h"
+#include "QORV_Switches.h"
 #include "QORV_TextureManager.h"
 #include "QORV_WindowFit.h"
 
@@ -18,8 +19,6 @@ namespace QORV
 
 namespace
 {
-
-const glm::mat4 kIdentity(1.0f);
 
 // The sun and eight flares along the line from the light through the screen centre;
 // the factor scales the light's screen position, negative factors mirror it.
@@ -65,6 +64,15 @@ void SelectColorAttachment0()
 {
     const GLenum eDrawBuffer = GL_COLOR_ATTACHMENT0;
     glDrawBuffers(1, &eDrawBuffer);
+}
+
+// Whether the composite has work: a post-effect's switch is on.
+bool AnyPostEffectOn(const SwitchStates& switches)
+{
+    for (int i = 0; i < SwitchCount; ++i)
+        if (switches.abOn[i] && Switches::GetCompositeUniform(static_cast<Switch>(i)) != nullptr)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -164,8 +172,11 @@ PostProcessingEffects::PostProcessingEffects()
     m_Targets.lensFlare = CreateTarget(iWidth, iHeight, false);
 }
 
-void PostProcessingEffects::BeginFrame()
+void PostProcessingEffects::BeginFrame(FrameContext& frame)
 {
+    frame.sceneImage = m_Targets.scene;
+    frame.glowing = m_Targets.scene;
+    frame.finished = m_Targets.scene;
     glBindFramebuffer(GL_FRAMEBUFFER, m_Targets.scene.glnFramebufferID);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
     SelectColorAttachment0();
@@ -173,7 +184,7 @@ void PostProcessingEffects::BeginFrame()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void PostProcessingEffects::RenderBloom()
+void PostProcessingEffects::RenderBloom(FrameContext& frame)
 {
     // Every step covers its whole target with one quad that nothing lies in front of:
     // no clear and no depth test, so no depth buffer is read or written per pixel.
@@ -183,37 +194,33 @@ void PostProcessingEffects::RenderBloom()
     BindTarget(m_Targets.downsample);
     glViewport(0, 0, DisplaySettings::QuarterWidth, DisplaySettings::QuarterHeight);
     SelectColorAttachment0();
-    m_pScreenQuad->SetAllTextureIDs(m_Targets.scene.glnTextureID);
-    SimpleTextureShader::GetInstance()->Render(m_pScreenQuad, kIdentity);
+    SimpleTextureShader::GetInstance()->RenderImage(m_pScreenQuad, frame.sceneImage.glnTextureID,
+                                                    SimpleTextureShader::Surface::Plain, frame.switches);
 
     // 2. Bright pass: keep what is bright enough to glow.
     BindTarget(m_Targets.brightPass);
-    m_pScreenQuad->SetAllTextureIDs(m_Targets.downsample.glnTextureID);
-    BrightPassShader::GetInstance()->Render(m_pScreenQuad);
+    BrightPassShader::GetInstance()->Render(m_pScreenQuad, m_Targets.downsample.glnTextureID);
 
     // 3 and 4. A separable Gaussian: horizontal, then vertical.
     BindTarget(m_Targets.blur1);
-    m_pScreenQuad->SetAllTextureIDs(m_Targets.brightPass.glnTextureID);
-    GaussShader1::GetInstance()->Render(m_pScreenQuad);
+    GaussShader1::GetInstance()->Render(m_pScreenQuad, m_Targets.brightPass.glnTextureID);
 
     BindTarget(m_Targets.blur2);
-    m_pScreenQuad->SetAllTextureIDs(m_Targets.blur1.glnTextureID);
-    GaussShader2::GetInstance()->Render(m_pScreenQuad);
+    GaussShader2::GetInstance()->Render(m_pScreenQuad, m_Targets.blur1.glnTextureID);
 
-    // 5. Blend the glow onto the full-size scene; the quad's normal table carries
-    // the second image.
+    // 5. Blend the glow onto the full-size scene.
     BindTarget(m_Targets.bloom);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
-    m_pScreenQuad->SetTextureIDForAllMeshes(Color, m_Targets.scene.glnTextureID);
-    m_pScreenQuad->SetTextureIDForAllMeshes(Normal, m_Targets.blur2.glnTextureID);
-    BlendingShader::GetInstance()->Render(m_pScreenQuad);
+    BlendingShader::GetInstance()->Render(m_pScreenQuad, frame.sceneImage.glnTextureID, m_Targets.blur2.glnTextureID);
+    frame.glowing = m_Targets.bloom;
+    frame.finished = m_Targets.bloom;
 
     glEnable(GL_DEPTH_TEST);
     BindTarget(kWindow);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
 }
 
-bool PostProcessingEffects::RenderLensFlares(const FrameContext& frame)
+bool PostProcessingEffects::RenderLensFlares(FrameContext& frame)
 {
     const glm::vec4 v4Clip = frame.view.m4ViewProjection * glm::vec4(frame.v3Light, 1.0f);
     const float fNdcX = v4Clip.x / v4Clip.w;
@@ -226,8 +233,8 @@ bool PostProcessingEffects::RenderLensFlares(const FrameContext& frame)
 
     // The sprites are added onto a copy of the glowing image. The copy is a block
     // transfer, not a shaded quad: the same texels, without a fragment program.
-    CopyImage(GetGlowingTarget(frame).glnFramebufferID, m_Targets.lensFlare.glnFramebufferID, 0, 0,
-              DisplaySettings::Width, DisplaySettings::Height, GL_NEAREST);
+    CopyImage(frame.glowing.glnFramebufferID, m_Targets.lensFlare.glnFramebufferID, 0, 0, DisplaySettings::Width,
+              DisplaySettings::Height, GL_NEAREST);
     BindTarget(m_Targets.lensFlare);
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
     SelectColorAttachment0();
@@ -246,35 +253,58 @@ bool PostProcessingEffects::RenderLensFlares(const FrameContext& frame)
         const glm::vec2 v2Position(sprite.fFactor * fNdcX, sprite.fFactor * fNdcY);
         pLensFlareShader->Render(m_pScreenQuad, v4SunPosition, v2Position, sprite.fScale, sprite.v4Color,
                                  pTextureManager->GetTextureID(sprite.pTextureName, Color),
-                                 m_Targets.scene.glnDepthTextureID);
+                                 frame.sceneImage.glnDepthTextureID);
     }
 
     glEnable(GL_DEPTH_TEST);
     BindTarget(kWindow);
     glDisable(GL_BLEND);
+    frame.flared = m_Targets.lensFlare;
+    frame.finished = m_Targets.lensFlare;
     return true;
 }
 
 void PostProcessingEffects::Present(const FrameContext& frame)
 {
-    const GLuint glnFinishedFramebufferID = GetFinishedTarget(frame).glnFramebufferID;
+    const RenderTarget& finished = frame.finished;
     const WindowFit fit = WindowFit::ForWindow();
+    WindowFit rect = fit;
     if (fit.bAsBuilt)
     {
-        CopyImage(glnFinishedFramebufferID, 0, 0, 0, DisplaySettings::Width, DisplaySettings::Height, GL_NEAREST);
-        return;
+        rect.iWidth = DisplaySettings::Width;
+        rect.iHeight = DisplaySettings::Height;
+    }
+    else
+    {
+        // A window of another size: the finished frame, scaled with linear filtering,
+        // into a centred rectangle of its own aspect on black.
+        int iWindowWidth = 0;
+        int iWindowHeight = 0;
+        Platform::GetFramebufferSize(iWindowWidth, iWindowHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, iWindowWidth, iWindowHeight);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
     }
 
-    // A window of another size: the finished frame, scaled with linear filtering,
-    // into a centred rectangle of its own aspect on black.
-    int iWindowWidth = 0;
-    int iWindowHeight = 0;
-    Platform::GetFramebufferSize(iWindowWidth, iWindowHeight);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, iWindowWidth, iWindowHeight);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    CopyImage(glnFinishedFramebufferID, 0, fit.iX, fit.iY, fit.iWidth, fit.iHeight, GL_LINEAR);
+    if (AnyPostEffectOn(frame.switches))
+    {
+        // The composite: the finished image on the screen quad, each post-effect whose
+        // switch is on applied on the way.
+        BindTarget(kWindow);
+        glViewport(rect.iX, rect.iY, rect.iWidth, rect.iHeight);
+        glDisable(GL_DEPTH_TEST);
+        SimpleTextureShader::GetInstance()->RenderImage(m_pScreenQuad, finished.glnTextureID,
+                                                        SimpleTextureShader::Surface::Composite, frame.switches);
+        glEnable(GL_DEPTH_TEST);
+    }
+    else
+    {
+        // With no post-effect the composite is the identity: a block transfer, texel for
+        // texel at the build's size, without a fragment program.
+        CopyImage(finished.glnFramebufferID, 0, rect.iX, rect.iY, rect.iWidth, rect.iHeight,
+                  fit.bAsBuilt ? GL_NEAREST : GL_LINEAR);
+    }
     glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
 }
 

@@ -49,26 +49,19 @@ public:
     static void CopyImage(GLuint glnFromFramebufferID, GLuint glnToFramebufferID, int iX, int iY, int iWidth,
                           int iHeight, GLenum eFilter);
 
-    void BeginFrame();
-    void RenderBloom();
-    // The sun and its flares over the glowing image, seen through the frame's view;
-    // true when they were drawn, false when the light is off screen.
-    bool RenderLensFlares(const FrameContext& frame);
-    // The finished frame into the window: texel for texel when the window has the
-    // build's size; in a window of another size, scaled to fit it (WindowFit).
+    // The scene target bound and cleared; the frame's scene image, glowing and
+    // finished slots hold it from here on.
+    void BeginFrame(FrameContext& frame);
+    // Bloom over the frame's scene image into its glowing and finished slots.
+    void RenderBloom(FrameContext& frame);
+    // The sun and its flares over the frame's glowing image, seen through the frame's
+    // view, into its flared and finished slots; true when they were drawn, false (the
+    // slots left as they were) when the light is off screen.
+    bool RenderLensFlares(FrameContext& frame);
+    // The frame's finished image into the window, through the composite: each
+    // post-effect whose switch is on (none: a block transfer, texel for texel); in a
+    // window of another size than the build's, scaled to fit it (WindowFit).
     void Present(const FrameContext& frame);
-
-    // With bloom switched off the flares and the window get the scene image itself, so
-    // RenderBloom need not be called.
-    const RenderTarget& GetGlowingTarget(const FrameContext& frame) const
-    {
-        return frame.switches.IsOn(Switch::Bloom) ? m_Targets.bloom : m_Targets.scene;
-    }
-    // What Present shows: the flares' target where they were drawn, else the glowing image.
-    const RenderTarget& GetFinishedTarget(const FrameContext& frame) const
-    {
-        return frame.bLensFlaresDrawn ? m_Targets.lensFlare : GetGlowingTarget(frame);
-    }
 
     // Read-only: the targets and the screen quad, for code that draws or inspects a
     // pass outside this class.

@@ -3,7 +3,6 @@
 #include "QORV_Check.h"
 #include "QORV_DataFileList.h"
 #include "QORV_DisplaySettings.h"
-#include "QORV_EnvironmentCubeMap.h"
 #include "QORV_FlightTimeline.h"
 #include "QORV_ObjectManager.h"
 #include "QORV_Platform.h"
@@ -219,13 +218,12 @@ void Scene::SetSoundMix()
 FrameContext Scene::ReadFrameContext(const FrameView& view)
 {
     FrameContext frame;
+    frame.iTargetWidth = DisplaySettings::Width;
+    frame.iTargetHeight = DisplaySettings::Height;
     frame.view = view;
     frame.switches = Switches::GetInstance()->GetStates();
     frame.v3Light = ObjectManager::GetInstance()->GetLight1()->GetPosition();
     frame.shadow = ShadowMap::GetInstance()->GetProducts();
-    // Switched off, the cube map is not even created: the visor reads no texture.
-    if (frame.switches.IsOn(Switch::EnvironmentMap))
-        frame.glnCubeMapTextureID = EnvironmentCubeMap::GetInstance()->GetCubeMapTextureID();
     return frame;
 }
 
@@ -237,6 +235,8 @@ void Scene::RenderPasses()
     view.m4View = m_pActiveCamera->GetViewMatrix();
     view.m4ViewProjection = m_pActiveCamera->GetProjectionMatrix() * view.m4View;
     m_Frame = ReadFrameContext(view);
+    m_Frame.dTime = m_dTime;
+    m_Frame.nFrameIndex = m_nFramesDrawn++;
 
     // The sky box follows the camera, so its stars stay at infinity.
     ObjectManager::GetInstance()->GetSkybox()->SetPosition(view.v3Eye);

@@ -40,8 +40,9 @@ public:
     void Direct(double dDelta);
     void RenderPasses();
 
-    // The record a frame seen through view begins with: the switches, the light and
-    // the shadow map as they stand now, and the cube map's texture where it is on.
+    // The record a frame seen through view begins with: the target size, the switches,
+    // the light and the shadow map as they stand now; the other products' slots empty.
+    // It creates nothing.
     static FrameContext ReadFrameContext(const FrameView& view);
     // The record of the last frame drawn, with what its passes produced.
     const FrameContext& GetFrame() const { return m_Frame; }
@@ -88,6 +89,7 @@ private:
     FramePassObserver* m_pPassObserver;
     FramePassObserver* m_pOverlayPassObserver;
     FrameContext m_Frame;
+    unsigned int m_nFramesDrawn = 0;
 };
 
 } // namespace QORV

@@ -2,6 +2,7 @@
 
 #include "QORV_Check.h"
 #include "QORV_Skybox.h"
+#include "QORV_Switches.h"
 #include "QORV_TexturedModel.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -22,7 +23,7 @@ SimpleTextureShader::SimpleTextureShader()
     // In the order of Surface; the plain copy is the file as it is.
     const bool bOk = LoadListedCases(
         "SimpleTexturing.vert", "SimpleTexturing.frag",
-        {"", "#define SKY_WITH_AIR\n", "#define SHRINKABLE\n", "#define GROUND_WITH_AIR\n"});
+        {"", "#define SKY_WITH_AIR\n", "#define SHRINKABLE\n", "#define GROUND_WITH_AIR\n", "#define COMPOSITE\n"});
     QORV_CHECK_REPORTED(bOk == true);
     QORV_CHECK(m_vglnCaseProgramIDs.size() == kSurfaceCount);
 
@@ -35,6 +36,12 @@ SimpleTextureShader::SimpleTextureShader()
                                  glGetUniformLocation(glnProgramID, "m4ModelMatrix"),
                                  glGetUniformLocation(glnProgramID, "v3CameraPosition"),
                                  glGetUniformLocation(glnProgramID, "v4EarthSphere")};
+    }
+    const GLuint glnCompositeID = m_aSurfacePrograms[static_cast<int>(Surface::Composite)].glnProgramID;
+    for (int i = 0; i < SwitchCount; ++i)
+    {
+        const char* pUniform = Switches::GetCompositeUniform(static_cast<Switch>(i));
+        m_aiCompositeLocations[i] = pUniform != nullptr ? glGetUniformLocation(glnCompositeID, pUniform) : -1;
     }
 }
 
@@ -59,6 +66,21 @@ void SimpleTextureShader::Render(TexturedModel* pTexturedModel, glm::mat4 m4View
 
     DrawMeshesWithColorTexture(pTexturedModel, program.iColorTextureLocation);
 
+    glUseProgram(0);
+}
+
+void SimpleTextureShader::RenderImage(TexturedModel* pScreenQuad, GLuint glnImageTextureID, Surface eSurface,
+                                      const SwitchStates& switches)
+{
+    QORV_CHECK(pScreenQuad != NULL);
+    const SurfaceProgram& program = m_aSurfacePrograms[static_cast<int>(eSurface)];
+    UseProgramCullingBackFaces(program.glnProgramID);
+    SetUniforms(program, glm::mat4(1.0f), pScreenQuad->GetModelMatrix(), AirView{glm::vec3(0.0f), glm::vec4(0.0f)});
+    if (eSurface == Surface::Composite)
+        for (int i = 0; i < SwitchCount; ++i)
+            if (m_aiCompositeLocations[i] != -1)
+                glUniform1i(m_aiCompositeLocations[i], switches.abOn[i] ? 1 : 0);
+    DrawMeshesWithImage(pScreenQuad, glnImageTextureID, program.iColorTextureLocation);
     glUseProgram(0);
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "QORV_IShader.h"
+#include "QORV_SwitchStates.h"
 
 #include <glm/glm.hpp>
 
@@ -25,12 +26,13 @@ public:
     // What a draw shows, each a program of its own.
     enum class Surface
     {
-        Plain,        // the texture as it is
-        SkyWithAir,   // the air's glow over the earth's limb added
-        Shrinkable,   // averaged over the pixel's footprint where the texture is shrunk
-        GroundWithAir // averaged as Shrinkable, and hazed towards the horizon
+        Plain,         // the texture as it is
+        SkyWithAir,    // the air's glow over the earth's limb added
+        Shrinkable,    // averaged over the pixel's footprint where the texture is shrunk
+        GroundWithAir, // averaged as Shrinkable, and hazed towards the horizon
+        Composite      // the finished image through the post-effects whose switches are on
     };
-    static constexpr int kSurfaceCount = 4;
+    static constexpr int kSurfaceCount = 5;
     // Where the air is seen from: the eye, and the ground's world-space centre and radius.
     struct AirView
     {
@@ -44,6 +46,11 @@ public:
     // Leaves culling and the depth state as the caller set them.
     void RenderSkybox(Skybox* pSkybox, glm::mat4 m4ViewProjectionMatrix, Surface eSurface = Surface::Plain,
                       const AirView& air = AirView{glm::vec3(0.0f), glm::vec4(0.0f)});
+    // The image on the screen quad into the bound target's viewport, as it is (Plain)
+    // or through the composite (Composite: each post-effect's uniform set from its
+    // switch). Leaves back-face culling on.
+    void RenderImage(TexturedModel* pScreenQuad, GLuint glnImageTextureID, Surface eSurface,
+                     const SwitchStates& switches);
 
 private:
     SimpleTextureShader();
@@ -64,6 +71,7 @@ private:
                             const glm::mat4& m4ModelMatrix, const AirView& air);
 
     SurfaceProgram m_aSurfacePrograms[kSurfaceCount];
+    GLint m_aiCompositeLocations[SwitchCount]; // in the composite's program; -1 for a switch that is not a post-effect's
 };
 
 } // namespace QORV

@@ -17,10 +17,11 @@ enum class Switch
     Bloom,          // F6: off = the scene image without glow
     Flares,         // F7: off = neither sun sprite nor lens flares
     Reuse,          // F8: off = every pass redrawn every frame
-    Atmosphere      // F9: off = no air: the earth's limb a sharp edge against black space
+    Atmosphere,     // F9: off = no air: the earth's limb a sharp edge against black space
+    Vignette        // F10: on = the picture darkened towards its corners (a post-effect of the composite)
 };
 
-constexpr int SwitchCount = 8;
+constexpr int SwitchCount = 9;
 
 // The switches as they stood at one moment: what the passes of one frame read.
 struct SwitchStates

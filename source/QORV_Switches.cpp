@@ -18,12 +18,17 @@ struct SwitchInfo
     const char* pKeyName;
     const char* pName;
     bool bOnAtStart;
+    // A post-effect's switch: the composite's uniform that turns its function on
+    // (shader/Prelude.glsl, Composite); null for the other switches.
+    const char* pCompositeUniform;
 };
 
 const SwitchInfo kSwitches[SwitchCount] = {
-    {Key::F2, "F2", "overlay", false},        {Key::F3, "F3", "shadows", true},    {Key::F4, "F4", "parallax", true},
-    {Key::F5, "F5", "environment_map", true}, {Key::F6, "F6", "bloom", true},      {Key::F7, "F7", "flares", true},
-    {Key::F8, "F8", "reuse", true},           {Key::F9, "F9", "atmosphere", true},
+    {Key::F2, "F2", "overlay", false, nullptr},        {Key::F3, "F3", "shadows", true, nullptr},
+    {Key::F4, "F4", "parallax", true, nullptr},        {Key::F5, "F5", "environment_map", true, nullptr},
+    {Key::F6, "F6", "bloom", true, nullptr},           {Key::F7, "F7", "flares", true, nullptr},
+    {Key::F8, "F8", "reuse", true, nullptr},           {Key::F9, "F9", "atmosphere", true, nullptr},
+    {Key::F10, "F10", "vignette", false, "bVignette"},
 };
 } // namespace
 
@@ -76,6 +81,11 @@ const char* Switches::GetKeyName(Switch eSwitch)
 const char* Switches::GetName(Switch eSwitch)
 {
     return kSwitches[static_cast<int>(eSwitch)].pName;
+}
+
+const char* Switches::GetCompositeUniform(Switch eSwitch)
+{
+    return kSwitches[static_cast<int>(eSwitch)].pCompositeUniform;
 }
 
 std::string Switches::ListNames(std::initializer_list<Switch> leftOut)

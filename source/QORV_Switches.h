@@ -1,6 +1,7 @@
-// The live switches: the overlay (F2) and one per technique (F3 to F9), so that a
-// viewer can see what each technique adds to the picture and what it costs. All the
-// techniques start on and the overlay off. Each frame's record takes the switches' states
+// The live switches: the overlay (F2), one per technique (F3 to F9) and one per
+// post-effect of the finished image's composite (F10), so that a viewer can see what
+// each adds to the picture and what it costs. All the techniques start on, the overlay
+// and the post-effects off. Each frame's record takes the switches' states
 // as the frame begins, and its passes read them there; setting one changes nothing else.
 #pragma once
 
@@ -28,9 +29,12 @@ public:
     void ReadKeys();
 
     static Key GetKey(Switch eSwitch);
-    static const char* GetKeyName(Switch eSwitch); // "F2" to "F9"
+    static const char* GetKeyName(Switch eSwitch); // "F2" to "F10"
     // A short lower-case name: "overlay", "shadows", "parallax", "environment_map", "atmosphere", ...
     static const char* GetName(Switch eSwitch);
+    // The uniform of the composite that a post-effect's switch turns on; null for a
+    // switch that is not a post-effect's.
+    static const char* GetCompositeUniform(Switch eSwitch);
     // Every switch's name but those left out, in the table's order: "shadows, parallax, ...".
     static std::string ListNames(std::initializer_list<Switch> leftOut);
     // False when no switch has that name.

@@ -46,8 +46,8 @@ protected:
 // Draws one mesh in white into an 8 x 8 target cleared to black and reads it.
 Image DrawIntoSmallTarget(IModel& model, unsigned int nMeshID)
 {
+    // v3Position comes from the prelude, as in every vertex stage.
     static const char* s_pVertex = R"(#version 330 core
-        layout(location = 0) in vec3 v3Position;
         void main() { gl_Position = vec4(v3Position, 1.0); })";
     static const char* s_pFragment = R"(#version 330 core
         out vec4 v4Color;

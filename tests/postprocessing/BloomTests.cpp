@@ -33,7 +33,7 @@ protected:
         PaintSceneTarget(glm::vec3(0.05f, 0.05f, 0.08f));
         PaintSquare(m_pPostProcessing->GetTargets().scene.glnFramebufferID, m_iSquareX, m_iSquareY, kSquareSize,
                     glm::vec3(1.0f));
-        m_pPostProcessing->RenderBloom();
+        m_pPostProcessing->RenderBloom(ChainFrame());
         return ReadTexture(m_pPostProcessing->GetTargets().bloom.glnTextureID);
     }
 
@@ -66,7 +66,7 @@ TEST_F(Bloom, RunningTwiceOnTheSameSceneGivesTheSameImage)
 {
     const Image first = BloomOfBrightSquare();
     // A second run over the targets the first one filled: nothing may accumulate.
-    m_pPostProcessing->RenderBloom();
+    m_pPostProcessing->RenderBloom(ChainFrame());
     const Image second = ReadTexture(m_pPostProcessing->GetTargets().bloom.glnTextureID);
     EXPECT_EQ(MaxChannelDifference(first, second), 0);
 }
@@ -89,7 +89,7 @@ TEST_F(Bloom, WhatItsTargetsHeldBeforeDoesNotShowThrough)
     glClearDepth(1.0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    m_pPostProcessing->RenderBloom();
+    m_pPostProcessing->RenderBloom(ChainFrame());
     EXPECT_EQ(MaxChannelDifference(ReadTexture(targets.bloom.glnTextureID), clean), 0);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << "the scene passes after it need the depth test back";
 }
@@ -102,7 +102,7 @@ TEST_P(BloomOfAFlatImage, StaysAsItWas)
 {
     const float fLevel = GetParam();
     PaintSceneTarget(glm::vec3(fLevel, fLevel, fLevel * 1.5f));
-    m_pPostProcessing->RenderBloom();
+    m_pPostProcessing->RenderBloom(ChainFrame());
     const Image scene = ReadTexture(m_pPostProcessing->GetTargets().scene.glnTextureID);
     const Image bloom = ReadTexture(m_pPostProcessing->GetTargets().bloom.glnTextureID);
     EXPECT_LE(MaxChannelDifference(scene, bloom), 1);
@@ -119,7 +119,7 @@ TEST_F(Bloom, EndsWithTheWindowBoundFullViewportAndBackFacesCulled)
     glDisable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
 
-    m_pPostProcessing->RenderBloom();
+    m_pPostProcessing->RenderBloom(ChainFrame());
 
     GLint iFramebuffer = -1, iRenderbuffer = -1, iProgram = -1, iCullMode = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &iFramebuffer);

@@ -30,6 +30,12 @@ using namespace QORV::Test;
 const double kFrameDelta = 1.0 / 30.0;
 const std::string kLoadingPrefix = "DEBUG(IShader): Loading: shader/";
 
+// The flares pass fills the frame's flared slot only where it drew the sun.
+bool FlaresDrawn(const FrameContext& frame)
+{
+    return frame.flared.glnFramebufferID != 0;
+}
+
 // The files announced by "Loading: " lines in what the action wrote to stdout. The
 // frames must report no error: an error's header goes to stderr, its message to stdout.
 template <typename Action>
@@ -92,7 +98,7 @@ TEST_F(Flight, FirstFrameLoadsTheSceneProgramsThenTheBloomChainAndNoFlareWithThe
     ASSERT_EQ(s_pScene->GetTime(), 0.0);
     const std::vector<std::string> vFiles = LoadedShaderFiles([] { s_pScene->RenderFrame(kFrameDelta); });
     EXPECT_FALSE(SunOnScreen()) << "the flight starts facing away from the sun";
-    EXPECT_FALSE(s_pScene->GetFrame().bLensFlaresDrawn);
+    EXPECT_FALSE(FlaresDrawn(s_pScene->GetFrame()));
 
     std::ostringstream all;
     for (const std::string& file : vFiles)
@@ -129,7 +135,7 @@ TEST_F(Flight, FlareProgramLoadsInTheFirstFrameWithTheSunOnScreenAndNeverAgain)
     std::cout << "The sun first comes on screen at t = " << dFirstSight << " s" << std::endl;
 
     const std::vector<std::string> vFirst = LoadedShaderFiles([] { s_pScene->RenderPasses(); });
-    EXPECT_TRUE(s_pScene->GetFrame().bLensFlaresDrawn);
+    EXPECT_TRUE(FlaresDrawn(s_pScene->GetFrame()));
     EXPECT_EQ(vFirst, (std::vector<std::string>{"LensFlare.vert", "LensFlare.frag"}));
     EXPECT_TRUE(LoadedShaderFiles([] { s_pScene->RenderFrame(kFrameDelta); }).empty());
 }
@@ -181,7 +187,7 @@ TEST_F(Flight, FramesWithTheSunInViewShowTheSunItsGlowAndTheFlares)
         SavePNG(frame, name.str());
 
         PostProcessingEffects* pPostProcessing = PostProcessingEffects::GetInstance();
-        EXPECT_TRUE(s_pScene->GetFrame().bLensFlaresDrawn) << name.str();
+        EXPECT_TRUE(FlaresDrawn(s_pScene->GetFrame())) << name.str();
         const Image bloom = ReadTexture(pPostProcessing->GetTargets().bloom.glnTextureID);
         const int iSunX = int((v3Ndc.x * 0.5f + 0.5f) * frame.iWidth);
         const int iSunY = int((v3Ndc.y * 0.5f + 0.5f) * frame.iHeight);

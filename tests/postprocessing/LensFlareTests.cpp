@@ -109,7 +109,7 @@ protected:
     {
         PaintSceneTarget(glm::vec3(0.03f, 0.03f, 0.06f));
         PaintSquare(m_pPostProcessing->GetTargets().scene.glnFramebufferID, 100, 100, 60, glm::vec3(0.2f, 0.4f, 0.1f));
-        m_pPostProcessing->RenderBloom();
+        m_pPostProcessing->RenderBloom(ChainFrame());
         PaintSquare(m_pPostProcessing->GetTargets().lensFlare.glnFramebufferID, 0, 0,
                     std::max(DisplaySettings::Width, DisplaySettings::Height), glm::vec3(1.0f, 0.0f, 1.0f));
     }
@@ -118,8 +118,7 @@ protected:
     bool RenderFlares(glm::mat4 m4ViewProjection)
     {
         m_Frame = FrameThrough(m4ViewProjection);
-        m_Frame.bLensFlaresDrawn = m_pPostProcessing->RenderLensFlares(m_Frame);
-        return m_Frame.bLensFlaresDrawn;
+        return m_pPostProcessing->RenderLensFlares(m_Frame);
     }
 
     // Present into the window as the Scene does after a cleared window, read back.
@@ -216,7 +215,7 @@ TEST_F(LensFlares, SunAtTheCentreIsBrightestThereAndSymmetric)
 {
     PrepareFrame();
     PaintSceneTarget(glm::vec3(0.0f));
-    m_pPostProcessing->RenderBloom();
+    m_pPostProcessing->RenderBloom(ChainFrame());
     ASSERT_TRUE(RenderFlares(LightToClip({0.0f, 0.0f, 0.5f, 1.0f})));
     const Image image = ReadTexture(m_pPostProcessing->GetTargets().lensFlare.glnTextureID);
     SavePNG(image, "postprocessing-sun-centre");
@@ -264,7 +263,7 @@ TEST_F(LensFlares, SunAtTheCentreIsBrightestThereAndSymmetric)
 TEST_F(LensFlares, FlaresLieAlongTheLineThroughTheCentreMirroredBeyondIt)
 {
     PaintSceneTarget(glm::vec3(0.0f));
-    m_pPostProcessing->RenderBloom();
+    m_pPostProcessing->RenderBloom(ChainFrame());
     const glm::vec2 v2Sun(0.4f, 0.3f);
     ASSERT_TRUE(RenderFlares(LightToClip({v2Sun.x, v2Sun.y, 0.5f, 1.0f})));
     const Image bloom = ReadTexture(m_pPostProcessing->GetTargets().bloom.glnTextureID);
@@ -363,8 +362,8 @@ TEST_F(LensFlares, CopiesIntoTheFlareTargetAndTheWindowAreExactlyTheQuadsCopies)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
-        m_pPostProcessing->GetScreenQuad()->SetAllTextureIDs(glnTextureID);
-        SimpleTextureShader::GetInstance()->Render(m_pPostProcessing->GetScreenQuad(), glm::mat4(1.0f));
+        SimpleTextureShader::GetInstance()->RenderImage(m_pPostProcessing->GetScreenQuad(), glnTextureID,
+                                                        SimpleTextureShader::Surface::Plain, SwitchStates{});
         glDisable(GL_BLEND);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     };
@@ -420,14 +419,14 @@ protected:
         ShadowMap::GetInstance()->UpdateMatrices(v3Light, glm::vec3(0.0f));
         ShadowMap::GetInstance()->Render(frame);
         frame.shadow = ShadowMap::GetInstance()->GetProducts();
-        m_pPostProcessing->BeginFrame();
+        m_pPostProcessing->BeginFrame(ChainFrame());
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         pObjects->RenderScene(FrameView{v3Eye, m4View, m4ViewProjection}, frame);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glViewport(0, 0, DisplaySettings::Width, DisplaySettings::Height);
-        m_pPostProcessing->RenderBloom();
+        m_pPostProcessing->RenderBloom(ChainFrame());
         ASSERT_TRUE(RenderFlares(m4ViewProjection)) << "the light is on screen in front of the camera";
 
         const Image bloom = ReadTexture(m_pPostProcessing->GetTargets().bloom.glnTextureID);

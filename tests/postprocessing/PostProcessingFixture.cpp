@@ -60,7 +60,7 @@ Image ReadTexture(GLuint glnTextureID)
 void PaintSceneTarget(glm::vec3 v3Background)
 {
     PostProcessingEffects* pPostProcessing = PostProcessingEffects::GetInstance();
-    pPostProcessing->BeginFrame();
+    pPostProcessing->BeginFrame(ChainFrame());
     glClearColor(v3Background.r, v3Background.g, v3Background.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -89,9 +89,23 @@ int MaxChannelDifference(const Image& a, const Image& b)
     return iMax;
 }
 
+FrameContext& ChainFrame()
+{
+    // A test may paint the scene target without BeginFrame: the slots start on it.
+    static FrameContext s_frame = [] {
+        FrameContext frame;
+        frame.sceneImage = PostProcessingEffects::GetInstance()->GetTargets().scene;
+        frame.glowing = frame.sceneImage;
+        frame.finished = frame.sceneImage;
+        return frame;
+    }();
+    return s_frame;
+}
+
 FrameContext FrameThrough(glm::mat4 m4ViewProjection)
 {
-    FrameContext frame;
+    FrameContext frame = ChainFrame();
+    frame.flared = RenderTarget{};
     frame.view.m4ViewProjection = m4ViewProjection;
     frame.switches = Switches::GetInstance()->GetStates();
     frame.v3Light = ObjectManager::GetInstance()->GetLight1()->GetPosition();

@@ -31,8 +31,12 @@ Image ReadTexture(GLuint glnTextureID);
 void PaintSceneTarget(glm::vec3 v3Background);
 void PaintSquare(GLuint glnFramebufferID, int iX, int iY, int iSize, glm::vec3 v3Color);
 
+// The record the chain's passes fill in these tests: BeginFrame(ChainFrame()) and
+// RenderBloom(ChainFrame()) leave their products in it as a frame's passes would.
+FrameContext& ChainFrame();
+
 // The record of a frame seen through m4ViewProjection: the switches as they stand, the
-// scene's light, and no flares drawn yet.
+// scene's light, the products the chain frame holds, and no flares drawn yet.
 FrameContext FrameThrough(glm::mat4 m4ViewProjection);
 
 // The largest difference of any channel (R, G, B) between two images of one size.

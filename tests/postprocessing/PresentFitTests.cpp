@@ -98,6 +98,7 @@ TEST(Present, ABuildInALargerWindowFillsItsHeightCentredBetweenBlackBars)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     FrameContext frame;
     frame.switches = Switches::GetInstance()->GetStates();
+    frame.finished = pEffects->GetTargets().bloom;
     pEffects->Present(frame);
 
     GLint aiViewport[4] = {};

@@ -91,7 +91,7 @@ TEST(PostProcessingBeginFrame, BindsTheSceneTargetFullSizeAndClearsItToTranspare
     glBindFramebuffer(GL_FRAMEBUFFER, targets.blur1.glnFramebufferID);
     glViewport(3, 4, 50, 60);
 
-    pPostProcessing->BeginFrame();
+    pPostProcessing->BeginFrame(ChainFrame());
 
     GLint iFramebuffer = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &iFramebuffer);

@@ -220,10 +220,14 @@ protected:
         return QORV::FrameView{v3Eye, m4View, m4Projection * m4View};
     }
 
-    // The frame's record as the scene would begin it, seen from camera.
+    // The frame's record as the scene would begin it, seen from camera, with the cube
+    // map in its slot as the cube pass leaves it.
     static QORV::FrameContext Frame(const QORV::Test::CameraPose& camera = s_Camera)
     {
-        return QORV::Scene::ReadFrameContext(QORV::FrameView{camera.v3Eye, camera.m4View, camera.m4ViewProjection});
+        QORV::FrameContext frame = QORV::Scene::ReadFrameContext(
+            QORV::FrameView{camera.v3Eye, camera.m4View, camera.m4ViewProjection});
+        frame.glnCubeMapTextureID = EnvironmentCubeMap::GetInstance()->GetCubeMapTextureID();
+        return frame;
     }
 
     static void RenderShadowMap()

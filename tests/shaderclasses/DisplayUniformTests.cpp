@@ -44,14 +44,13 @@ TEST(DisplayUniforms, BlurOffsetsAndAspectFollowTheDisplayBuild)
     BackgroundTarget target;
     TwoQuadModel quad;
     const GLuint glnGrey = SolidTexture(128, 128, 128);
-    quad.SetTextureIDForAllMeshes(Color, glnGrey);
 
     float fOffset = 0.0f;
-    GaussShader1::GetInstance()->Render(&quad);
+    GaussShader1::GetInstance()->Render(&quad, glnGrey);
     ASSERT_TRUE(ReadUniform(GaussShader1::GetInstance()->GetProgramID(), "fPixelOffset", &fOffset));
     EXPECT_FLOAT_EQ(fOffset, pExpected->fBlurOffsetX);
 
-    GaussShader2::GetInstance()->Render(&quad);
+    GaussShader2::GetInstance()->Render(&quad, glnGrey);
     ASSERT_TRUE(ReadUniform(GaussShader2::GetInstance()->GetProgramID(), "fPixelOffset", &fOffset));
     EXPECT_FLOAT_EQ(fOffset, pExpected->fBlurOffsetY);
 

@@ -139,15 +139,24 @@ INSTANTIATE_TEST_SUITE_P(
                       false},
         DrawOperation{"SimpleTexture",
                       [](TwoQuadModel& model) { SimpleTextureShader::GetInstance()->Render(&model, Identity); }, true},
-        DrawOperation{"BrightPass",
+        DrawOperation{
+            "BrightPass",
+            [](TwoQuadModel& model) { BrightPassShader::GetInstance()->Render(&model, SolidTexture(255, 255, 255)); },
+            true},
+        DrawOperation{
+            "Gauss1",
+            [](TwoQuadModel& model) { GaussShader1::GetInstance()->Render(&model, SolidTexture(160, 160, 160)); },
+            true},
+        DrawOperation{
+            "Gauss2",
+            [](TwoQuadModel& model) { GaussShader2::GetInstance()->Render(&model, SolidTexture(160, 160, 160)); },
+            true},
+        DrawOperation{"Blending",
                       [](TwoQuadModel& model) {
-                          model.SetTextureIDForAllMeshes(Color, SolidTexture(255, 255, 255));
-                          BrightPassShader::GetInstance()->Render(&model);
+                          BlendingShader::GetInstance()->Render(&model, SolidTexture(128, 128, 128),
+                                                                SolidTexture(128, 128, 128));
                       },
                       true},
-        DrawOperation{"Gauss1", [](TwoQuadModel& model) { GaussShader1::GetInstance()->Render(&model); }, true},
-        DrawOperation{"Gauss2", [](TwoQuadModel& model) { GaussShader2::GetInstance()->Render(&model); }, true},
-        DrawOperation{"Blending", [](TwoQuadModel& model) { BlendingShader::GetInstance()->Render(&model); }, true},
         DrawOperation{"LensFlare",
                       [](TwoQuadModel& model) {
                           // The sprite is centred; look at it through mesh 1's test pixel.
@@ -268,34 +277,25 @@ TEST_P(PostProcessingInput, WhiteInputIsBrighterThanBlack)
     EXPECT_GT(afLuminance[1], afLuminance[0] + 20.0f) << "black " << afLuminance[0] << ", white " << afLuminance[1];
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, PostProcessingInput,
-                         testing::Values(TextureInput{"BrightPassColor",
-                                                      [](TwoQuadModel& model, GLuint glnInput) {
-                                                          model.SetTextureIDForAllMeshes(Color, glnInput);
-                                                          BrightPassShader::GetInstance()->Render(&model);
-                                                      }},
-                                         TextureInput{"Gauss1Color",
-                                                      [](TwoQuadModel& model, GLuint glnInput) {
-                                                          model.SetTextureIDForAllMeshes(Color, glnInput);
-                                                          GaussShader1::GetInstance()->Render(&model);
-                                                      }},
-                                         TextureInput{"Gauss2Color",
-                                                      [](TwoQuadModel& model, GLuint glnInput) {
-                                                          model.SetTextureIDForAllMeshes(Color, glnInput);
-                                                          GaussShader2::GetInstance()->Render(&model);
-                                                      }},
-                                         TextureInput{"BlendingColor",
-                                                      [](TwoQuadModel& model, GLuint glnInput) {
-                                                          model.SetTextureIDForAllMeshes(Color, glnInput);
-                                                          BlendingShader::GetInstance()->Render(&model);
-                                                      }},
-                                         TextureInput{"BlendingNormal",
-                                                      [](TwoQuadModel& model, GLuint glnInput) {
-                                                          model.SetTextureIDForAllMeshes(Normal, glnInput);
-                                                          BlendingShader::GetInstance()->Render(&model);
-                                                      }},
-                                         TextureInput{"LensFlareSprite", RenderLensFlare}),
-                         [](const testing::TestParamInfo<TextureInput>& info) { return info.param.pName; });
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, PostProcessingInput,
+    testing::Values(
+        TextureInput{"BrightPass", [](TwoQuadModel& model,
+                                      GLuint glnInput) { BrightPassShader::GetInstance()->Render(&model, glnInput); }},
+        TextureInput{"Gauss1", [](TwoQuadModel& model,
+                                  GLuint glnInput) { GaussShader1::GetInstance()->Render(&model, glnInput); }},
+        TextureInput{"Gauss2", [](TwoQuadModel& model,
+                                  GLuint glnInput) { GaussShader2::GetInstance()->Render(&model, glnInput); }},
+        TextureInput{"BlendingScene",
+                     [](TwoQuadModel& model, GLuint glnInput) {
+                         BlendingShader::GetInstance()->Render(&model, glnInput, SolidTexture(128, 128, 128));
+                     }},
+        TextureInput{"BlendingGlow",
+                     [](TwoQuadModel& model, GLuint glnInput) {
+                         BlendingShader::GetInstance()->Render(&model, SolidTexture(128, 128, 128), glnInput);
+                     }},
+        TextureInput{"LensFlareSprite", RenderLensFlare}),
+    [](const testing::TestParamInfo<TextureInput>& info) { return info.param.pName; });
 
 void ExpectUniform(GLuint glnProgramID, const char* pName, const float* pExpected, int iCount)
 {

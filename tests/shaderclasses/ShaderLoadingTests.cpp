@@ -80,8 +80,8 @@ private:
         // Outside the repository root, so that no shader/ folder is found from it.
         m_Folder = HALCYRA_TEST_OUTPUT_DIR "/shaderclasses-fixtures";
         mkdir(m_Folder.c_str(), 0755);
+        // v3Position comes from the prelude, as in every vertex stage.
         Write("good.vert", "#version 330 core\n"
-                           "layout(location = 0) in vec3 v3Position;\n"
                            "void main() { gl_Position = vec4(v3Position, 1.0); }\n");
         Write("good.frag", "#version 330 core\n"
                            "out vec4 v4Color;\n"

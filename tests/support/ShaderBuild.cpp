@@ -28,7 +28,7 @@ std::string InfoLog(GLuint glnObject)
 GLuint CompileStage(GLenum eStage, const std::string& source, const std::string& name)
 {
     const GLuint glnShader = glCreateShader(eStage);
-    const std::vector<std::string> texts = QORV::IShader::StageTexts(ReadShaderFile("Prelude.glsl"), source);
+    const std::vector<std::string> texts = QORV::IShader::StageTexts(eStage, ReadShaderFile("Prelude.glsl"), source);
     std::vector<const char*> vStrings;
     for (const std::string& text : texts)
         vStrings.push_back(text.c_str());

@@ -1,4 +1,4 @@
-// The live switches (F3 to F9) and the overlay (F2), pressed through the platform seam
+// The live switches (F3 to F10) and the overlay (F2), pressed through the platform seam
 // on the program's own scene and frame: each switched-off technique changes the frame
 // where that technique shows and nowhere it does not, and switching back gives the
 // original frame bit for bit.
@@ -242,6 +242,33 @@ TEST_F(LiveSwitches, AtmosphereOffTakesTheBlueBandOffTheLimbAndLeavesTheHighSkyA
     };
     EXPECT_GT(BlueAdded(band), 40.0);
     EXPECT_EQ(Changed(highSky), 0);
+}
+
+TEST_F(LiveSwitches, VignetteStartsOffAndOnDarkensTheCornersNotTheMiddle)
+{
+    EXPECT_FALSE(Switches::GetInstance()->IsOn(Switch::Vignette));
+    Pose(kBesideCapsule);
+    const Image off = Frame();
+    const Image on = Toggled(Switch::Vignette, off, "vignette_on");
+
+    // The composite only darkens; the corners most, the middle not at all.
+    const Difference difference = Compare(off, on);
+    EXPECT_GT(difference.nPixels, 0);
+    EXPECT_EQ(difference.nBrighter, 0);
+    const int iW = DisplaySettings::Width;
+    const int iH = DisplaySettings::Height;
+    const Rect middle{iW / 2 - 40, iH / 2 - 40, 80, 80};
+    const Rect corners[] = {{0, 0, 40, 40}, {iW - 40, 0, 40, 40}, {0, iH - 40, 40, 40}, {iW - 40, iH - 40, 40, 40}};
+    const auto Mean = [](const Image& image, const Rect& r) { return image.MeanLuminance(r.iX, r.iY, r.iW, r.iH); };
+    EXPECT_EQ(Mean(on, middle), Mean(off, middle));
+    int iLitCorners = 0; // a corner of black space has nothing to darken
+    for (const Rect& corner : corners)
+        if (Mean(off, corner) > 5.0f)
+        {
+            ++iLitCorners;
+            EXPECT_LT(Mean(on, corner), 0.75f * Mean(off, corner)) << corner.iX << ", " << corner.iY;
+        }
+    EXPECT_GE(iLitCorners, 1);
 }
 
 TEST_F(LiveSwitches, ReuseOffRedrawsTheShadowMapForTheSameFrame)
