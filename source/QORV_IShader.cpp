@@ -200,7 +200,12 @@ std::vector<std::string> IShader::StageTexts(GLenum eStage, const std::string& p
         body.erase(nStart, body.find('\n', nStart) - nStart);
     }
     const char* pStageMacro = eStage == GL_VERTEX_SHADER ? "#define VERTEX_STAGE\n" : "#define FRAGMENT_STAGE\n";
-    return {ShaderDialect::VersionLines() + std::string(pStageMacro), defines, "#line 1 1\n", prelude, "\n#line 1 0\n", body};
+    return {ShaderDialect::VersionLines() + std::string(pStageMacro),
+            defines,
+            "#line 1 1\n",
+            prelude,
+            "\n#line 1 0\n",
+            body};
 }
 
 std::vector<std::string> IShader::StageTextsOf(GLenum eStage, const std::string& prelude, const std::string& source,
@@ -270,7 +275,8 @@ bool IShader::CheckListedProgram(const char* pVertexShaderName, const char* pFra
         if (!bOk)
             break;
         aglnShaders[i] = glCreateShader(aeTypes[i]);
-        bOk = CompileTexts(nullptr, aglnShaders[i], StageTextsOf(aeTypes[i], *pPrelude, source, std::string()), apPaths[i]);
+        bOk = CompileTexts(nullptr, aglnShaders[i], StageTextsOf(aeTypes[i], *pPrelude, source, std::string()),
+                           apPaths[i]);
     }
     if (bOk)
     {

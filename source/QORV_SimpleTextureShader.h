@@ -71,7 +71,8 @@ private:
                             const glm::mat4& m4ModelMatrix, const AirView& air);
 
     SurfaceProgram m_aSurfacePrograms[kSurfaceCount];
-    GLint m_aiCompositeLocations[SwitchCount]; // in the composite's program; -1 for a switch that is not a post-effect's
+    GLint
+        m_aiCompositeLocations[SwitchCount]; // in the composite's program; -1 for a switch that is not a post-effect's
 };
 
 } // namespace QORV
